@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what Meridane needs, builds it into build/bin and starts it (its private database
+# server with it). Safe to run again: it installs only what is missing and starts Meridane only
+# when it is not running yet.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+install_missing $RUNTIME_PACKAGES
+build_meridane -DMERIDANE_BUILD_TESTS=OFF
+
+if pgrep -f "^$MERIDANE_BUILD/bin/Meridane" >/dev/null; then
+  exit 0
+fi
+# Without a display the console runs headless and answers its own dialogs.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen MERIDANE_UNATTENDED=1
+fi
+nohup "$MERIDANE_BUILD/bin/Meridane" >"$MERIDANE_BUILD/meridane.out" 2>&1 &
+echo "Meridane started (output in $MERIDANE_BUILD/meridane.out)."

@@ -1,0 +1,97 @@
+#include "platform/program_folder.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Paths {
+namespace {
+
+QString& Override() {
+  static QString folder;
+  return folder;
+}
+
+QString Under(const QString& relative) { return ProgramFolder() + "/" + relative; }
+
+}  // namespace
+
+QString ProgramFolder() {
+  if (!Override().isEmpty()) return Override();
+  const QString home = qEnvironmentVariable("MERIDANE_HOME");
+  if (!home.isEmpty()) return QDir::cleanPath(QDir(home).absolutePath());
+  if (QCoreApplication::instance()) return QDir::cleanPath(QCoreApplication::applicationDirPath());
+  return QDir::cleanPath(QDir::currentPath());
+}
+
+void SetProgramFolder(const QString& folder) {
+  Override() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+QString MainDir() { return Under("Main"); }
+QString MySqlDir() { return Under("MySQL"); }
+QString MySqlBinDir() { return Under("MySQL/Bin"); }
+QString MySqlDataDir() { return Under("MySQL/Data"); }
+QString BackupsDir() { return Under("MySQL/Backups"); }
+QString ExchangeDir() { return Under("MySQL/Exchange"); }
+QString LogsDir() { return Under("Logs"); }
+QString NlpLogDir() { return Under("Logs/NLP"); }
+QString ChatLogDir() { return Under("Logs/Chat"); }
+QString SkinsDir() { return Under("Skins"); }
+QString SoundsDir() { return Under("sounds"); }
+QString IconsDir() { return Under("icons"); }
+
+QString OptionsIni() { return Under("Main/Options.ini"); }
+QString AdditionalIni() { return Under("Main/Additional.ini"); }
+QString LihDat() { return Under("Main/Lih.dat"); }
+QString SkinContentDat() { return Under("Main/SkinContent.dat"); }
+QString IemanagerIni() { return Under("Main/Iemanager.ini"); }
+QString UpdateDat() { return Under("Main/Update.dat"); }
+
+QString SetupDat() { return Under("MySQL/Setup.dat"); }
+QString MyCnf() { return Under("MySQL/Bin/my.cnf"); }
+QString DbErrorLog() { return Under("MySQL/mariadb.err"); }
+QString DbPidFile() { return Under("MySQL/mariadb.pid"); }
+
+QString DbSocket() {
+  // A Unix socket path may hold at most 107 bytes; deep program folders (test folders among them)
+  // get a socket in the temporary folder named after a hash of the program folder.
+  const QString inFolder = Under("MySQL/mariadb.sock");
+  if (inFolder.toLocal8Bit().size() <= 100) return inFolder;
+  const QByteArray hash =
+      QCryptographicHash::hash(ProgramFolder().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  return QDir::tempPath() + "/meridane-" + QString::fromLatin1(hash) + ".sock";
+}
+
+QString DbScript(const QString& baseName) { return Under("MySQL/Bin/" + baseName + ".sh"); }
+
+QString MeridaneExe() { return Under("Meridane"); }
+QString UpdaterExe() { return Under("updater"); }
+QString DbsvcdelExe() { return Under("MySQL/Bin/dbsvcdel"); }
+QString NewProgramFile() { return Under("meridane.tmp"); }
+
+QString Sound(const QString& fileName) { return SoundsDir() + "/" + QFileInfo(fileName).fileName(); }
+QString Icon(const QString& fileName) { return IconsDir() + "/" + QFileInfo(fileName).fileName(); }
+QString Skin(const QString& fileName) { return SkinsDir() + "/" + QFileInfo(fileName).fileName(); }
+
+QString LogFile(const QString& logDir, const QString& name) {
+  QString safe;
+  safe.reserve(name.size());
+  for (const QChar c : name) {
+    const bool bad = c == '/' || c == '\\' || c == QChar(0) || c.unicode() < 0x20;
+    safe += bad ? QChar('_') : c;
+  }
+  if (safe.isEmpty() || safe == "." || safe == "..") safe = "_" + safe;
+  return logDir + "/" + safe;
+}
+
+bool EnsurePrivateDir(const QString& dir) {
+  if (QFileInfo(dir).isDir()) return true;
+  if (!QDir().mkpath(dir)) return false;
+  QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return true;
+}
+
+}  // namespace Paths

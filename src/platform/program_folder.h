@@ -1,0 +1,63 @@
+#pragma once
+// The one place that spells the program folder and every file and folder under it.
+// All paths are absolute, built from the program folder with '/'.
+
+#include <QString>
+
+namespace Paths {
+
+// $MERIDANE_HOME when set, else the folder of the running executable.
+QString ProgramFolder();
+// For tests and tools that point the program at another folder before any path is asked for.
+void SetProgramFolder(const QString& folder);
+
+// Folders.
+QString MainDir();        // Main/
+QString MySqlDir();       // MySQL/
+QString MySqlBinDir();    // MySQL/Bin/
+QString MySqlDataDir();   // MySQL/Data/
+QString BackupsDir();     // MySQL/Backups/
+QString ExchangeDir();    // MySQL/Exchange/
+QString LogsDir();        // Logs/
+QString NlpLogDir();      // Logs/NLP/
+QString ChatLogDir();     // Logs/Chat/
+QString SkinsDir();       // Skins/
+QString SoundsDir();      // sounds/
+QString IconsDir();       // icons/
+
+// Settings files.
+QString OptionsIni();     // Main/Options.ini
+QString AdditionalIni();  // Main/Additional.ini
+QString LihDat();         // Main/Lih.dat
+QString SkinContentDat(); // Main/SkinContent.dat
+QString IemanagerIni();   // Main/Iemanager.ini
+QString UpdateDat();      // Main/Update.dat
+
+// Database server files.
+QString SetupDat();       // MySQL/Setup.dat
+QString MyCnf();          // MySQL/Bin/my.cnf
+QString DbErrorLog();     // MySQL/mariadb.err
+QString DbPidFile();      // MySQL/mariadb.pid
+QString DbSocket();       // a socket path within the 107-byte limit
+// A script of the database server by its base name ("install", "dbrepair" ...): MySQL/Bin/<name>.sh
+QString DbScript(const QString& baseName);
+
+// Programs.
+QString MeridaneExe();
+QString UpdaterExe();
+QString DbsvcdelExe();
+QString NewProgramFile(); // meridane.tmp, the unpacked update waiting for the updater
+
+// Shipped media, by file name.
+QString Sound(const QString& fileName);
+QString Icon(const QString& fileName);
+QString Skin(const QString& fileName);
+
+// A log file under the given log folder; the name is reduced to a plain file name so it can never
+// leave the folder.
+QString LogFile(const QString& logDir, const QString& name);
+
+// Creates a folder (and its parents) with mode 0700 when it does not exist yet.
+bool EnsurePrivateDir(const QString& dir);
+
+}  // namespace Paths
