@@ -1,0 +1,57 @@
+#include "console/query_component.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+MySQL& MySQL::Instance() {
+  static MySQL component;
+  return component;
+}
+
+void MySQL::SetDatabase(const QSqlDatabase& db) {
+  Close();
+  db_ = db;
+}
+
+void MySQL::Close() {
+  rows_.clear();
+  found_ = false;
+  rowsAffected_ = 0;
+}
+
+bool MySQL::Open(const QString& sql, const QVariantList& values) { return Run(sql, values, true); }
+
+bool MySQL::Execute(const QString& sql, const QVariantList& values) { return Run(sql, values, false); }
+
+bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
+  Close();
+  if (!db_.isValid()) throw DbError("The brain database is not configured.");
+  if (!db_.isOpen() && !db_.open()) throw DbError(db_.lastError().text().toStdString());
+  QSqlQuery statement(db_);
+  statement.setForwardOnly(true);
+  if (!statement.prepare(sql)) throw DbError(statement.lastError().text().toStdString());
+  for (const QVariant& value : values) statement.addBindValue(value);
+  if (!statement.exec()) throw DbError(statement.lastError().text().toStdString());
+  if (query) {
+    while (statement.next()) rows_.append(statement.record());
+    rowsAffected_ = rows_.size();
+  } else {
+    rowsAffected_ = statement.numRowsAffected();
+  }
+  found_ = rowsAffected_ > 0;
+  return found_;
+}
+
+QString MySQL::Text(const QString& column) const { return Text(0, column); }
+
+int MySQL::Int(const QString& column) const { return Int(0, column); }
+
+QString MySQL::Text(int row, const QString& column) const {
+  if (row < 0 || row >= rows_.size()) return {};
+  return rows_.at(row).value(column).toString();
+}
+
+int MySQL::Int(int row, const QString& column) const {
+  if (row < 0 || row >= rows_.size()) return 0;
+  return rows_.at(row).value(column).toString().trimmed().toInt();
+}
