@@ -1,0 +1,207 @@
+#pragma once
+// The dialogue engine's working state: the queues, the current input, its classification, the
+// per-input result flags, the texts passed between stages and the per-user and per-channel lists.
+// One object lives for the whole run, owned by the console and handed to every subsystem.
+
+#include <QString>
+#include <QVector>
+
+#include <array>
+
+// One queued input, oldest first.
+struct TInput {
+  int Kind = 0;         // 0 local console, 1 channel, 2 channel naming the bot, 3 private
+  QString Address;      // the user's IRC address, "127.0.0.1" for local input
+  QString Target;       // the channel for kinds 1 and 2, the user's nick for kinds 0 and 3
+  QString Nick;         // the nick as received
+  QString Text;         // the message as received
+  QString TextWide;     // the message in its original letter case
+  QString Phrase;       // the upper-case working phrase
+  int Highlighted = 0;  // the message names the bot's nick as a word
+};
+
+// One queued answer.
+struct TMMAS {
+  QString UserKey;  // the addressee's user key (the channel name for the test-mode notice)
+  QString Answer;   // the whole answer, upper case, lines separated by "#"
+  QString Target;   // the channel for kinds 1 and 2, the user's nick for kinds 0 and 3
+  int Kind = 0;
+};
+
+// The in-memory state of one nick while the program runs, found by the nick as received.
+struct TUserVariables {
+  QString Nick;
+  int RepeatCount = 0;
+  int RepeatBlockMinute = 0;
+  QString Ack;
+  QString AnswerOwner;
+  QString LastAnswer;
+  quint32 LastMessageTick = 0;
+  int FloodLineCount = 0;
+  int FloodKickCount = 0;
+  std::array<QString, 11> History;       // element 0 newest, upper case
+  std::array<quint32, 11> HistoryTicks{};
+  int SpamCount = 0;
+  int SpamKickCount = 0;
+  QString LastMessage;
+  int RepeatMessageCount = 0;
+  int LongMessageCount = 0;
+  int LongWordMessageCount = 0;
+  int CapsMessageCount = 0;
+  int JoinFloodKickCount = 0;
+  quint32 LastJoinTick = 0;
+  int JoinFloodCount = 0;
+  int BadNickCount = 0;
+  int BadContentCount = 0;
+  int BadContentKickCount = 0;
+  int LonelyDialogCount = 0;
+  int HistMinDif = 0;
+  QString HistPhrase;
+};
+
+// One Lonely Talking entry.
+struct TLTimers {
+  int Kind = 0;
+  QString Target;
+  QString UserKey;   // unique in the list
+  QString LastTalk;  // "hh:mm:ss"
+};
+
+// One pending choice of the context-learning dialogue.
+struct TKeyEvents {
+  QString UserKey;
+  QString EventType;  // "CONTEXT"
+  bool Active = false;
+  QString Command;
+  QString Question;
+};
+
+// The bot's status on one channel.
+struct TIsOp {
+  QString Channel;
+  int Op = 0;
+  int Voice = 0;
+};
+
+// Intelligent Mode: time of day of the last highlight / last public message on a channel.
+struct TLPRecord {
+  QString Channel;
+  int Hour = 0, Minute = 0, Second = 0;
+};
+struct TLPRecord3 {
+  QString Channel;
+  int Hour = 0, Minute = 0, Second = 0;
+};
+// Intelligent Mode: a phrase already reacted to on a channel.
+struct TLPRecord2 {
+  QString Channel;
+  QString Phrase;
+};
+
+// One substitution already applied in a dictionary run.
+struct TTString {
+  QString Pattern;
+  int Count = 0;
+};
+
+struct EngineState {
+  // Queues.
+  QVector<TInput> InputQueue;
+  QVector<TMMAS> MmasQueue;
+
+  // Current input.
+  int InputKind = 0;
+  QString CurrentUserKey;  // the nick as received at intake; its user-key form from the reset on
+  QString UserNick;        // the nick as received
+  QString OwnerKey;
+  QString UserAddress;
+  QString ReplyTarget;
+  QString OriginalText;
+  QString OriginalTextWide;
+  QString InputPhrase;
+  QString InputPhraseVariant;
+  int IsPrivateInput = 0;
+  int IsLocalInput = 0;
+  int Highlighted = 0;
+  int InputHighlighted = 0;
+
+  // Classification.
+  int PrivilegeLevel = 0;
+  QString PrivilegeHost;
+  bool TestModeModerator = false;
+  QString Daytime;
+  QString TodayText;  // "yyyy.mm.dd"
+  QString NowText;    // "hh:mm:ss"
+  QString Personality;
+  QString Category = "DEFAULT";
+  QString InterfaceTable;
+  QString HourText, MinuteText, YearText, MonthText, DayText;
+
+  // Per-input result flags (0 when a pass begins).
+  int Answered = 0;
+  bool MatchedFromDatabase = false;
+  int Learned = 0;
+  int Erased = 0;
+  int ResponseTeachCommand = 0;
+  int CommandDone = 0;
+  int CreditsAnswered = 0;
+  int ContextKeywordFound = 0;
+  int RepetitionState = 0;
+  int EmptyInputHandled = 0;
+  int HighlightHandled = 0;
+  int AnswerOwnerHandled = 0;
+  int StopLonelyHandled = 0;
+  int StopMmasHandled = 0;
+  int ConverterHandled = 0;
+  int BotNickFound = 0;
+  int NickRemoved = 0;
+  // Flags that their own stage clears when it starts.
+  int HasLink = 0;
+  int ExtendCommand = 0;
+  int AdmExpandHandled = 0;
+  int KeyEventState = 0;
+  int KeyEventActive = 0;
+  bool IntelligentBlocked = false;
+  int AnsweredByAdm = 0;
+  bool MentionsOnlineUser = false;
+
+  // Texts passed between stages.
+  QString EventName;
+  QString ResponseText;
+  QString OutputText;
+  QString TrainingHint;
+  QString DatabaseMatch;
+  QString MatchedQuestion;
+
+  // Delivery values of the answer being sent.
+  QString DeliveryUserKey;
+  QString DeliveryNick;
+  QString DeliveryChannel;
+
+  // Counters shown in the main console.
+  int NlpCount = 0;
+  int InputsLeft = 0;
+  int MmasLeft = 0;
+
+  // Pause state shared by the console and the IRC handlers.
+  int Paused = 0;
+
+  // Per-user and per-channel lists.
+  QVector<TUserVariables> UserVariables;
+  QVector<TLTimers> LonelyTimers;
+  QVector<TKeyEvents> KeyEvents;
+  QVector<TIsOp> ChannelStatusList;
+  QVector<TLPRecord> HighlightTimes;
+  QVector<TLPRecord3> PublicMessageTimes;
+  QVector<TLPRecord2> AnsweredPhrases;
+  QVector<TTString> SeenSubstitutions;
+
+  // The entry of a nick as received, created with every counter 0 the first time it is needed.
+  TUserVariables& UserVariablesFor(const QString& nick) {
+    for (TUserVariables& entry : UserVariables)
+      if (entry.Nick == nick) return entry;
+    UserVariables.append(TUserVariables{});
+    UserVariables.last().Nick = nick;
+    return UserVariables.last();
+  }
+};
