@@ -1,0 +1,26 @@
+#include "platform/text_rewrite.h"
+
+QString ReplaceAll(const QString& text, const QString& search, const QString& replacement,
+                   Qt::CaseSensitivity cs) {
+  if (search.isEmpty()) return text;
+  // QString::replace scans left to right and resumes after each insertion, as the rule wants.
+  return QString(text).replace(search, replacement, cs);
+}
+
+QString ReplaceFirst(const QString& text, const QString& search, const QString& replacement,
+                     Qt::CaseSensitivity cs) {
+  if (search.isEmpty()) return text;
+  const qsizetype at = text.indexOf(search, 0, cs);
+  if (at < 0) return text;
+  return QString(text).replace(at, search.size(), replacement);
+}
+
+QString ApplyChain(QString text, std::span<const RewriteRow> rows, int passes) {
+  for (int pass = 0; pass < passes; ++pass) {
+    for (const RewriteRow& row : rows) {
+      text = row.mode == ReplaceMode::All ? ReplaceAll(text, row.search, row.replace, row.cs)
+                                          : ReplaceFirst(text, row.search, row.replace, row.cs);
+    }
+  }
+  return text;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Literal text rewriting. "Replace all" takes every non-overlapping occurrence from the left and
+// goes on after each inserted text, so inserted text is never scanned again; "replace first" takes
+// the first occurrence only. An empty search text replaces nothing.
+//
+// Long rewriting rules are data: a table of rows applied in order by ApplyChain, the whole table
+// repeated as often as the rule says.
+
+#include <QString>
+
+#include <span>
+
+QString ReplaceAll(const QString& text, const QString& search, const QString& replacement,
+                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
+QString ReplaceFirst(const QString& text, const QString& search, const QString& replacement,
+                     Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+enum class ReplaceMode { All, First };
+
+struct RewriteRow {
+  QString search;
+  QString replace;
+  ReplaceMode mode = ReplaceMode::All;
+  Qt::CaseSensitivity cs = Qt::CaseSensitive;
+};
+
+// The rows applied in order, the whole chain `passes` times.
+QString ApplyChain(QString text, std::span<const RewriteRow> rows, int passes = 1);
