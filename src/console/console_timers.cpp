@@ -1,0 +1,27 @@
+#include "console/console_timers.h"
+
+#include "platform/time_source.h"
+
+namespace {
+void Set(QTimer& timer, int nominalMs) { timer.setInterval(TimeSource::Ms(nominalMs)); }
+}  // namespace
+
+void ConsoleTimers::Configure(bool startAtLoad) {
+  Set(SoftTerminator, 100);
+  Set(MySQL_checker, 900000);
+  Set(Timer2, 1500);
+  Set(Timer1, 20000);
+  Set(NLPtimer, 300);
+  Set(MMASStarter, 1000);
+  Set(irc_connector, 180000);
+  Set(irc_ccheck, 30000);
+  Set(joiner, 6000);
+  Set(clssecurity, 30000);
+  Set(scroolhelp, 20000);
+  if (startAtLoad) {
+    SoftTerminator.start();
+    MySQL_checker.start();
+    clssecurity.start();
+    scroolhelp.start();
+  }
+}
