@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Paths {
 namespace {
@@ -15,6 +16,11 @@ QString& Override() {
 }
 
 QString Under(const QString& relative) { return ProgramFolder() + "/" + relative; }
+
+// Read on every call, so a test that points XDG_CONFIG_HOME elsewhere is followed at once.
+QString UserConfigDir() {
+  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
 
 }  // namespace
 
@@ -75,6 +81,9 @@ QString NewProgramFile() { return Under("meridane.tmp"); }
 QString Sound(const QString& fileName) { return SoundsDir() + "/" + QFileInfo(fileName).fileName(); }
 QString Icon(const QString& fileName) { return IconsDir() + "/" + QFileInfo(fileName).fileName(); }
 QString Skin(const QString& fileName) { return SkinsDir() + "/" + QFileInfo(fileName).fileName(); }
+
+QString SecretKeyFile() { return UserConfigDir() + "/meridane/secret.key"; }
+QString AutostartEntry() { return UserConfigDir() + "/autostart/meridane.desktop"; }
 
 QString LogFile(const QString& logDir, const QString& name) {
   QString safe;

@@ -53,6 +53,10 @@ QString Sound(const QString& fileName);
 QString Icon(const QString& fileName);
 QString Skin(const QString& fileName);
 
+// Per-user files outside the program folder, under $XDG_CONFIG_HOME (else ~/.config).
+QString SecretKeyFile();   // meridane/secret.key
+QString AutostartEntry();  // autostart/meridane.desktop
+
 // A log file under the given log folder; the name is reduced to a plain file name so it can never
 // leave the folder.
 QString LogFile(const QString& logDir, const QString& name);

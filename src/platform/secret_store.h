@@ -1,13 +1,14 @@
 #pragma once
 // Secrets kept on disk (the NickServ password, the database account's password) are sealed with a
 // per-user key: libsodium crypto_secretbox, key file $XDG_CONFIG_HOME/meridane/secret.key (0600,
-// made on first use). The stored form is "ENC1:" + base64(nonce + ciphertext).
+// made on first use, its folder 0700). The stored form is "ENC1:" + base64(nonce + ciphertext).
 
 #include <QString>
 
 namespace SecretStore {
 
-// The stored form of a clear value. An empty value stays empty.
+// The stored form of a clear value. An empty value stays empty. When no key can be read or made,
+// the result is empty too (with a log line): a secret is never handed back for storing in clear.
 QString Protect(const QString& clear);
 
 // The clear value of a stored form. A value that cannot be opened (another user's key, damaged

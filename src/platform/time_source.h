@@ -7,9 +7,11 @@
 namespace TimeSource {
 
 double Scale();
-void SetScale(double scale);  // for tests; overrides the environment
+// For tests; overrides the environment. A value that is not above 0 returns to the environment.
+void SetScale(double scale);
 
-// A nominal interval in milliseconds, scaled (never below 1 ms for a non-zero nominal value).
+// A nominal interval in milliseconds, scaled (never below 1 ms for a positive nominal value; 0 and
+// below give 0).
 int Ms(int nominalMs);
 
 // Holds the calling thread for a nominal time without processing events: the fixed pauses of the
@@ -23,7 +25,10 @@ void WaitProcessingEvents(int nominalMs);
 QDateTime Now();
 void SetNowForTests(const QDateTime& fixed);  // an invalid value returns to the real clock
 
-// A millisecond tick count modulo 2^32 (GetTickCount's stand-in).
+// A millisecond tick count modulo 2^32 (GetTickCount's stand-in): monotonic, counted from the
+// system's start, so differences are taken modulo 2^32 as well.
 quint32 TickCount();
+// For tests of the wrap: added to every later tick count (modulo 2^32).
+void SetTickOffsetForTests(quint32 offsetMs);
 
 }  // namespace TimeSource

@@ -1,0 +1,90 @@
+#include "platform/time_source.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <mutex>
+
+namespace TimeSource {
+namespace {
+
+std::atomic<double> scaleOverride{0};
+std::atomic<quint32> tickOffset{0};
+
+std::mutex nowMutex;
+QDateTime& FixedNow() {
+  static QDateTime fixed;
+  return fixed;
+}
+
+double EnvironmentScale() {
+  static const double scale = [] {
+    bool ok = false;
+    const double value = qEnvironmentVariable("MERIDANE_TIME_SCALE").toDouble(&ok);
+    return ok && value > 0 && std::isfinite(value) ? value : 1.0;
+  }();
+  return scale;
+}
+
+}  // namespace
+
+double Scale() {
+  const double forced = scaleOverride.load();
+  return forced > 0 ? forced : EnvironmentScale();
+}
+
+void SetScale(double scale) { scaleOverride.store(scale > 0 && std::isfinite(scale) ? scale : 0); }
+
+int Ms(int nominalMs) {
+  if (nominalMs <= 0) return 0;
+  const double scaled = std::round(nominalMs * Scale());
+  return int(std::clamp(scaled, 1.0, double(INT_MAX)));
+}
+
+void Hold(int nominalMs) {
+  const int ms = Ms(nominalMs);
+  if (ms > 0) QThread::msleep(ulong(ms));
+}
+
+void WaitProcessingEvents(int nominalMs) {
+  const int ms = Ms(nominalMs);
+  if (!QCoreApplication::instance()) {
+    Hold(nominalMs);
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+QDateTime Now() {
+  {
+    std::lock_guard lock(nowMutex);
+    if (FixedNow().isValid()) return FixedNow();
+  }
+  return QDateTime::currentDateTime();
+}
+
+void SetNowForTests(const QDateTime& fixed) {
+  std::lock_guard lock(nowMutex);
+  FixedNow() = fixed;
+}
+
+quint32 TickCount() {
+  // A timer started now sits at the current point of the monotonic clock, whose reference is the
+  // system's start, as with the tick count it stands in for.
+  QElapsedTimer now;
+  now.start();
+  return quint32(now.msecsSinceReference()) + tickOffset.load();
+}
+
+void SetTickOffsetForTests(quint32 offsetMs) { tickOffset.store(offsetMs); }
+
+}  // namespace TimeSource
