@@ -30,7 +30,13 @@ bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
   QSqlQuery statement(db_);
   statement.setForwardOnly(true);
   if (!statement.prepare(sql)) throw DbError(statement.lastError().text().toStdString());
-  for (const QVariant& value : values) statement.addBindValue(value);
+  for (const QVariant& value : values) {
+    // Text columns are NOT NULL: a null QString is bound as the empty text it stands for.
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+      statement.addBindValue(QString(""));
+    else
+      statement.addBindValue(value);
+  }
   if (!statement.exec()) throw DbError(statement.lastError().text().toStdString());
   if (query) {
     while (statement.next()) rows_.append(statement.record());
