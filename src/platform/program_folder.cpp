@@ -40,6 +40,7 @@ QString MainDir() { return Under("Main"); }
 QString MySqlDir() { return Under("MySQL"); }
 QString MySqlBinDir() { return Under("MySQL/Bin"); }
 QString MySqlDataDir() { return Under("MySQL/Data"); }
+QString DbTmpDir() { return Under("MySQL/Tmp"); }
 QString BackupsDir() { return Under("MySQL/Backups"); }
 QString ExchangeDir() { return Under("MySQL/Exchange"); }
 QString LogsDir() { return Under("Logs"); }

@@ -16,6 +16,7 @@ QString MainDir();        // Main/
 QString MySqlDir();       // MySQL/
 QString MySqlBinDir();    // MySQL/Bin/
 QString MySqlDataDir();   // MySQL/Data/
+QString DbTmpDir();       // MySQL/Tmp/ (the server's tmpdir and the tools' private option files)
 QString BackupsDir();     // MySQL/Backups/
 QString ExchangeDir();    // MySQL/Exchange/
 QString LogsDir();        // Logs/
