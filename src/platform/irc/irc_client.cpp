@@ -1,0 +1,197 @@
+#include "platform/irc/irc_client.h"
+
+#include "platform/irc/irc_lines.h"
+#include "platform/irc/irc_link.h"
+
+#include <QThread>
+
+IrcClient::IrcClient(QObject* parent) : QObject(parent) {
+  qRegisterMetaType<IrcMessage>();
+  qRegisterMetaType<IrcUser>();
+  for (const char* query : {"VERSION", "FINGER", "USERINFO", "CLIENTINFO"})
+    ctcpReplies_.insert(QString::fromLatin1(query), QStringLiteral("T.E.L.V™ Zodozade Meridane™"));
+
+  thread_ = new QThread(this);
+  thread_->setObjectName(QStringLiteral("IrcLink"));
+  link_ = new IrcLink;
+  link_->moveToThread(thread_);
+  connect(thread_, &QThread::finished, link_, &QObject::deleteLater);
+  connect(link_, &IrcLink::LineReceived, this, &IrcClient::OnLine, Qt::QueuedConnection);
+  connect(link_, &IrcLink::LinkLost, this, &IrcClient::OnLinkLost, Qt::QueuedConnection);
+  thread_->start();
+}
+
+IrcClient::~IrcClient() {
+  QMetaObject::invokeMethod(link_, [link = link_] { link->Close({}); }, Qt::BlockingQueuedConnection);
+  thread_->quit();
+  thread_->wait();
+}
+
+bool IrcClient::Connect(int timeoutMs, QString* error) {
+  if (activeLink_ != 0) Disconnect();
+  QString failure;
+  quint64 id = 0;
+  const QString host = host_;
+  const quint16 port = port_;
+  QMetaObject::invokeMethod(
+      link_, [&] { return link_->Open(host, port, timeoutMs, &failure); },
+      Qt::BlockingQueuedConnection, &id);
+  if (id == 0) {
+    if (error) *error = failure;
+    return false;
+  }
+  activeLink_ = id;
+  currentNick_ = nick_;
+  emit Connected();
+  // Registration is queued behind whatever the connected handler sent.
+  IrcRegistration registration{password_, nick_, altNick_, username_, realName_, ctcpReplies_};
+  QMetaObject::invokeMethod(link_, [link = link_, registration] { link->Register(registration); },
+                            Qt::QueuedConnection);
+  return true;
+}
+
+bool IrcClient::IsConnected() const { return activeLink_ != 0 && link_->IsOpen(); }
+
+void IrcClient::Disconnect() { CloseLink({}); }
+
+void IrcClient::Quit(const QString& text) {
+  if (activeLink_ == 0) return;
+  CloseLink(IrcLines::Quit(text));
+}
+
+void IrcClient::CloseLink(const QByteArray& lastLine) {
+  QMetaObject::invokeMethod(link_, [link = link_, lastLine] { link->Close(lastLine); },
+                            Qt::BlockingQueuedConnection);
+  // Lines of the closed link still waiting for delivery are dropped with it.
+  if (activeLink_ == 0) return;
+  activeLink_ = 0;
+  emit Disconnected();
+}
+
+QString IrcClient::CheckConnectionFailed() {
+  QString failure;
+  QMetaObject::invokeMethod(link_, [&] { return link_->ConnectionFailure(); },
+                            Qt::BlockingQueuedConnection, &failure);
+  return failure;
+}
+
+QString IrcClient::CheckServerClosed() {
+  QString failure;
+  QMetaObject::invokeMethod(link_, [&] { return link_->ServerClosure(); },
+                            Qt::BlockingQueuedConnection, &failure);
+  return failure;
+}
+
+void IrcClient::Send(const QByteArray& line) {
+  QMetaObject::invokeMethod(link_, [link = link_, line] { link->Send(line); }, Qt::QueuedConnection);
+}
+
+void IrcClient::Say(const QString& target, const QString& text) { Send(IrcLines::Privmsg(target, text)); }
+void IrcClient::Notice(const QString& target, const QString& text) { Send(IrcLines::Notice(target, text)); }
+void IrcClient::Action(const QString& target, const QString& text) { Send(IrcLines::Action(target, text)); }
+void IrcClient::Join(const QString& channel, const QString& key) { Send(IrcLines::Join(channel, key)); }
+void IrcClient::Part(const QString& channel, const QString& reason) { Send(IrcLines::Part(channel, reason)); }
+void IrcClient::Kick(const QString& channel, const QString& nick, const QString& reason) {
+  Send(IrcLines::Kick(channel, nick, reason));
+}
+void IrcClient::Raw(const QString& line) { Send(IrcLines::Raw(line)); }
+
+void IrcClient::OnLine(quint64 linkId, const QString& nickBefore, const QString& nickAfter,
+                       const IrcMessage& message) {
+  if (linkId != activeLink_) return;
+  // Lines that come before registration carry no nick yet.
+  if (!nickBefore.isEmpty()) currentNick_ = nickBefore;
+  emit Received(message.raw);
+  // The raw-line handler may have closed the link.
+  if (linkId != activeLink_) return;
+  DispatchParsed(message, nickBefore);
+  if (linkId == activeLink_ && !nickAfter.isEmpty()) currentNick_ = nickAfter;
+}
+
+void IrcClient::OnLinkLost(quint64 linkId) {
+  if (linkId != activeLink_) return;
+  activeLink_ = 0;
+  emit Disconnected();
+}
+
+namespace {
+
+IrcUser SenderOf(const IrcMessage& m) { return IrcUser{m.nick, m.user, m.host}; }
+
+bool SameNick(const QString& a, const QString& b) {
+  return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+using Handler = void (*)(IrcClient&, const IrcMessage&, const QString& ownNick);
+
+// One handler per command; each checks the parameters it needs, so a short line raises nothing.
+const QHash<QString, Handler>& Handlers() {
+  static const QHash<QString, Handler> table{
+      {"PRIVMSG",
+       [](IrcClient& c, const IrcMessage& m, const QString&) {
+         if (m.params.size() < 2) return;
+         const QString& text = m.params[1];
+         if (const auto action = ActionText(text))
+           emit c.ActionReceived(SenderOf(m), m.params[0], *action);
+         else if (!IsCtcp(text))
+           emit c.MessageReceived(SenderOf(m), m.params[0], text);
+         // Other CTCP queries were answered on the link's thread.
+       }},
+      {"NOTICE",
+       [](IrcClient& c, const IrcMessage& m, const QString&) {
+         if (m.params.size() < 2 || IsCtcp(m.params[1])) return;
+         emit c.NoticeReceived(SenderOf(m), m.params[0], m.params[1]);
+       }},
+      {"JOIN",
+       [](IrcClient& c, const IrcMessage& m, const QString& own) {
+         if (m.params.isEmpty()) return;
+         if (SameNick(m.nick, own))
+           emit c.Joined(m.params[0]);
+         else
+           emit c.UserJoined(SenderOf(m), m.params[0]);
+       }},
+      {"PART",
+       [](IrcClient& c, const IrcMessage& m, const QString& own) {
+         if (m.params.isEmpty()) return;
+         if (SameNick(m.nick, own))
+           emit c.Parted(m.params[0]);
+         else
+           emit c.UserParted(SenderOf(m), m.params[0], m.Param(1));
+       }},
+      {"KICK",
+       [](IrcClient& c, const IrcMessage& m, const QString& own) {
+         if (m.params.size() < 2) return;
+         if (SameNick(m.params[1], own))
+           emit c.Kicked(SenderOf(m), m.params[0], m.Param(2));
+         else
+           emit c.UserKicked(SenderOf(m), m.params[0], m.params[1], m.Param(2));
+       }},
+      {"NICK",
+       [](IrcClient& c, const IrcMessage& m, const QString& own) {
+         if (m.params.isEmpty() || SameNick(m.nick, own)) return;
+         emit c.NickChanged(SenderOf(m), m.params[0]);
+       }},
+      {"QUIT",
+       [](IrcClient& c, const IrcMessage& m, const QString& own) {
+         if (m.nick.isEmpty() || SameNick(m.nick, own)) return;
+         emit c.UserQuit(SenderOf(m), m.Param(0));
+       }},
+      {"INVITE",
+       [](IrcClient& c, const IrcMessage& m, const QString&) {
+         if (m.params.size() < 2) return;
+         emit c.Invited(SenderOf(m), m.params[1]);
+       }},
+      {"PING", [](IrcClient& c, const IrcMessage&, const QString&) { emit c.PingPong(); }},
+  };
+  return table;
+}
+
+}  // namespace
+
+void IrcClient::DispatchParsed(const IrcMessage& message, const QString& ownNick) {
+  if (message.Numeric() >= 0) {
+    emit NumericReceived(message);
+    return;
+  }
+  if (const Handler handler = Handlers().value(message.command)) handler(*this, message, ownNick);
+}

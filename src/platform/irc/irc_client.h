@@ -1,0 +1,125 @@
+#pragma once
+// The IRC client component. Its API and its signals belong to the GUI thread; the connection is read
+// on a thread of its own, which answers PING there, so a hold on the GUI thread never costs the link.
+//
+// Order guarantees:
+// - Connected is raised inside Connect as soon as the TCP link is open, before PASS/NICK/USER go out:
+//   a line its handler sends is the first line on the new link.
+// - For every received line, Received (the raw line) comes before the parsed signal of that line,
+//   and lines arrive in the order the server sent them.
+// - PING is answered ("PONG :" + parameter) before PingPong is raised; a channel the client joins
+//   gets "MODE <channel>" from the client itself.
+// - Send calls (Say, Notice, Action, Join, Part, Kick, Raw) are queued to the link in call order
+//   and may come from any thread.
+// No call throws; failures come back as results.
+
+#include "platform/irc/irc_message.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class IrcLink;
+class QThread;
+
+// The sender of a received line.
+struct IrcUser {
+  QString nick;
+  QString user;
+  QString host;
+  // "user@host" (the form the channel guard bans by); the host alone when no user was given.
+  QString Address() const { return user.isEmpty() ? host : user + u'@' + host; }
+};
+Q_DECLARE_METATYPE(IrcUser)
+
+class IrcClient : public QObject {
+  Q_OBJECT
+ public:
+  explicit IrcClient(QObject* parent = nullptr);
+  ~IrcClient() override;
+
+  // Read at every Connect.
+  void SetHost(const QString& host) { host_ = host; }
+  void SetPort(quint16 port) { port_ = port; }
+  void SetNick(const QString& nick) { nick_ = nick; }
+  void SetAltNick(const QString& altNick) { altNick_ = altNick; }
+  void SetUsername(const QString& username) { username_ = username; }
+  void SetRealName(const QString& realName) { realName_ = realName; }
+  void SetPassword(const QString& password) { password_ = password; }  // PASS only when not empty
+  // The reply to a CTCP query (VERSION, FINGER, USERINFO, CLIENTINFO); PING and TIME answer themselves.
+  void SetCtcpReply(const QString& command, const QString& text) { ctcpReplies_[command.toUpper()] = text; }
+
+  QString Host() const { return host_; }
+  quint16 Port() const { return port_; }
+  QString Nick() const { return nick_; }
+  QString AltNick() const { return altNick_; }
+  QString Username() const { return username_; }
+  QString RealName() const { return realName_; }
+  // The nick the client holds on the server now (the alternative one after a refusal, the new one
+  // after a change); up to date with the line being delivered.
+  QString CurrentNick() const { return currentNick_; }
+
+  // Blocks the caller for at most timeoutMs (no limit when 0 or less). A link that is up is dropped
+  // first. On failure returns false with the socket's error text.
+  bool Connect(int timeoutMs, QString* error = nullptr);
+  bool IsConnected() const;
+  // Closes the link after writing what is queued; Disconnected is raised before it returns.
+  void Disconnect();
+  // Sends "QUIT :" + text, waits until it is written, then disconnects.
+  void Quit(const QString& text);
+
+  // The two link checks: empty while the link is up, else the reason as text.
+  QString CheckConnectionFailed();  // whether the open connection has failed
+  QString CheckServerClosed();      // whether the server has closed it
+
+  void Say(const QString& target, const QString& text);
+  void Notice(const QString& target, const QString& text);
+  void Action(const QString& target, const QString& text);
+  void Join(const QString& channel, const QString& key = {});
+  void Part(const QString& channel, const QString& reason = {});
+  void Kick(const QString& channel, const QString& nick, const QString& reason);
+  void Raw(const QString& line);
+
+ signals:
+  void Connected();
+  void Disconnected();
+  void Received(const QString& line);  // every line, before its parsed signal
+  void MessageReceived(const IrcUser& sender, const QString& target, const QString& text);
+  void ActionReceived(const IrcUser& sender, const QString& target, const QString& text);
+  void NoticeReceived(const IrcUser& sender, const QString& target, const QString& text);
+  void UserJoined(const IrcUser& user, const QString& channel);
+  void Joined(const QString& channel);  // the client itself
+  void UserParted(const IrcUser& user, const QString& channel, const QString& reason);
+  void Parted(const QString& channel);  // the client itself
+  void UserKicked(const IrcUser& kicker, const QString& channel, const QString& nick,
+                  const QString& reason);
+  void Kicked(const IrcUser& kicker, const QString& channel, const QString& reason);  // the client
+  void NickChanged(const IrcUser& oldUser, const QString& newNick);  // another user; old nick in oldUser
+  void UserQuit(const IrcUser& user, const QString& reason);
+  void Invited(const IrcUser& inviter, const QString& channel);
+  void NumericReceived(const IrcMessage& message);
+  void PingPong();  // after the client has answered the server's PING
+
+ private:
+  void OnLine(quint64 linkId, const QString& nickBefore, const QString& nickAfter,
+              const IrcMessage& message);
+  void OnLinkLost(quint64 linkId);
+  void Send(const QByteArray& line);
+  void CloseLink(const QByteArray& lastLine);
+  void DispatchParsed(const IrcMessage& message, const QString& ownNick);
+
+  QThread* thread_ = nullptr;
+  IrcLink* link_ = nullptr;  // lives on thread_
+  quint64 activeLink_ = 0;   // the link whose lines are delivered; 0 while none is
+  QString currentNick_;
+
+  // The component's form settings.
+  QString host_;
+  quint16 port_ = 6667;
+  QString nick_ = QStringLiteral("TELVZD");
+  QString altNick_ = QStringLiteral("TELV3");
+  QString username_ = QStringLiteral("T.E.L.V.3");
+  QString realName_ = QStringLiteral("A.I.");
+  QString password_;
+  QHash<QString, QString> ctcpReplies_;
+};

@@ -1,0 +1,154 @@
+#include "platform/irc/irc_message.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// IRCv3 tag values escape ';', blank, '\', CR and LF; an unknown escape stands for its character
+// and a lone '\' at the end is dropped.
+QString UnescapeTagValue(QStringView value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c != u'\\') {
+      out += c;
+      continue;
+    }
+    if (++i >= value.size()) break;
+    switch (value[i].unicode()) {
+      case ':': out += u';'; break;
+      case 's': out += u' '; break;
+      case 'r': out += u'\r'; break;
+      case 'n': out += u'\n'; break;
+      default: out += value[i]; break;
+    }
+  }
+  return out;
+}
+
+void ParseTags(IrcMessage& msg) {
+  for (QStringView tag : QStringView(msg.tagsRaw).split(u';', Qt::SkipEmptyParts)) {
+    const qsizetype eq = tag.indexOf(u'=');
+    const QString key = (eq < 0 ? tag : tag.left(eq)).toString();
+    if (key.isEmpty()) continue;
+    const QString value = eq < 0 ? QString() : UnescapeTagValue(tag.mid(eq + 1));
+    // A repeated key keeps its last value.
+    auto it = std::find_if(msg.tags.begin(), msg.tags.end(),
+                           [&](const QPair<QString, QString>& t) { return t.first == key; });
+    if (it != msg.tags.end())
+      it->second = value;
+    else
+      msg.tags.append({key, value});
+  }
+}
+
+// "nick!user@host", "nick@host", "nick" or a server name; nicks never hold a '.'.
+void SplitPrefix(IrcMessage& msg) {
+  const QString& p = msg.prefix;
+  const qsizetype bang = p.indexOf(u'!');
+  const qsizetype at = p.indexOf(u'@', bang < 0 ? 0 : bang);
+  if (bang < 0 && at < 0) {
+    if (p.contains(u'.'))
+      msg.host = p;
+    else
+      msg.nick = p;
+    return;
+  }
+  const qsizetype nickEnd = bang >= 0 ? bang : at;
+  msg.nick = p.left(nickEnd);
+  if (bang >= 0) msg.user = at >= 0 ? p.mid(bang + 1, at - bang - 1) : p.mid(bang + 1);
+  if (at >= 0) msg.host = p.mid(at + 1);
+}
+
+}  // namespace
+
+int IrcMessage::Numeric() const {
+  if (command.size() != 3) return -1;
+  int code = 0;
+  for (QChar c : command) {
+    if (c < u'0' || c > u'9') return -1;
+    code = code * 10 + (c.unicode() - '0');
+  }
+  return code;
+}
+
+std::optional<QString> IrcMessage::Tag(const QString& key) const {
+  for (const auto& tag : tags)
+    if (tag.first == key) return tag.second;
+  return std::nullopt;
+}
+
+QString DecodeIrcLine(const QByteArray& bytes) {
+  // The Windows-1257 fallback for lines that are not valid UTF-8 comes with the code page helper.
+  return QString::fromUtf8(bytes);
+}
+
+IrcMessage ParseIrcLine(const QString& line) {
+  IrcMessage msg;
+  QStringView rest(line);
+  while (!rest.isEmpty() && IsLineEnd(rest.back())) rest.chop(1);
+  while (!rest.isEmpty() && IsLineEnd(rest.front())) rest = rest.mid(1);
+  msg.raw = rest.toString();
+
+  auto skipBlanks = [&rest] {
+    while (!rest.isEmpty() && rest.front() == u' ') rest = rest.mid(1);
+  };
+  // The next blank-delimited word, consumed.
+  auto takeWord = [&rest] {
+    qsizetype end = rest.indexOf(u' ');
+    if (end < 0) end = rest.size();
+    const QStringView word = rest.left(end);
+    rest = rest.mid(end);
+    return word;
+  };
+
+  skipBlanks();
+  if (rest.startsWith(u'@')) {
+    rest = rest.mid(1);
+    msg.tagsRaw = takeWord().toString();
+    ParseTags(msg);
+    skipBlanks();
+  }
+  if (rest.startsWith(u':')) {
+    rest = rest.mid(1);
+    msg.prefix = takeWord().toString();
+    SplitPrefix(msg);
+    skipBlanks();
+  }
+  msg.command = takeWord().toString().toUpper();
+  while (true) {
+    skipBlanks();
+    if (rest.isEmpty()) break;
+    if (rest.front() == u':') {
+      msg.params.append(rest.mid(1).toString());
+      msg.hasTrailing = true;
+      break;
+    }
+    msg.params.append(takeWord().toString());
+  }
+  return msg;
+}
+
+IrcMessage ParseIrcLine(const QByteArray& line) { return ParseIrcLine(DecodeIrcLine(line)); }
+
+bool IsCtcp(const QString& text) { return text.startsWith(QChar(1)); }
+
+std::optional<CtcpMessage> ParseCtcp(const QString& text) {
+  if (!IsCtcp(text)) return std::nullopt;
+  QStringView body = QStringView(text).mid(1);
+  if (body.endsWith(QChar(1))) body.chop(1);
+  const qsizetype blank = body.indexOf(u' ');
+  CtcpMessage ctcp;
+  ctcp.command = (blank < 0 ? body : body.left(blank)).toString().toUpper();
+  if (blank >= 0) ctcp.args = body.mid(blank + 1).toString();
+  return ctcp;
+}
+
+std::optional<QString> ActionText(const QString& text) {
+  const auto ctcp = ParseCtcp(text);
+  if (!ctcp || ctcp->command != QLatin1String("ACTION")) return std::nullopt;
+  return ctcp->args;
+}
