@@ -140,3 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, CtcpTable, ::testing::ValuesIn(kCtcpCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST(IrcParserDecoding, LineThatIsNotUtf8IsReadAsWindows1257) {
+  const IrcMessage latin = ParseIrcLine(QByteArray(":a!b@c PRIVMSG #x :\xC2\xE8\xC7"));
+  EXPECT_EQ(latin.params.last(), QString::fromUtf8("ĀčĒ"));
+  const IrcMessage utf8 = ParseIrcLine(QByteArray(":a!b@c PRIVMSG #x :") + QString::fromUtf8("ĀčĒ").toUtf8());
+  EXPECT_EQ(utf8.params.last(), QString::fromUtf8("ĀčĒ"));
+}

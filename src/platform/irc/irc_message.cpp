@@ -1,5 +1,7 @@
 #include "platform/irc/irc_message.h"
 
+#include "platform/codepage1257.h"
+
 #include <algorithm>
 
 namespace {
@@ -82,8 +84,8 @@ std::optional<QString> IrcMessage::Tag(const QString& key) const {
 }
 
 QString DecodeIrcLine(const QByteArray& bytes) {
-  // The Windows-1257 fallback for lines that are not valid UTF-8 comes with the code page helper.
-  return QString::fromUtf8(bytes);
+  // A line that is not valid UTF-8 comes from a Windows-1257 client.
+  return DecodeReceived(bytes);
 }
 
 IrcMessage ParseIrcLine(const QString& line) {
