@@ -1,8 +1,11 @@
-// The main program's entry: the application object, the main console, the message loop.
+// The main program's entry: the application object, the settings, the consoles, the message loop.
 
 #include <QApplication>
 
+#include "console/console_seams.h"
+#include "console/forms/additional_console.h"
 #include "console/forms/main_console.h"
+#include "console/settings.h"
 #include "platform/dialogs.h"
 #include "platform/quit_signals.h"
 #include "platform/ui/widget_dialogs.h"
@@ -12,7 +15,12 @@ int main(int argc, char* argv[]) {
   app.setApplicationName("Meridane");
   WidgetDialogs dialogs;
   Dialogs::SetFrontend(&dialogs);
-  TForm1 mainConsole;
+  Settings settings;
+  ConsoleSeams seams;
+  settings.LoadMainConsoleSettings();
+  settings.LoadSkinContent();
+  TForm1 mainConsole(settings, seams);
+  TForm2 additionalConsole(settings);
   Platform::InstallQuitSignalHandler([&mainConsole] { mainConsole.close(); });
   mainConsole.show();
   return app.exec();

@@ -1,0 +1,49 @@
+#pragma once
+// What the console's option reactions and its closing need from parts of the program built
+// elsewhere (the IRC link, the dialogue engine's timers, the brain database, sounds, the
+// start-with-desktop entry). The start-up code fills in each hook; a hook left empty does nothing
+// and answers false.
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+struct ConsoleSeams {
+  // The main console is the active window (its option questions come only then).
+  std::function<bool()> isMainConsoleActive;
+
+  // Lonely Talking: the list `LonelyTimers` is not empty; `LonelyTimer` on or off.
+  std::function<bool()> lonelyTalkersWaiting;
+  std::function<void(bool on)> setLonelyTimer;
+
+  // The start-with-desktop entry (the autostart file of the platform layer).
+  std::function<void()> registerAutostart;
+  std::function<void()> unregisterAutostart;
+
+  // The IRC link: connected test and `StopAI`.
+  std::function<bool()> ircConnected;
+  std::function<void()> stopAI;
+
+  // The brain database: `DbReady` and emptying `users_online`.
+  std::function<bool()> dbReady;
+  std::function<void()> truncateUsersOnline;
+
+  // Plays a WAV file (a full path under the sounds folder).
+  std::function<void(const QString& file)> playSound;
+
+  // A box without a reaction of the console's own was set as by a click (for example
+  // "Latvian Event System" by "Latvian Language Mode"): its owner's reaction follows.
+  std::function<void(const QString& box)> otherBoxClicked;
+};
+
+namespace Seam {
+
+inline bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+
+template <typename Signature, typename... Args>
+void Call(const std::function<Signature>& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+}  // namespace Seam

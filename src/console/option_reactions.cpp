@@ -1,0 +1,107 @@
+#include "console/option_reactions.h"
+
+#include "console/console_seams.h"
+#include "console/options_layout.h"
+#include "console/settings.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+struct Reaction {
+  const char* box;
+  void (OptionReactions::*run)();
+};
+
+const Reaction kReactions[] = {
+    {"CheckBox6", &OptionReactions::CheckBox6Click},   {"CheckBox5", &OptionReactions::CheckBox5Click},
+    {"CheckBox9", &OptionReactions::CheckBox9Click},   {"CheckBox25", &OptionReactions::CheckBox25Click},
+    {"CheckBox10", &OptionReactions::CheckBox10Click}, {"CheckBox33", &OptionReactions::CheckBox33Click},
+    {"CheckBox49", &OptionReactions::CheckBox49Click}, {"CheckBox19", &OptionReactions::CheckBox19Click},
+};
+
+}  // namespace
+
+OptionReactions::OptionReactions(Settings& settings, const ConsoleSeams& seams)
+    : settings_(settings), seams_(seams) {}
+
+void OptionReactions::SetBoxAsClick(const QString& name, bool checked) {
+  if (settings_.Box(name) == checked) return;
+  settings_.SetBox(name, checked);
+  BoxClicked(name);
+}
+
+void OptionReactions::BoxClicked(const QString& name) {
+  for (const Reaction& reaction : kReactions) {
+    if (name == QLatin1String(reaction.box)) {
+      (this->*reaction.run)();
+      return;
+    }
+  }
+  Seam::Call(seams_.otherBoxClicked, name);
+}
+
+// The click side of an interlock: ticking the master ticks what follows it, unticking unticks it.
+void OptionReactions::FollowInterlock(const QString& master) {
+  const bool ticked = settings_.Box(master);
+  for (const Interlock& lock : OptionInterlocks()) {
+    if (master != QLatin1String(lock.master)) continue;
+    for (const char* dependent : lock.dependents) {
+      if (!dependent) continue;
+      const QString name = QString::fromLatin1(dependent);
+      if (lock.rule == InterlockRule::LockWhileTicked) {
+        settings_.SetEnabled(name, !ticked);
+      } else if (ticked) {
+        settings_.SetEnabled(name, true);
+        SetBoxAsClick(name, true);
+      } else {
+        SetBoxAsClick(name, false);
+        settings_.SetEnabled(name, false);
+      }
+    }
+  }
+}
+
+void OptionReactions::CheckBox6Click() { FollowInterlock(QStringLiteral("CheckBox6")); }
+void OptionReactions::CheckBox5Click() { FollowInterlock(QStringLiteral("CheckBox5")); }
+void OptionReactions::CheckBox9Click() { FollowInterlock(QStringLiteral("CheckBox9")); }
+void OptionReactions::CheckBox25Click() { FollowInterlock(QStringLiteral("CheckBox25")); }
+
+void OptionReactions::CheckBox10Click() {
+  if (!settings_.Box(QStringLiteral("CheckBox10"))) {
+    Seam::Call(seams_.setLonelyTimer, false);
+  } else if (Seam::Ask(seams_.lonelyTalkersWaiting)) {
+    Seam::Call(seams_.setLonelyTimer, true);
+  }
+}
+
+// Ticked, the box asks whether its flag goes on too; a No leaves the flag off and the hint as it
+// was. Unticked, the flag goes off.
+void OptionReactions::AskForFlag(const QString& box, const QString& flag, const QString& question) {
+  if (!Seam::Ask(seams_.isMainConsoleActive)) return;
+  settings_.SetBox(flag, false);
+  if (!settings_.Box(box)) {
+    settings_.SetFlag(flag, false);
+  } else if (Dialogs::Confirm(question)) {
+    settings_.SetFlag(flag, true);
+  }
+}
+
+void OptionReactions::CheckBox33Click() {
+  AskForFlag(QStringLiteral("CheckBox33"), QStringLiteral("TestModeNotice"),
+             QStringLiteral("Enable online notice?"));
+}
+
+void OptionReactions::CheckBox49Click() {
+  AskForFlag(QStringLiteral("CheckBox49"), QStringLiteral("HistRepeatingIgnored"),
+             QStringLiteral("Ignore also dialogue history repeating?"));
+}
+
+void OptionReactions::CheckBox19Click() {
+  if (!Seam::Ask(seams_.isMainConsoleActive)) return;
+  const bool alsoAtDesktopStart =
+      settings_.Box(QStringLiteral("CheckBox19")) &&
+      Dialogs::Confirm(QString::fromUtf8(
+          "Automatic T.E.L.V™ startup online enabled. Do you also want to start main console "
+          "automatically when Windows starts?"));
+  Seam::Call(alsoAtDesktopStart ? seams_.registerAutostart : seams_.unregisterAutostart);
+}
