@@ -1,0 +1,5 @@
+#include "console/core.h"
+
+#include "platform/irc/irc_client.h"
+
+bool Core::IrcConnected() const { return irc && irc->IsConnected(); }

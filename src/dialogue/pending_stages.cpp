@@ -1,0 +1,63 @@
+// Steps of the pass that are not built yet: each does nothing, so the pass runs through.
+
+#include "dialogue/stages.h"
+
+#include "console/core.h"
+
+void CountBrainTables(Core&) {}
+void ComputeDaytime(Core&) {}
+void RegisterLonelyTalker(Core&) {}
+
+void CheckCreditsPhrase(Core&) {}
+void HandleEmptyInput(Core&) {}
+void HandleHighlightOnly(Core&) {}
+void HandleAnswerOwner(Core&) {}
+void HandleStopLonely(Core&) {}
+void HandleStopMmas(Core&) {}
+void HandleConverterCommand(Core&) {}
+void HandleAdmExpand(Core&) {}
+
+void ResolveUserPrivileges(Core&) {}
+void ProcessChatCommands(Core&) {}
+
+void ClassifyPhraseType(Core&) {}
+void RatePhraseAndPersonality(Core&) {}
+
+void ExtractInputLink(Core&) {}
+void RemoveBotNick(Core&) {}
+void RemoveUserNicks(Core&) {}
+void CorrectInput(Core&) {}
+
+void ApplyContextKeywords(Core&) {}
+void ApplyCommandSynonyms(Core&) {}
+void ApplyCorrections(Core&) {}
+void ApplyWordSynonyms(Core&) {}
+
+void DetectUserRepetition(Core&) {}
+void UpdateTeacherStatus(Core&) {}
+void SaveInputContext(Core&) {}
+void UpdateDialogueHistory(Core&) {}
+void SaveUnsolvedPhrase(Core&) {}
+
+void CheckKeyEvents(Core&) {}
+void EraseSynonym(Core&) {}
+void LearnSynonym(Core&) {}
+void TeachResponse(Core&) {}
+void EraseResponse(Core&) {}
+void LearnContextKeywords(Core&) {}
+void EraseContextKeywords(Core&) {}
+void LearnCaseSensitiveWords(Core&) {}
+void EraseCaseSensitiveWords(Core&) {}
+void LearnPositiveWords(Core&) {}
+void LearnNegativeWords(Core&) {}
+void ErasePositiveWords(Core&) {}
+void EraseNegativeWords(Core&) {}
+
+void SearchAnswer(Core&) {}
+void ApplyIntelligentMode(Core&) {}
+
+void SelectEventMessage(Core&) {}
+void SendTrainingHint(Core&) {}
+
+void QueueMmasAnswer(Core&, const QString&, const QString&, const QString&, int) {}
+void StartMmas(Core&) {}

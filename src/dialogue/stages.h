@@ -1,0 +1,81 @@
+#pragma once
+// The steps of one pass of the dialogue engine and the engine's entry points used across
+// subsystems. Each step works on the Core: it reads the current input from core.state, sets the
+// result flags it owns and may end the pass through them. The driver calls them in its fixed order.
+//
+// Steps that are not built yet are defined in pending_stages.cpp and do nothing; a module that
+// builds a step removes its line there.
+
+#include <QString>
+
+struct Core;
+
+// Start of a pass.
+void CountBrainTables(Core& core);
+void ComputeDaytime(Core& core);
+void RegisterLonelyTalker(Core& core);
+
+// Special inputs, credits and Lonely Talking.
+void CheckCreditsPhrase(Core& core);
+void HandleEmptyInput(Core& core);
+void HandleHighlightOnly(Core& core);
+void HandleAnswerOwner(Core& core);
+void HandleStopLonely(Core& core);
+void HandleStopMmas(Core& core);
+void HandleConverterCommand(Core& core);
+void HandleAdmExpand(Core& core);
+
+// Privileges and chat commands.
+void ResolveUserPrivileges(Core& core);
+void ProcessChatCommands(Core& core);
+
+// Classification.
+void ClassifyPhraseType(Core& core);
+void RatePhraseAndPersonality(Core& core);
+
+// Links, nicks and tokens; smart input correction.
+void ExtractInputLink(Core& core);
+void RemoveBotNick(Core& core);
+void RemoveUserNicks(Core& core);
+void CorrectInput(Core& core);
+
+// Context keywords and dictionary substitution.
+void ApplyContextKeywords(Core& core);
+void ApplyCommandSynonyms(Core& core);
+void ApplyCorrections(Core& core);
+void ApplyWordSynonyms(Core& core);
+
+// Dialogue records and repetition.
+void DetectUserRepetition(Core& core);
+void UpdateTeacherStatus(Core& core);
+void SaveInputContext(Core& core);
+void UpdateDialogueHistory(Core& core);
+void SaveUnsolvedPhrase(Core& core);
+
+// Teaching and erasing.
+void CheckKeyEvents(Core& core);
+void EraseSynonym(Core& core);
+void LearnSynonym(Core& core);
+void TeachResponse(Core& core);
+void EraseResponse(Core& core);
+void LearnContextKeywords(Core& core);
+void EraseContextKeywords(Core& core);
+void LearnCaseSensitiveWords(Core& core);
+void EraseCaseSensitiveWords(Core& core);
+void LearnPositiveWords(Core& core);
+void LearnNegativeWords(Core& core);
+void ErasePositiveWords(Core& core);
+void EraseNegativeWords(Core& core);
+
+// Answer search and Intelligent Mode.
+void SearchAnswer(Core& core);
+void ApplyIntelligentMode(Core& core);
+
+// Event system messages and training hints: EventName -> ResponseText; TrainingHint -> IRC action.
+void SelectEventMessage(Core& core);
+void SendTrainingHint(Core& core);
+
+// The answer queue: one answer (lines separated by "#") for a user key and a reply target.
+void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, const QString& target,
+                     int kind);
+void StartMmas(Core& core);
