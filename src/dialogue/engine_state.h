@@ -178,6 +178,15 @@ struct EngineState {
   QString DeliveryNick;
   QString DeliveryChannel;
 
+  // Lonely Talking values passed between its steps and the answer queue.
+  QString LonelyUserKey;
+
+  // Per-line values of the delivery.
+  int LineSent = 0;
+  int IsAction = 0;
+  int OutputLengthBefore = 0;
+  int OutputLengthAfter = 0;
+
   // Counters shown in the main console.
   int NlpCount = 0;
   int InputsLeft = 0;

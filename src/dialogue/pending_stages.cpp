@@ -4,6 +4,10 @@
 
 #include "console/core.h"
 
+void ResolveInputKind(Core&) {}
+void EnqueueInput(Core&) {}
+void ConvertMacrons(Core&) {}
+
 void CountBrainTables(Core&) {}
 void ComputeDaytime(Core&) {}
 void RegisterLonelyTalker(Core&) {}
@@ -16,6 +20,7 @@ void HandleStopLonely(Core&) {}
 void HandleStopMmas(Core&) {}
 void HandleConverterCommand(Core&) {}
 void HandleAdmExpand(Core&) {}
+void RemoveLonelyTalker(Core&) {}
 
 void ResolveUserPrivileges(Core&) {}
 void ProcessChatCommands(Core&) {}
@@ -58,6 +63,9 @@ void ApplyIntelligentMode(Core&) {}
 
 void SelectEventMessage(Core&) {}
 void SendTrainingHint(Core&) {}
+
+void ReplaceOutputSynonyms(Core&) {}
+void PrepareOutput(Core&, const QString&) {}
 
 void QueueMmasAnswer(Core&, const QString&, const QString&, const QString&, int) {}
 void StartMmas(Core&) {}

@@ -10,6 +10,12 @@
 
 struct Core;
 
+// Intake: the current-input values -> one queued TInput (the caller enables NLPtimer afterwards).
+void ResolveInputKind(Core& core);
+void EnqueueInput(Core& core);
+// Latvian doubled letters of the received text -> Latvian letters (Latvian language mode).
+void ConvertMacrons(Core& core);
+
 // Start of a pass.
 void CountBrainTables(Core& core);
 void ComputeDaytime(Core& core);
@@ -24,6 +30,8 @@ void HandleStopLonely(Core& core);
 void HandleStopMmas(Core& core);
 void HandleConverterCommand(Core& core);
 void HandleAdmExpand(Core& core);
+// Removes the Lonely Talking entry of state.LonelyUserKey (also on part and quit).
+void RemoveLonelyTalker(Core& core);
 
 // Privileges and chat commands.
 void ResolveUserPrivileges(Core& core);
@@ -74,6 +82,11 @@ void ApplyIntelligentMode(Core& core);
 // Event system messages and training hints: EventName -> ResponseText; TrainingHint -> IRC action.
 void SelectEventMessage(Core& core);
 void SendTrainingHint(Core& core);
+
+// Output preparation, on state.OutputText: output synonyms (upper case in and out), then the
+// preparation of one line for the addressee's nick as received.
+void ReplaceOutputSynonyms(Core& core);
+void PrepareOutput(Core& core, const QString& nick);
 
 // The answer queue: one answer (lines separated by "#") for a user key and a reply target.
 void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, const QString& target,
