@@ -192,6 +192,21 @@ struct EngineState {
   int InputsLeft = 0;
   int MmasLeft = 0;
 
+  // Row counts of the brain, refreshed at the start of each pass: the counting tags of the output
+  // and the statistics command read them. NumCaseSensWd adds up words_css and words_cs.
+  int NumInterfaceS = 0;
+  int NumInterfaceQ = 0;
+  int NumSynonymCmd = 0;
+  int NumSynonymWrd = 0;
+  int NumSynonymCor = 0;
+  int NumContextWrd = 0;
+  int NumPositiveSw = 0;
+  int NumNegativeSw = 0;
+  int NumCaseSensWd = 0;
+  int NumSysMessages = 0;
+  int NumKnownUsers = 0;
+  int NumDtUnsolved = 0;
+
   // Pause state shared by the console and the IRC handlers.
   int Paused = 0;
 

@@ -8,7 +8,6 @@ void ResolveInputKind(Core&) {}
 void EnqueueInput(Core&) {}
 void ConvertMacrons(Core&) {}
 
-void CountBrainTables(Core&) {}
 void ComputeDaytime(Core&) {}
 void RegisterLonelyTalker(Core&) {}
 
@@ -63,9 +62,6 @@ void ApplyIntelligentMode(Core&) {}
 
 void SelectEventMessage(Core&) {}
 void SendTrainingHint(Core&) {}
-
-void ReplaceOutputSynonyms(Core&) {}
-void PrepareOutput(Core&, const QString&) {}
 
 void QueueMmasAnswer(Core&, const QString&, const QString&, const QString&, int) {}
 void StartMmas(Core&) {}

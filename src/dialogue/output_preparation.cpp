@@ -1,0 +1,329 @@
+#include "dialogue/output_preparation.h"
+
+#include "console/core.h"
+#include "dialogue/output_store.h"
+#include "platform/text_rewrite.h"
+#include "platform/time_source.h"
+
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+// Nick <-> user key: the characters that nicks may hold and the brain's keys may not.
+const RewriteRow kNickToKey[] = {
+    {"[", "SPCLFTBRCKT"}, {"]", "SPCRGTBRCKT"}, {"-", "SPCMNUSYMBL"}, {"_", "SPCUNDRSMBL"},
+    {"^", "SPCUPERSMBL"}, {"`", "SPCGRMRSMBL"}, {"|", "SPCGLINSMBL"}, {"\\", "SPCBLINSMBL"},
+};
+const RewriteRow kKeyToNick[] = {
+    {"SPCLFTBRCKT", "["}, {"SPCRGTBRCKT", "]"}, {"SPCMNUSYMBL", "-"}, {"SPCUNDRSMBL", "_"},
+    {"SPCUPERSMBL", "^"}, {"SPCGRMRSMBL", "`"}, {"SPCGLINSMBL", "|"}, {"SPCBLINSMBL", "\\"},
+};
+
+QString KeyOfNick(const QString& nick) { return ApplyChain(nick, kNickToKey); }
+QString NickOfKey(const QString& key) { return ApplyChain(key, kKeyToNick); }
+
+const RewriteRow kFoldBlanks[] = {{"   ", " "}, {"  ", " "}};
+
+QString FoldBlanks(const QString& text, int times) { return ApplyChain(text, kFoldBlanks, times); }
+
+QString TrimLeft(const QString& text) {
+  qsizetype start = 0;
+  while (start < text.size() && text.at(start) == ' ') ++start;
+  return text.mid(start);
+}
+
+QString TrimRight(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1) == ' ') --end;
+  return text.left(end);
+}
+
+const RewriteRow kBlankAfterMarks[] = {{".", ". "}, {"!", "! "}, {"?", "? "}};
+
+const RewriteRow kLatvianCommas[] = {
+    {" bet ", ", bet "},     {" vai ", ", vai "},       {" lai ", ", lai "},
+    {" ka ", ", ka "},       {" kas ", ", kas "},       {" kurš ", ", kurš "},
+    {" kura ", ", kura "},   {" kuru ", ", kuru "},     {" kurus ", ", kurus "},
+    {" kuram ", ", kuram "}, {" kurai ", ", kurai "},   {" kuriem ", ", kuriem "},
+    {" kurām ", ", kurām "}, {" kurie ", ", kurie "},
+    // "kaut kas" is one pronoun: the comma that "kas" just received goes again.
+    {" kaut, kas ", " kaut kas "}, {"kaut, kas ", "kaut kas "}, {"kaut, kas", "kaut kas"},
+};
+
+const RewriteRow kPunctuation[] = {
+    {",,,", ","},  {",,", ","},     {", ,", ","},  {" ,", ", "},
+    {"  ?", "?"},  {" ?", "?"},     {"??", "?"},   {"? ? ?", "?"}, {"? ?", "?"},
+    {"  !", "!"},  {" !", "!"},     {"!!", "!"},   {"! ! !", "!"}, {"! !", "!"},
+    {"..", "."},   {"..", "."},     {". . .", "."}, {". .", "."},  {" .", "."},
+};
+
+// The chain leaves "!!" from "!!!"; a run of marks ends as one mark, however long.
+QString FoldMarkRuns(QString text) {
+  for (const QString& run : {QStringLiteral("??"), QStringLiteral("!!")})
+    while (text.contains(run)) text = ReplaceAll(text, run, run.left(1));
+  return text;
+}
+
+const RewriteRow kLatvianDigraphs[] = {
+    {"Ā", "Aa"}, {"Š", "Sh"}, {"Ģ", "Gj"}, {"Č", "Ch"}, {"Ņ", "Nj"}, {"Ķ", "Kj"},
+    {"Ļ", "Lj"}, {"Ē", "Ee"}, {"Ū", "Uu"}, {"Ī", "Ii"}, {"Ž", "Zh"},
+    {"ā", "aa"}, {"š", "sh"}, {"ģ", "gj"}, {"č", "ch"}, {"ņ", "nj"}, {"ķ", "kj"},
+    {"ļ", "lj"}, {"ē", "ee"}, {"ū", "uu"}, {"ī", "ii"}, {"ž", "zh"},
+};
+
+// The choices of the context-learning dialogue are shown as capitals.
+const RewriteRow kLetterTags[] = {
+    {"[q]", "[Q]"}, {"[w]", "[W]"}, {"[e]", "[E]"}, {"[r]", "[R]"}, {"[t]", "[T]"}, {"[y]", "[Y]"},
+    {"[u]", "[U]"}, {"[i]", "[I]"}, {"[o]", "[O]"}, {"[p]", "[P]"}, {"[a]", "[A]"}, {"[s]", "[S]"},
+    {"[d]", "[D]"}, {"[f]", "[F]"}, {"[g]", "[G]"}, {"[h]", "[H]"}, {"[j]", "[J]"}, {"[k]", "[K]"},
+    {"[l]", "[L]"}, {"[z]", "[Z]"}, {"[x]", "[X]"}, {"[c]", "[C]"}, {"[v]", "[V]"}, {"[b]", "[B]"},
+    {"[n]", "[N]"}, {"[m]", "[M]"},
+};
+
+const RewriteRow kLinkStarts[] = {
+    {"Www", "www"}, {"Http", "http"}, {"Https", "https"}, {"Ftp", "ftp"}, {"Ftps", "ftps"},
+};
+
+const RewriteRow kProperNames[] = {
+    {"T. E. L. V™", "T.E.L.V™"}, {"T. E. L. V", "T.E.L.V"},
+    {"orvanta", "Orvanta"},      {"Orvanta sh", "Orvanta SH"},
+    {"(software house)", "(Software House)"},
+};
+
+// Stored spellings are compared with the text with every sentence mark set apart as a word.
+const RewriteRow kSpaceMarks[] = {{".", " ."}, {",", " ,"}, {"!", " !"}, {"?", " ?"}};
+const RewriteRow kUnspaceMarks[] = {{" .", "."}, {" ,", ","}, {" !", "!"}, {" ?", "?"}};
+
+const RewriteRow kSpaceSentenceMarks[] = {{".", " ."}, {"!", " !"}, {"?", " ?"}};
+
+struct LinkScheme {
+  const char* literal;
+  const char* foundLine;
+};
+const LinkScheme kLinkSchemes[] = {
+    {"HTTPS:", "A.I. > Found HTTPS link."}, {"HTTP:", "A.I. > Found HTTP link."},
+    {"FTPS:", "A.I. > Found FTPS link."},   {"FTP:", "A.I. > Found FTP link."},
+    {"WWW", "A.I. > Found simple WWW link."},
+};
+
+// The date and time as the system writes them; the long time format's zone name is not part of
+// the system's time format.
+QString SystemDateText(const QDateTime& now) {
+  return QLocale().toString(now.date(), QLocale::ShortFormat);
+}
+
+QString SystemTimeText(const QDateTime& now) {
+  static const QRegularExpression zoneName(QStringLiteral("\\s*\\bt+\\b"));
+  QString format = QLocale().timeFormat(QLocale::LongFormat);
+  format.remove(zoneName);
+  return QLocale().toString(now.time(), format.trimmed());
+}
+
+// After each sentence mark and its blank the next character becomes a capital; nothing else
+// changes.
+QString CapitaliseSentences(QString text) {
+  for (const QString& mark : {QStringLiteral(". "), QStringLiteral("! "), QStringLiteral("? ")}) {
+    text = FoldBlanks(text, 1);
+    for (qsizetype at = text.indexOf(mark); at >= 0; at = text.indexOf(mark, at + 1)) {
+      const qsizetype next = at + mark.size();
+      if (next < text.size()) text[next] = text.at(next).toUpper();
+    }
+  }
+  return text;
+}
+
+void Detail(Core& core, const QString& line) {
+  if (core.settings.Box("CheckBox18")) core.log.Add(line);
+}
+
+// The per-user and per-bot values of the tags, in the order they are filled.
+std::vector<RewriteRow> TagValues(Core& core, const QString& nick, const TUserVariables& user) {
+  const EngineState& s = core.state;
+  const QDateTime now = TimeSource::Now();
+  const auto number = [](int value) { return QString::number(value); };
+  return {
+      {"[numinterfaces]", number(s.NumInterfaceS)}, {"[numinterfaceq]", number(s.NumInterfaceQ)},
+      {"[numsynonymcmd]", number(s.NumSynonymCmd)}, {"[numsynonymwrd]", number(s.NumSynonymWrd)},
+      {"[numsynonymcor]", number(s.NumSynonymCor)}, {"[numcontextwrd]", number(s.NumContextWrd)},
+      {"[numpositivesw]", number(s.NumPositiveSw)}, {"[numnegativesw]", number(s.NumNegativeSw)},
+      {"[numcasesenswd]", number(s.NumCaseSensWd)}, {"[numsysmesages]", number(s.NumSysMessages)},
+      {"[numknownusers]", number(s.NumKnownUsers)}, {"[numdtunsolved]", number(s.NumDtUnsolved)},
+      {"[usernick]", nick},
+      {"[telvnick]", core.settings.Text("inickname")},
+      {"[ownersnick]", core.settings.Text("ownersnick")},
+      {"[date]", SystemDateText(now)},
+      {"[time]", SystemTimeText(now)},
+      {"[answerowner]", NickOfKey(user.AnswerOwner)},
+      {"[ack]", user.Ack.toLower()},
+      {"[histmindif]", number(user.HistMinDif)},
+      {"[histphrase]", user.HistPhrase.toLower()},
+  };
+}
+
+QString FillSomeNick(Core& core, const QString& text, const QString& nick) {
+  const QString tag = QStringLiteral("[somenick]");
+  if (!text.contains(tag, Qt::CaseInsensitive)) return text;
+  const QString owner = core.settings.Text("ownersnick");
+  const std::optional<QString> other = FindOtherOnlineUser(
+      core.db, KeyOfNick(core.settings.Text("inickname")), KeyOfNick(nick), KeyOfNick(owner));
+  return ReplaceAll(text, tag, other ? NickOfKey(*other) : owner, Qt::CaseInsensitive);
+}
+
+void RestoreLink(QString& text, OutputLink& link) {
+  for (const QChar end : {QChar(' '), QChar('.'), QChar('!'), QChar('?')})
+    if (link.LinkText.endsWith(end)) link.LinkText.chop(1);
+  // A capital that the sentence start gave the scheme must not hide it.
+  text = ReplaceAll(text, link.LinkScheme, link.LinkText + " ", Qt::CaseInsensitive);
+}
+
+void CloseSentence(QString& text) {
+  text = TrimRight(text);
+  static const QString closing = QStringLiteral("?.!,:");
+  if (text.isEmpty() || !closing.contains(text.back())) text += '.';
+}
+
+// A line that ends with its link needs no full stop of its own.
+void DropMarkAfterLink(QString& text, const OutputLink& link) {
+  for (const QChar mark : {QChar('.'), QChar('!'), QChar('?')})
+    if (text.contains(link.LinkText + mark, Qt::CaseInsensitive)) text.chop(1);
+}
+
+// One table of stored spellings: each spelling found in the probe replaces the text's spelling
+// (the first occurrence, or all of them) until no spelling is found or the probe stops changing.
+using SpellingLookup = std::optional<QString> (*)(MySQL&, const QString&);
+
+void RestoreSpellings(Core& core, SpellingLookup lookup, ReplaceMode mode,
+                      const QString& foundLine) {
+  QString probe = " " + ApplyChain(core.state.OutputText.toUpper(), kSpaceMarks);
+  for (;;) {
+    const std::optional<QString> spelling = lookup(core.db, probe);
+    if (!spelling) return;
+    const QString spaced = " " + ApplyChain(core.state.OutputText, kSpaceMarks);
+    const QString replaced = mode == ReplaceMode::All
+                                 ? ReplaceAll(spaced, *spelling, *spelling, Qt::CaseInsensitive)
+                                 : ReplaceFirst(spaced, *spelling, *spelling, Qt::CaseInsensitive);
+    core.state.OutputText = ApplyChain(replaced.mid(1), kUnspaceMarks);
+    const QString before = probe;
+    probe = ReplaceFirst(probe, *spelling, QString(), Qt::CaseInsensitive);
+    Detail(core, foundLine + spelling->trimmed());
+    if (probe == before) return;
+  }
+}
+
+}  // namespace
+
+void CountBrainTables(Core& core) {
+  const std::array<int, 12> counts = CountBrainRows(core.db);
+  EngineState& s = core.state;
+  int* const counters[12] = {
+      &s.NumInterfaceS, &s.NumInterfaceQ, &s.NumSynonymCmd, &s.NumSynonymWrd,
+      &s.NumSynonymCor, &s.NumContextWrd, &s.NumPositiveSw, &s.NumNegativeSw,
+      &s.NumCaseSensWd, &s.NumSysMessages, &s.NumKnownUsers, &s.NumDtUnsolved,
+  };
+  for (int i = 0; i < 12; ++i) *counters[i] = counts[i];
+}
+
+void ProtectOutputParameters(Core& core) {
+  core.state.OutputText = " " + ReplaceAll(core.state.OutputText, " ", "  ") + " ";
+}
+
+void ReplaceOutputSynonyms(Core& core) {
+  // About every second line, so that the bot does not always say the same thing.
+  if (QRandomGenerator::global()->bounded(2) != 1 || !core.settings.Box("CheckBox29")) return;
+
+  const QString wordList = ApplyChain(core.state.OutputText + " ", kSpaceSentenceMarks);
+  for (const QString& word : wordList.split(' ', Qt::SkipEmptyParts)) {
+    QString probe = word;
+    probe.replace('[', "XX").replace(']', "YY");
+    if (IsSystemCommandOrParameter(core.db, probe)) continue;
+    for (const OutputSynonym& row : FindOutputSynonyms(core.db, word)) {
+      // Synonyms are taught as patterns; one that cannot be a pattern is a broken row.
+      if (!QRegularExpression(row.indefinite).isValid()) {
+        core.log.Add("A.I. > Skipped synonym with invalid pattern: " + row.indefinite + ".");
+        continue;
+      }
+      ProtectOutputParameters(core);
+      core.state.OutputText =
+          ReplaceFirst(core.state.OutputText, " " + row.definite.toUpper() + " ",
+                       " " + row.indefinite.toUpper() + " ");
+      Detail(core, "A.I. > Replaced output word: " + row.definite + " with synonym: " +
+                       row.indefinite + ".");
+      break;
+    }
+  }
+  core.state.OutputText = TrimLeft(TrimRight(FoldBlanks(core.state.OutputText, 10)));
+}
+
+OutputLink ProtectOutputLink(Core& core) {
+  OutputLink link;
+  QString& text = core.state.OutputText;
+  for (const LinkScheme& scheme : kLinkSchemes) {
+    const QString literal = QString::fromLatin1(scheme.literal);
+    const qsizetype at = text.indexOf(literal, 0, Qt::CaseInsensitive);
+    if (at < 0) continue;
+    const qsizetype schemeEnd = at + literal.size();
+    const qsizetype blank = text.indexOf(' ', schemeEnd);
+    // The scheme stays as a placeholder and runs straight into the word after the link.
+    if (blank < 0) {
+      link.LinkText = text.mid(at) + " ";
+      link.LinkScheme = text.mid(at, literal.size());
+      text = text.left(schemeEnd);
+    } else {
+      link.LinkText = text.mid(at, blank - at + 1);
+      link.LinkScheme = text.mid(at, literal.size());
+      text = text.left(schemeEnd) + text.mid(blank + 1);
+    }
+    link.HasLink = true;
+    Detail(core, QString::fromUtf8(scheme.foundLine));
+    link.LinkText = link.LinkText.toLower();
+    link.LinkScheme = link.LinkScheme.toLower();
+    break;
+  }
+  return link;
+}
+
+void ApplyCaseSensitiveWords(Core& core) {
+  Detail(core, "A.I. > Looking for case sensitive word(s).");
+  RestoreSpellings(core, FindCaseSensitiveGroup, ReplaceMode::First,
+                   "A.I. > Found and replaced case sensitive sentence: ");
+  RestoreSpellings(core, FindCaseSensitiveWord, ReplaceMode::All,
+                   "A.I. > Found and replaced case sensitive word: ");
+}
+
+void PrepareOutput(Core& core, const QString& nick) {
+  Detail(core, "A.I. > Preparing output..");
+  // The tags speak of the addressee, whatever input the engine is busy with.
+  const TUserVariables user = core.state.UserVariablesFor(nick);
+  core.state.OutputLengthAfter = 0;
+  QString& text = core.state.OutputText;
+
+  text = ReplaceAll(text, "[sysmsg]", "");
+  text = ReplaceAll(text, " , ", ", ");
+  text = TrimLeft(FoldBlanks(text, 10));
+
+  OutputLink link = ProtectOutputLink(core);
+
+  text = ApplyChain(text, kBlankAfterMarks);
+  text = CapitaliseSentences(text);
+  text = ApplyChain(text, TagValues(core, nick, user));
+  text = FillSomeNick(core, text, nick);
+  text = ApplyChain(text, kLatvianCommas);
+  if (link.HasLink) RestoreLink(text, link);
+  CloseSentence(text);
+  if (link.HasLink) DropMarkAfterLink(text, link);
+  text = FoldMarkRuns(ApplyChain(text, kPunctuation));
+
+  ApplyCaseSensitiveWords(core);
+
+  if (!text.isEmpty()) text[0] = text.at(0).toUpper();
+  core.state.OutputLengthAfter = text.size();
+  if (!core.settings.Box("CheckBox32")) text = ApplyChain(text, kLatvianDigraphs);
+  text = ApplyChain(text, kLetterTags);
+  text = ApplyChain(text, kLinkStarts);
+  text = ApplyChain(text, kProperNames);
+  Detail(core, "A.I. > Output prepared.");
+}
