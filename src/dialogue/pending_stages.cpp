@@ -9,7 +9,6 @@ void EnqueueInput(Core&) {}
 void ConvertMacrons(Core&) {}
 
 void CountBrainTables(Core&) {}
-void ComputeDaytime(Core&) {}
 void RegisterLonelyTalker(Core&) {}
 
 void CheckCreditsPhrase(Core&) {}
@@ -24,9 +23,6 @@ void RemoveLonelyTalker(Core&) {}
 
 void ResolveUserPrivileges(Core&) {}
 void ProcessChatCommands(Core&) {}
-
-void ClassifyPhraseType(Core&) {}
-void RatePhraseAndPersonality(Core&) {}
 
 void ExtractInputLink(Core&) {}
 void RemoveBotNick(Core&) {}
