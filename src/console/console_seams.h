@@ -32,6 +32,13 @@ struct ConsoleSeams {
   // Plays a WAV file (a full path under the sounds folder).
   std::function<void(const QString& file)> playSound;
 
+  // The main console's view as the local chat switches it: its log view (`Shape1` and the log
+  // memo) shown or hidden, the pause state shown (Pause/Resume captions, log colour), the tray
+  // icon's picture (a full path under the icons folder).
+  std::function<void(bool shown)> showLogView;
+  std::function<void(bool paused)> showPauseState;
+  std::function<void(const QString& iconFile)> setTrayIcon;
+
   // A box without a reaction of the console's own was set as by a click (for example
   // "Latvian Event System" by "Latvian Language Mode"): its owner's reaction follows.
   std::function<void(const QString& box)> otherBoxClicked;

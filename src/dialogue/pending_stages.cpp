@@ -8,7 +8,6 @@ void ResolveInputKind(Core&) {}
 void EnqueueInput(Core&) {}
 void ConvertMacrons(Core&) {}
 
-void ComputeDaytime(Core&) {}
 void RegisterLonelyTalker(Core&) {}
 
 void CheckCreditsPhrase(Core&) {}
@@ -23,9 +22,6 @@ void RemoveLonelyTalker(Core&) {}
 
 void ResolveUserPrivileges(Core&) {}
 void ProcessChatCommands(Core&) {}
-
-void ClassifyPhraseType(Core&) {}
-void RatePhraseAndPersonality(Core&) {}
 
 void ExtractInputLink(Core&) {}
 void RemoveBotNick(Core&) {}

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "console/console_seams.h"
+#include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/main_console.h"
 #include "console/options_layout.h"
@@ -19,8 +19,9 @@
 namespace {
 
 struct OptionsPanelTest : SettingsFolderTest {
-  Settings settings;
-  ConsoleSeams seams;
+  Core core;
+  Settings& settings = core.settings;
+  ConsoleSeams& seams = core.seams;
   std::unique_ptr<TForm1> console;
   std::unique_ptr<TForm2> additional;
   QStringList calls;
@@ -29,7 +30,7 @@ struct OptionsPanelTest : SettingsFolderTest {
     seams.registerAutostart = [this] { calls += "register"; };
     seams.unregisterAutostart = [this] { calls += "unregister"; };
     console = std::make_unique<TForm1>(settings, seams);
-    additional = std::make_unique<TForm2>(settings);
+    additional = std::make_unique<TForm2>(core);
   }
   QWidget* FormOf(const OptionLine& row) {
     return OnAdditionalConsole(row) ? static_cast<QWidget*>(additional.get()) : console.get();

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "console/console_seams.h"
+#include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/main_console.h"
 #include "console/settings.h"
@@ -15,12 +15,13 @@ int main(int argc, char* argv[]) {
   app.setApplicationName("Meridane");
   WidgetDialogs dialogs;
   Dialogs::SetFrontend(&dialogs);
-  Settings settings;
-  ConsoleSeams seams;
+  Core core;
+  Settings& settings = core.settings;
+  ConsoleSeams& seams = core.seams;
   settings.LoadMainConsoleSettings();
   settings.LoadSkinContent();
   TForm1 mainConsole(settings, seams);
-  TForm2 additionalConsole(settings);
+  TForm2 additionalConsole(core);
   Platform::InstallQuitSignalHandler([&mainConsole] { mainConsole.close(); });
   mainConsole.show();
   return app.exec();

@@ -1,0 +1,197 @@
+#include "console/local_input.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "console/core.h"
+#include "platform/codepage1257.h"
+#include "platform/dialogs.h"
+#include "platform/program_folder.h"
+#include "platform/time_source.h"
+
+namespace {
+
+const QString kLocalAddress = QStringLiteral("127.0.0.1");
+
+QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("ownersnick")); }
+
+void PlaySound(Core& core, const char* fileName) {
+  if (core.settings.Box(QStringLiteral("CheckBox17")))
+    Seam::Call(core.seams.playSound, Paths::Sound(QString::fromLatin1(fileName)));
+}
+
+// Switching on a timer that already runs leaves its count as it is.
+void SwitchOn(QTimer& timer) {
+  if (!timer.isActive()) timer.start();
+}
+
+void ShowInChatWindow(Core& core, const QString& line) {
+  if (core.chatWindow) core.chatWindow(line);
+}
+
+QString ChatWindowTime() { return TimeSource::Now().toString(QStringLiteral("HH:mm:ss")); }
+
+void ResumeForLocalInput(Core& core) {
+  PlaySound(core, "unpause.wav");
+  if (core.IrcConnected()) SwitchOn(core.timers.UptimeOnline);
+  core.state.Paused = 0;
+  Seam::Call(core.seams.showPauseState, false);
+}
+
+// The history holds each text once, as last typed, in alphabetical order.
+void KeepInLocalHistory(Settings& settings, const QString& text) {
+  QStringList entries = settings.LocalInputHistory();
+  for (int i = 0; i < entries.size(); ++i) {
+    if (entries.at(i).compare(text, Qt::CaseInsensitive) == 0) {
+      entries.removeAt(i);
+      break;
+    }
+  }
+  entries += text;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  settings.SetLocalInputHistory(entries);
+}
+
+// Both log files of a conversation carry its name, made safe as a file name.
+QString ConversationLogName(const QString& nick) {
+  QString name = nick;
+  name.remove(QLatin1Char('\\')).remove(QLatin1Char('/')).remove(QLatin1Char('|'));
+  name.replace(QLatin1Char('*'), QLatin1Char('_'));
+  return name + QStringLiteral(".log");
+}
+
+void CreateLogWhenMissing(const QString& folder, const QString& name, const QString& header) {
+  // The log folders ship empty, and an empty folder does not survive every way of installing.
+  if (!Paths::EnsurePrivateDir(folder))
+    throw std::runtime_error(("Cannot create folder " + folder).toStdString());
+  const QString path = Paths::LogFile(folder, name);
+  if (QFile::exists(path)) return;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+      file.write((header + QLatin1Char('\n')).toUtf8()) < 0) {
+    throw std::runtime_error(("Cannot create file " + path + ". " + file.errorString()).toStdString());
+  }
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void CreateLocalConversationLogs(const QString& nick) {
+  const QDateTime now = TimeSource::Now();
+  const QString stamp = now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" AT ") +
+                        now.toString(QStringLiteral("HH:mm:ss"));
+  const QString name = ConversationLogName(nick);
+  CreateLogWhenMissing(Paths::NlpLogDir(), name, "NLP LOG CREATED IN: " + stamp);
+  CreateLogWhenMissing(Paths::ChatLogDir(), name, "CHAT LOG CREATED IN: " + stamp);
+}
+
+}  // namespace
+
+LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
+  LocalInputResult result;
+  if (typed.isEmpty()) return result;
+  result.taken = true;
+  const QString text = FoldToRepertoire(typed);
+  EngineState& state = core.state;
+  Settings& settings = core.settings;
+
+  if (state.Paused == 1) {
+    ResumeForLocalInput(core);
+    result.resumed = true;
+  }
+
+  const QString owner = OwnerNick(core);
+  state.UserAddress = kLocalAddress;
+  state.ReplyTarget = owner;
+  state.CurrentUserKey = owner;
+  ShowInChatWindow(core, ChatWindowTime() + " > " + owner + " : " + text);
+
+  state.InputPhrase = text.toUpper();
+  state.OriginalText = text;
+  state.OriginalTextWide = text;
+  state.Highlighted = 0;
+  state.IsLocalInput = 1;
+  state.IsPrivateInput = 1;
+
+  if (settings.Box(QStringLiteral("TForm2.CheckBox2"))) KeepInLocalHistory(settings, text);
+
+  Seam::Call(core.seams.setTrayIcon, Paths::Icon(QStringLiteral("inverted.ico")));
+  SwitchOn(core.timers.Iconic);
+  if (settings.Box(QStringLiteral("CheckBox1"))) core.log.Clear();
+  if (settings.Box(QStringLiteral("CheckBox10"))) SwitchOn(core.timers.LonelyTimer);
+  // Counted before the queue is looked at, so a refused input is counted as well.
+  core.log.Add("A.I. > NLP (Natural Language Processing) preparing process: " +
+               QString::number(state.InputQueue.size() + 1));
+
+  ResolveLocalInputKind(core);
+  result.queued = EnqueueLocalInput(core);
+
+  SwitchOn(core.timers.NLPtimer);
+  Seam::Call(core.seams.showLogView, true);
+  return result;
+}
+
+void ResolveLocalInputKind(Core& core) {
+  core.state.InputKind = 0;
+  core.state.IsLocalInput = 0;
+}
+
+bool EnqueueLocalInput(Core& core) {
+  EngineState& state = core.state;
+  const QString owner = OwnerNick(core);
+  for (const TInput& waiting : std::as_const(state.InputQueue))
+    if (waiting.Nick == owner) return false;
+
+  CreateLocalConversationLogs(owner);
+
+  TInput input;
+  input.Kind = state.InputKind;
+  input.Address = kLocalAddress;
+  input.Target = owner;
+  input.Nick = owner;
+  input.Text = state.OriginalText;
+  input.TextWide = state.OriginalTextWide;
+  input.Phrase = state.InputPhrase;
+  input.Highlighted = 0;
+  state.InputQueue.append(input);
+  return true;
+}
+
+void ShowLocalAnswer(Core& core, const QString& answer) {
+  const QString bot = core.settings.Text(QStringLiteral("inickname"));
+  const QString owner = OwnerNick(core);
+  for (const QString& line : answer.split(QLatin1Char('#'), Qt::SkipEmptyParts)) {
+    // A bare mark reads as said to the owner ("Bob?").
+    const bool bareMark =
+        line == QLatin1String(".") || line == QLatin1String("!") || line == QLatin1String("?");
+    const QString said = bareMark ? owner + line : owner + " : " + line;
+    ShowInChatWindow(core, ChatWindowTime() + " > " + bot + " > " + said);
+    PlaySound(core, "ltt.wav");
+  }
+}
+
+bool ShowsInChatWindow(const Core& core, int kind) {
+  return kind == 0 || !core.settings.Box(QStringLiteral("TForm2.CheckBox1"));
+}
+
+void CloseAdditionalConsole(Core& core) {
+  if (!core.IrcConnected()) Seam::Call(core.seams.showLogView, false);
+  core.settings.SaveOptionsFile();
+}
+
+bool ConfirmLocalHistoryOff(Core& core) {
+  Dialogs::Request request;
+  request.text = QStringLiteral(
+      "Existing local input history will be cleared. Are you sure you want to disable this option?");
+  request.buttons = {Dialogs::Answer::Yes, Dialogs::Answer::No};
+  request.defaultAnswer = Dialogs::Answer::Yes;
+  if (Dialogs::Show(request) == Dialogs::Answer::Yes) {
+    core.settings.SetLocalInputHistory({});
+    return true;
+  }
+  core.settings.SetBox(QStringLiteral("TForm2.CheckBox2"), true);
+  return false;
+}
+
+void LocalChatTraySound(Core& core) { PlaySound(core, "tray.wav"); }

@@ -1,0 +1,200 @@
+// The additional console on screen (offscreen): the input line, its history, the chat window, the
+// log memo and the view switches.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "console/core.h"
+#include "console/forms/additional_console.h"
+#include "console/local_input.h"
+#include "scripted_dialogs.h"
+#include "settings_test_support.h"
+
+namespace {
+
+struct AdditionalConsoleTest : SettingsFolderTest {
+  Core core;
+  std::unique_ptr<TForm2> form;
+
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    WriteLines(Paths::LihDat(), {"hello", "what is your name?"});
+    core.settings.SetText("ownersnick", "Owner");
+    form = std::make_unique<TForm2>(core);
+  }
+  void TearDown() override {
+    form.reset();
+    SettingsFolderTest::TearDown();
+  }
+
+  template <typename T>
+  T* Control(const char* name) {
+    T* control = form->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  QComboBox* Input() { return Control<QComboBox>("ComboBox1"); }
+  QPlainTextEdit* Chat() { return Control<QPlainTextEdit>("chat_window"); }
+  QPlainTextEdit* Log() { return Control<QPlainTextEdit>("output"); }
+  static QStringList MemoLines(QPlainTextEdit* memo) {
+    return memo->toPlainText().split('\n', Qt::SkipEmptyParts);
+  }
+
+  void Type(const QString& text) {
+    Input()->setEditText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(Input()->lineEdit(), &enter);
+  }
+  static void DoubleClick(QWidget* widget) {
+    const QPointF at(2, 2);
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &click);
+  }
+  void ShowActive() {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    for (int i = 0; i < 50 && !form->isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(form->isActiveWindow());
+  }
+};
+
+TEST_F(AdditionalConsoleTest, OpensOnAnEmptyChatWithTheHistoryInTheInputLine) {
+  EXPECT_TRUE(Chat()->isVisibleTo(form.get()));
+  EXPECT_FALSE(Log()->isVisibleTo(form.get()));
+  EXPECT_EQ(Input()->currentText(), "");
+  ASSERT_EQ(Input()->count(), 2);
+  EXPECT_EQ(Input()->itemText(1), "what is your name?");
+}
+
+TEST_F(AdditionalConsoleTest, EnterQueuesTheLineAndKeepsItInTheHistory) {
+  core.settings.SetBox("TForm2.CheckBox2", true);
+  Control<QPushButton>("SXSkinButton2")->click();
+  Type("Good morning");
+
+  ASSERT_EQ(core.state.InputQueue.size(), 1);
+  EXPECT_EQ(core.state.InputQueue.first().Phrase, "GOOD MORNING");
+  EXPECT_EQ(core.state.InputQueue.first().Nick, "Owner");
+  EXPECT_TRUE(core.timers.NLPtimer.isActive());
+  EXPECT_EQ(Input()->currentText(), "") << "the input line is emptied";
+  EXPECT_TRUE(Chat()->isVisibleTo(form.get())) << "a local input shows the chat";
+  EXPECT_EQ(MemoLines(Chat()), QStringList{"12:00:00 > Owner : Good morning"});
+  EXPECT_EQ(core.settings.LocalInputHistory(), (QStringList{"Good morning", "hello", "what is your name?"}));
+  QStringList items;
+  for (int i = 0; i < Input()->count(); ++i) items += Input()->itemText(i);
+  EXPECT_EQ(items, core.settings.LocalInputHistory());
+}
+
+TEST_F(AdditionalConsoleTest, EnterOnAnEmptyLineDoesNothing) {
+  Type("");
+  EXPECT_TRUE(core.state.InputQueue.isEmpty());
+  EXPECT_TRUE(MemoLines(Chat()).isEmpty());
+}
+
+TEST_F(AdditionalConsoleTest, ALocalInputResumesThePausedColours) {
+  form->ShowPauseState(true);
+  EXPECT_EQ(Chat()->palette().color(QPalette::Text), QColor(0, 0, 255));
+  core.state.Paused = 1;
+  Type("hi");
+  EXPECT_EQ(core.state.Paused, 0);
+  EXPECT_EQ(Chat()->palette().color(QPalette::Text), QColor(0, 255, 0));
+  EXPECT_EQ(Log()->palette().color(QPalette::Text), QColor(0, 255, 0));
+}
+
+TEST_F(AdditionalConsoleTest, SupervisionLinesAppearInTheLogMemo) {
+  core.log.AddAdditional("A.I. > Database connection check: OK");
+  EXPECT_EQ(MemoLines(Log()), QStringList{"A.I. > Database connection check: OK"});
+  EXPECT_TRUE(MemoLines(Chat()).isEmpty());
+
+  Control<QPushButton>("SXSkinButton2")->click();
+  EXPECT_TRUE(Log()->isVisibleTo(form.get()));
+  EXPECT_FALSE(Chat()->isVisibleTo(form.get()));
+  Control<QPushButton>("SXSkinButton3")->click();
+  EXPECT_TRUE(Chat()->isVisibleTo(form.get()));
+  EXPECT_FALSE(Log()->isVisibleTo(form.get()));
+}
+
+TEST_F(AdditionalConsoleTest, ShowOnlyLocalChatStillShowsTheLocalAnswer) {
+  ShowActive();
+  auto* onlyLocal = Control<QCheckBox>("CheckBox1");
+  onlyLocal->click();
+  EXPECT_TRUE(core.settings.Box("TForm2.CheckBox1"));
+  EXPECT_TRUE(Input()->hasFocus());
+  EXPECT_FALSE(ShowsInChatWindow(core, 3));
+
+  Type("hi");
+  ShowLocalAnswer(core, "HELLO OWNER");
+  EXPECT_EQ(MemoLines(Chat()),
+            (QStringList{"12:00:00 > Owner : hi", "12:00:00 > MeridaneBOT > Owner : HELLO OWNER"}));
+}
+
+TEST_F(AdditionalConsoleTest, UntickingTheHistoryAsksAndYesClearsIt) {
+  ScriptedDialogs dialogs;
+  core.settings.SetBox("TForm2.CheckBox2", true);
+  ShowActive();
+  auto* history = Control<QCheckBox>("CheckBox2");
+
+  dialogs.answer = Dialogs::Answer::No;
+  history->click();
+  EXPECT_TRUE(history->isChecked());
+  EXPECT_EQ(Input()->count(), 2);
+
+  dialogs.answer = Dialogs::Answer::Yes;
+  Input()->setEditText("half typed");
+  history->click();
+  EXPECT_FALSE(history->isChecked());
+  EXPECT_FALSE(core.settings.Box("TForm2.CheckBox2"));
+  EXPECT_EQ(Input()->count(), 0);
+  EXPECT_EQ(Input()->currentText(), "");
+  EXPECT_TRUE(core.settings.LocalInputHistory().isEmpty());
+  EXPECT_EQ(dialogs.asked.size(), 2);
+
+  history->click();
+  EXPECT_EQ(dialogs.asked.size(), 2) << "ticking asks nothing";
+}
+
+TEST_F(AdditionalConsoleTest, FullScreenViewTogglesWithTheButton) {
+  form->show();
+  auto* button = Control<QPushButton>("SXSkinButton4");
+  button->click();
+  EXPECT_TRUE(form->isMaximized());
+  EXPECT_EQ(form->AdditionalFullScreen, 1);
+  EXPECT_EQ(button->text(), "VIEW NORMAL");
+  EXPECT_EQ(Chat()->font().pointSize(), 14);
+  EXPECT_EQ(Log()->font().pointSize(), 14);
+
+  button->click();
+  EXPECT_FALSE(form->isMaximized());
+  EXPECT_EQ(form->AdditionalFullScreen, 0);
+  EXPECT_EQ(button->text(), "VIEW FULLSCREEN");
+  EXPECT_EQ(Chat()->font().pointSize(), 7);
+}
+
+TEST_F(AdditionalConsoleTest, TurningAScrollBarOffLeavesABlankLine) {
+  DoubleClick(Log()->viewport());
+  EXPECT_EQ(Log()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(form->AdditionalOutputScroll, 1);
+  DoubleClick(Log()->viewport());
+  EXPECT_EQ(Log()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(Log()->toPlainText(), " ");
+  EXPECT_EQ(form->AdditionalChatScroll, 0) << "each memo has its own flag";
+}
+
+TEST_F(AdditionalConsoleTest, ClosingSavesTheOptionsAndOnlyHidesTheWindow) {
+  form->show();
+  Control<QCheckBox>("CheckBox1")->click();
+  Control<QPushButton>("SXSkinButton1")->click();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(ReadLines(Paths::OptionsIni()).value(50), "1");
+  core.log.AddAdditional("still there");
+  EXPECT_EQ(MemoLines(Log()), QStringList{"still there"});
+}
+
+}  // namespace
