@@ -4,8 +4,6 @@
 
 #include "console/core.h"
 
-void ResolveInputKind(Core&) {}
-void EnqueueInput(Core&) {}
 void ConvertMacrons(Core&) {}
 
 void CountBrainTables(Core&) {}
@@ -60,9 +58,6 @@ void EraseNegativeWords(Core&) {}
 
 void SearchAnswer(Core&) {}
 void ApplyIntelligentMode(Core&) {}
-
-void SelectEventMessage(Core&) {}
-void SendTrainingHint(Core&) {}
 
 void ReplaceOutputSynonyms(Core&) {}
 void PrepareOutput(Core&, const QString&) {}
