@@ -4,8 +4,6 @@
 
 #include "console/core.h"
 
-void ResolveInputKind(Core&) {}
-void EnqueueInput(Core&) {}
 void ConvertMacrons(Core&) {}
 
 void RegisterLonelyTalker(Core&) {}
@@ -56,8 +54,6 @@ void EraseNegativeWords(Core&) {}
 void SearchAnswer(Core&) {}
 void ApplyIntelligentMode(Core&) {}
 
-void SelectEventMessage(Core&) {}
-void SendTrainingHint(Core&) {}
 
 void QueueMmasAnswer(Core&, const QString&, const QString&, const QString&, int) {}
 void StartMmas(Core&) {}

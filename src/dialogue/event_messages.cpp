@@ -1,0 +1,115 @@
+// Canned replies: an event name becomes one of the owner's texts for it, drawn at random and not the
+// text the bot said to the user last; and the training hints sent to users who asked for them.
+
+#include "console/core.h"
+#include "dialogue/stages.h"
+#include "platform/irc/irc_client.h"
+#include "platform/text_rewrite.h"
+
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+const QString kSysMsgMark = " [SYSMSG]";
+
+const std::array<RewriteRow, 4> kCustomTextMarker = {{
+    {" M_QUERY_THIS_TEXT ", "", ReplaceMode::First, Qt::CaseInsensitive},
+    {" M_QUERY_THIS_TEXT", "", ReplaceMode::First, Qt::CaseInsensitive},
+    {"M_QUERY_THIS_TEXT ", "", ReplaceMode::First, Qt::CaseInsensitive},
+    {"M_QUERY_THIS_TEXT", "", ReplaceMode::First, Qt::CaseInsensitive},
+}};
+
+// Blanks pulled together and "?" and "!" pulled to their words.
+const std::array<RewriteRow, 6> kFold = {{
+    {"   ", " "},
+    {"  ", " "},
+    {"  ?", "?"},
+    {" ?", "?"},
+    {"  !", "!"},
+    {" !", "!"},
+}};
+
+QString Fold(const QString& text) { return ApplyChain(text, kFold); }
+
+QString ReplyForm(const QString& message) { return Fold(message.toUpper() + kSysMsgMark); }
+
+// Statements.
+
+// Every message of the event, in the server's random order; the stored names ignore letter case.
+QStringList DrawEventMessages(Core& core, const QString& eventName) {
+  core.db.Open("SELECT event_message FROM system_messages WHERE event_name = ? ORDER BY RAND()",
+               {eventName});
+  QStringList messages;
+  for (int row = 0; row < core.db.RowCount(); ++row) messages << core.db.Text(row, "event_message");
+  return messages;
+}
+
+// The text the bot last said to the user; nothing when the user has no row.
+std::optional<QString> ReadLastPhraseAi(Core& core, const QString& userKey) {
+  if (!core.db.Open("SELECT phrase FROM lastphrase_ai WHERE user = ? LIMIT 1", {userKey}))
+    return std::nullopt;
+  return core.db.Text("phrase");
+}
+
+std::optional<QString> ReadEaseTeaching(Core& core, const QString& userKey) {
+  if (!core.db.Open("SELECT ease_teaching FROM users_options WHERE user = ? LIMIT 1", {userKey}))
+    return std::nullopt;
+  return core.db.Text("ease_teaching");
+}
+
+void InsertUserOptions(Core& core, const QString& userKey) {
+  core.db.Execute("INSERT INTO users_options (user, ease_teaching) VALUES (?, ?)", {userKey, "NO"});
+}
+
+}  // namespace
+
+void SelectEventMessage(Core& core) {
+  EngineState& s = core.state;
+  core.log.Add("A.I. > Reading system messages..");
+
+  if (s.EventName.toUpper().contains("M_QUERY_THIS_TEXT")) {
+    s.ResponseText = ReplyForm(ApplyChain(s.EventName, kCustomTextMarker));
+    core.log.Add("A.I. > Set custom system message.");
+    return;
+  }
+
+  const QString lookedUp = s.EventName + (core.settings.Box("CheckBox48") ? "" : "_en");
+  const QStringList messages = DrawEventMessages(core, lookedUp);
+  if (messages.isEmpty()) {
+    s.ResponseText = Fold("SYSTEM MESSAGE: " + s.EventName + kSysMsgMark);
+    core.log.Add("A.I. > Set default system message.");
+    return;
+  }
+  s.ResponseText = ReplyForm(messages.first());
+  core.log.Add("A.I. > Set custom system message.");
+  if (messages.size() < 2) return;
+
+  const std::optional<QString> lastPhrase = ReadLastPhraseAi(core, s.CurrentUserKey);
+  if (!lastPhrase) return;
+  const QString said = Fold(*lastPhrase).toUpper();
+  if (s.ResponseText.toUpper() != said) return;
+  // Drawn again among the other messages, in the same random order; when every message reads as
+  // the one just said, that one stands rather than drawing forever.
+  for (const QString& message : messages) {
+    const QString reply = ReplyForm(message);
+    if (reply.toUpper() == said) continue;
+    s.ResponseText = reply;
+    core.log.Add("A.I. > Set custom system message.");
+    return;
+  }
+}
+
+void SendTrainingHint(Core& core) {
+  const EngineState& s = core.state;
+  if (s.InputKind == 0 || !core.settings.Box("CheckBox22")) return;
+  const std::optional<QString> easeTeaching = ReadEaseTeaching(core, s.CurrentUserKey);
+  if (!easeTeaching) {
+    InsertUserOptions(core, s.CurrentUserKey);
+    return;
+  }
+  if (*easeTeaching != "YES" || !core.IrcConnected()) return;
+  core.irc->Action(s.PrivilegeLevel == 1 ? s.ReplyTarget : s.UserNick, s.TrainingHint);
+}

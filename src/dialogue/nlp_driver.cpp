@@ -1,0 +1,508 @@
+#include "dialogue/nlp_driver.h"
+
+#include "console/core.h"
+#include "dialogue/dialogue_logs.h"
+#include "dialogue/stages.h"
+#include "platform/error_guard.h"
+#include "platform/program_folder.h"
+#include "platform/text_rewrite.h"
+#include "platform/time_source.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+// The user-key form of a nick: the characters a table key cannot hold, spelled out.
+// A local copy of the shared user-key rule, kept apart in name until that helper is here.
+const std::array<RewriteRow, 8> kUserKeyRules = {{
+    {"[", "SPCLFTBRCKT"},
+    {"]", "SPCRGTBRCKT"},
+    {"-", "SPCMNUSYMBL"},
+    {"_", "SPCUNDRSMBL"},
+    {"^", "SPCUPERSMBL"},
+    {"`", "SPCGRMRSMBL"},
+    {"|", "SPCGLINSMBL"},
+    {"\\", "SPCBLINSMBL"},
+}};
+
+QString UserKeyForm(const QString& nick) { return ApplyChain(nick, kUserKeyRules); }
+
+// Normalisation's operator tokens turned back into what the user typed.
+const std::array<RewriteRow, 6> kOperatorTokens = {{
+    {"secondteachingcmd", "##", ReplaceMode::First, Qt::CaseInsensitive},
+    {"phraseteachingcmd", "#", ReplaceMode::First, Qt::CaseInsensitive},
+    {"smeangteachingcmd", "=", ReplaceMode::First, Qt::CaseInsensitive},
+    {"smeangerasingcmd", "<>", ReplaceMode::First, Qt::CaseInsensitive},
+    {"contexteachingcmd", ">>", ReplaceMode::First, Qt::CaseInsensitive},
+    {"contexterasingcmd", "<<", ReplaceMode::First, Qt::CaseInsensitive},
+}};
+
+const QString kContextLink = "0Y1Z0X1Y";
+
+// ---- lastphrase_ai statements ----
+
+struct DialogueCounters {
+  int index = 0;
+  QString user;
+  QString phrase;
+  int unanswered = 0;
+  int answered = 0;
+  int dialogcount = 0;
+  int unknowns = 0;
+};
+
+std::optional<DialogueCounters> ReadDialogueCounters(Core& core, const QString& userKey) {
+  if (!core.db.Open("SELECT `index`, user, phrase, unanswered, answered, dialogcount, unknowns "
+                    "FROM lastphrase_ai WHERE user = ? LIMIT 1",
+                    {userKey}))
+    return std::nullopt;
+  return DialogueCounters{core.db.Int("index"),      core.db.Text("user"),
+                          core.db.Text("phrase"),    core.db.Int("unanswered"),
+                          core.db.Int("answered"),   core.db.Int("dialogcount"),
+                          core.db.Int("unknowns")};
+}
+
+void WriteDialogueCounters(Core& core, const DialogueCounters& row) {
+  core.db.Execute("UPDATE lastphrase_ai SET user = ?, phrase = ?, unanswered = ?, answered = ?, "
+                  "dialogcount = ?, unknowns = ? WHERE `index` = ?",
+                  {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns,
+                   row.index});
+}
+
+void InsertDialogueCounters(Core& core, const DialogueCounters& row) {
+  core.db.Execute("INSERT INTO lastphrase_ai (user, phrase, unanswered, answered, dialogcount, "
+                  "unknowns) VALUES (?, ?, ?, ?, ?, ?)",
+                  {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns});
+}
+
+// ---- the pass's beginning ----
+
+void WriteSeparator(Core& core) {
+  if (core.settings.Box("CheckBox1")) {
+    core.log.Clear();
+    return;
+  }
+  core.log.Add(QString(100, '_') + "  " + TimeSource::Now().toString("yyyy.MM.dd HH:mm:ss"));
+}
+
+TInput PopInput(Core& core) {
+  EngineState& s = core.state;
+  TInput input = s.InputQueue.takeFirst();
+  s.InputKind = input.Kind;
+  s.UserAddress = input.Address;
+  s.ReplyTarget = input.Target;
+  s.CurrentUserKey = input.Nick;
+  s.OriginalText = input.Text;
+  s.OriginalTextWide = input.TextWide;
+  s.InputPhrase = input.Phrase;
+  s.InputHighlighted = input.Highlighted;
+  s.InputsLeft = s.InputQueue.size();
+  return input;
+}
+
+// ---- stages ----
+
+template <void (*Step)(Core&)>
+void Run(DialoguePass& pass) {
+  Step(pass.core);
+}
+
+void AnnouncePublicMessage(DialoguePass& pass) {
+  Core& core = pass.core;
+  if (core.settings.Box("CheckBox6") && core.state.InputKind != 3)
+    core.log.Add("A.I. > Processing public message..");
+  if (core.settings.Box("CheckBox17")) Seam::Call(core.seams.playSound, Paths::Sound("nlp.wav"));
+}
+
+void RunChatCommands(DialoguePass& pass) {
+  Core& core = pass.core;
+  ProcessChatCommands(core);
+  if (!core.state.CommandDone) return;
+  core.log.Add("A.I. > Command \"" + core.state.InputPhrase + "\" succeed.");
+  core.state.Answered = 1;
+}
+
+void WriteChatLogInput(DialoguePass& pass) { AppendChatLogInputLine(pass.core, pass.input); }
+
+void TakePhraseVariant(DialoguePass& pass) {
+  pass.core.state.InputPhraseVariant = pass.core.state.InputPhrase;
+}
+
+void RunSmartCorrection(DialoguePass& pass) {
+  pass.core.log.Add("A.I. > Processing smart input correction..");
+  CorrectInput(pass.core);
+  pass.core.log.Add("A.I. > Finished smart input correction.");
+}
+
+void RunIntelligentMode(DialoguePass& pass) {
+  ApplyIntelligentMode(pass.core);
+  if (pass.core.state.IntelligentBlocked)
+    pass.core.log.Add(
+        "A.I. > Intelligent Mode algorithm does not allow reacting on current public message.");
+}
+
+void FilterPublicMessage(DialoguePass& pass) {
+  if (pass.core.state.Answered && !pass.core.settings.Box("CheckBox5"))
+    pass.core.log.Add("A.I. > Notice! Option \"Answer On Public Messages\" is disabled.");
+}
+
+// ---- the reply stage ----
+
+void ConvertInputText(DialoguePass& pass) {
+  const EngineState& s = pass.core.state;
+  QString text = s.InputPhrase.toLower();
+  const qsizetype link = text.indexOf(" " + kContextLink + " ", 0, Qt::CaseInsensitive);
+  if (link >= 0) text.truncate(link);
+  text = ApplyChain(text, kOperatorTokens);
+  if (s.Learned && s.ResponseTeachCommand) {
+    if (!s.ExtendCommand)
+      text = "#" + text;
+    else
+      text = "##" + text.mid(text.lastIndexOf('#') + 1).trimmed();
+  }
+  if (s.Answered && s.InterfaceTable == "interface_q") text += "?";
+  pass.convertedText = text;
+}
+
+void SendConversionHints(DialoguePass& pass) {
+  Core& core = pass.core;
+  EngineState& s = core.state;
+  s.TrainingHint = "daytime: \"" + s.Daytime.toLower() + "\". Current category: \"" +
+                   s.Category.toLower() + "\". Your personality: \"" + s.Personality.toLower() +
+                   "\". Your input after conversion: \"" + pass.convertedText + "\".";
+  SendTrainingHint(core);
+  if (s.Answered && s.MatchedFromDatabase) {
+    s.TrainingHint = "database match: \"" + s.DatabaseMatch.toLower() + "\".";
+    SendTrainingHint(core);
+  }
+}
+
+void WriteNlpLogRecord(DialoguePass& pass) { AppendNlpLogRecord(pass.core, pass.convertedText); }
+
+// A new user's first counted input is met with the dialogue intro, whatever else was found.
+void OfferDialogIntro(DialoguePass& pass) {
+  Core& core = pass.core;
+  const std::optional<DialogueCounters> row = ReadDialogueCounters(core, core.state.CurrentUserKey);
+  if (!row || row->dialogcount != 1) return;
+  core.state.EventName = "On Dialog Start";
+  SelectEventMessage(core);
+  core.state.Answered = 1;
+}
+
+void QueueReply(Core& core) {
+  const EngineState& s = core.state;
+  QueueMmasAnswer(core, s.CurrentUserKey, s.ResponseText, s.ReplyTarget, s.InputKind);
+  StartMmas(core);
+}
+
+void QueueAnswer(DialoguePass& pass) { QueueReply(pass.core); }
+
+void QueueUnknownAnswer(DialoguePass& pass) {
+  ChooseUnknownAnswerEvent(pass.core);
+  SelectEventMessage(pass.core);
+  QueueReply(pass.core);
+}
+
+// ---- the close ----
+
+void FinishPass(DialoguePass& pass) {
+  ++pass.core.state.NlpCount;
+  pass.core.log.Add("A.I. > NLP finished.");
+}
+
+void RearmTimers(DialoguePass& pass) {
+  Core& core = pass.core;
+  if (!core.state.InputQueue.isEmpty()) core.timers.NLPtimer.start();
+  if (!core.state.LonelyTimers.isEmpty() && core.settings.Box("CheckBox10"))
+    core.timers.LonelyTimer.start();
+}
+
+// ---- gates ----
+
+bool NoLink(const DialoguePass& pass) { return pass.core.state.HasLink == 0; }
+bool LonelyTalkingAllowed(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox10"); }
+bool ChatCommandsAllowed(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox24"); }
+bool BotNickRemovalOn(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox28"); }
+bool DialogIntroOn(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox23"); }
+bool Answered(const DialoguePass& pass) { return pass.core.state.Answered != 0; }
+
+bool AddressedWithoutLink(const DialoguePass& pass) {
+  const EngineState& s = pass.core.state;
+  return NoLink(pass) && (s.IsPrivateInput || s.InputHighlighted);
+}
+
+bool PublicMessageFiltered(const DialoguePass& pass) {
+  return pass.core.state.InputKind == 1 && pass.core.settings.Box("CheckBox6");
+}
+
+// An ignored user is not answered, so nothing of the input is kept either.
+bool NothingAnswered(const DialoguePass& pass) {
+  return pass.core.state.Answered == 0 && pass.core.state.PrivilegeLevel != 4;
+}
+
+// ---- routes ----
+
+template <int EngineState::*Flag>
+PassRoute ReplyWhen(const DialoguePass& pass) {
+  return pass.core.state.*Flag ? PassRoute::Reply : PassRoute::Next;
+}
+
+template <int EngineState::*Flag>
+PassRoute CloseWhen(const DialoguePass& pass) {
+  return pass.core.state.*Flag ? PassRoute::Close : PassRoute::Next;
+}
+
+PassRoute ToClose(const DialoguePass&) { return PassRoute::Close; }
+
+PassRoute CloseWhenIgnored(const DialoguePass& pass) {
+  return pass.core.state.PrivilegeLevel == 4 ? PassRoute::Close : PassRoute::Next;
+}
+
+PassRoute KeyEventRoute(const DialoguePass& pass) {
+  switch (pass.core.state.KeyEventState) {
+    case 1: return PassRoute::Close;
+    case 2: return PassRoute::Reply;
+    default: return PassRoute::Next;
+  }
+}
+
+PassRoute RepetitionRoute(const DialoguePass& pass) {
+  switch (pass.core.state.RepetitionState) {
+    case 1: return PassRoute::Reply;
+    case 2: return PassRoute::Close;
+    default: return PassRoute::Next;
+  }
+}
+
+PassRoute CloseWhenUserIgnoredForRepeating(const DialoguePass& pass) {
+  return pass.core.state.RepetitionState == 2 ? PassRoute::Close : PassRoute::Next;
+}
+
+PassRoute EmptyInputRoute(const DialoguePass& pass) {
+  if (pass.core.state.EmptyInputHandled) return PassRoute::Reply;
+  return pass.core.state.InputPhrase.isEmpty() ? PassRoute::Close : PassRoute::Next;
+}
+
+PassRoute CloseWhenIntelligentBlocked(const DialoguePass& pass) {
+  return pass.core.state.IntelligentBlocked ? PassRoute::Close : PassRoute::Next;
+}
+
+PassRoute PublicMessageRoute(const DialoguePass& pass) {
+  const bool answerIt = pass.core.state.Answered && pass.core.settings.Box("CheckBox5");
+  return answerIt ? PassRoute::Next : PassRoute::Close;
+}
+
+using S = EngineState;
+
+DialoguePassPlan MakeStandardPlan() {
+  DialoguePassPlan plan;
+  plan.stages = {
+      {"ResetInputState", Run<ResetInputState>},
+      {"SplitCurrentTime", Run<SplitCurrentTime>},
+      {"SplitCurrentDate", Run<SplitCurrentDate>},
+      {"CountBrainTables", Run<CountBrainTables>},
+      {"ComputeDaytime", Run<ComputeDaytime>},
+      // Ignored means no processing at all: the lookup comes before anything done for the user.
+      {"ResolveUserPrivileges", Run<ResolveUserPrivileges>, nullptr, CloseWhenIgnored},
+      {"RegisterLonelyTalker", Run<RegisterLonelyTalker>, LonelyTalkingAllowed},
+      {"AnnouncePublicMessage", AnnouncePublicMessage},
+      {"CheckCreditsPhrase", Run<CheckCreditsPhrase>, nullptr, ReplyWhen<&S::CreditsAnswered>},
+      {"ProcessChatCommands", RunChatCommands, ChatCommandsAllowed, CloseWhen<&S::CommandDone>},
+      {"ChatLogLine", WriteChatLogInput},
+      {"ClassifyPhraseType", Run<ClassifyPhraseType>},
+      {"ExtractInputLink", Run<ExtractInputLink>},
+      {"RemoveBotNick", Run<RemoveBotNick>, BotNickRemovalOn},
+      {"RemoveUserNicks", Run<RemoveUserNicks>},
+      {"TakePhraseVariant", TakePhraseVariant},
+      {"CorrectInput", RunSmartCorrection},
+      {"CheckKeyEvents", Run<CheckKeyEvents>, nullptr, KeyEventRoute},
+      {"ApplyContextKeywords", Run<ApplyContextKeywords>, NoLink},
+      {"ApplyCommandSynonyms", Run<ApplyCommandSynonyms>, NoLink},
+      {"ApplyCorrections", Run<ApplyCorrections>, NoLink},
+      {"ApplyWordSynonyms", Run<ApplyWordSynonyms>, NoLink},
+      {"RatePhraseAndPersonality", Run<RatePhraseAndPersonality>},
+      {"DetectUserRepetition", Run<DetectUserRepetition>, nullptr, RepetitionRoute},
+      {"UpdateTeacherStatus", Run<UpdateTeacherStatus>},
+      {"HandleEmptyInput", Run<HandleEmptyInput>, nullptr, EmptyInputRoute},
+      {"HandleHighlightOnly", Run<HandleHighlightOnly>, nullptr, ReplyWhen<&S::HighlightHandled>},
+      {"HandleAnswerOwner", Run<HandleAnswerOwner>, nullptr, ReplyWhen<&S::AnswerOwnerHandled>},
+      // Teaching and erasing: the first step that acts answers the input.
+      {"EraseSynonym", Run<EraseSynonym>, NoLink, ReplyWhen<&S::Erased>},
+      {"LearnSynonym", Run<LearnSynonym>, NoLink, ReplyWhen<&S::Learned>},
+      {"TeachResponse", Run<TeachResponse>, nullptr, ReplyWhen<&S::Learned>},
+      {"EraseResponse", Run<EraseResponse>, NoLink, ReplyWhen<&S::Erased>},
+      {"LearnContextKeywords", Run<LearnContextKeywords>, NoLink, ReplyWhen<&S::Learned>},
+      {"EraseContextKeywords", Run<EraseContextKeywords>, NoLink, ReplyWhen<&S::Erased>},
+      {"LearnCaseSensitiveWords", Run<LearnCaseSensitiveWords>, NoLink, ReplyWhen<&S::Learned>},
+      {"EraseCaseSensitiveWords", Run<EraseCaseSensitiveWords>, NoLink, ReplyWhen<&S::Erased>},
+      {"LearnPositiveWords", Run<LearnPositiveWords>, NoLink, ReplyWhen<&S::Learned>},
+      {"LearnNegativeWords", Run<LearnNegativeWords>, NoLink, ReplyWhen<&S::Learned>},
+      {"ErasePositiveWords", Run<ErasePositiveWords>, NoLink, ReplyWhen<&S::Erased>},
+      {"EraseNegativeWords", Run<EraseNegativeWords>, NoLink, ReplyWhen<&S::Erased>},
+      {"HandleStopLonely", Run<HandleStopLonely>, AddressedWithoutLink, CloseWhen<&S::StopLonelyHandled>},
+      {"HandleStopMmas", Run<HandleStopMmas>, NoLink, CloseWhen<&S::StopMmasHandled>},
+      {"HandleConverterCommand", Run<HandleConverterCommand>, NoLink, ReplyWhen<&S::ConverterHandled>},
+      {"HandleAdmExpand", Run<HandleAdmExpand>, nullptr, ReplyWhen<&S::AdmExpandHandled>},
+      {"SaveInputContext", Run<SaveInputContext>},
+      {"SearchAnswer", Run<SearchAnswer>},
+      {"ApplyIntelligentMode", RunIntelligentMode, nullptr, CloseWhenIntelligentBlocked},
+      {"FilterPublicMessage", FilterPublicMessage, PublicMessageFiltered, PublicMessageRoute},
+  };
+  plan.reply = {
+      {"ConvertInputText", ConvertInputText},
+      {"SendConversionHints", SendConversionHints},
+      {"NlpLogRecord", WriteNlpLogRecord},
+      {"UpdateDialogueCounters", Run<UpdateDialogueCounters>},
+      {"OfferDialogIntro", OfferDialogIntro, DialogIntroOn},
+      {"UpdateDialogueHistory", Run<UpdateDialogueHistory>, nullptr, CloseWhenUserIgnoredForRepeating},
+      {"QueueAnswer", QueueAnswer, Answered, ToClose},
+      {"QueueUnknownAnswer", QueueUnknownAnswer},
+  };
+  plan.close = {
+      {"FinishPass", FinishPass},
+      {"SaveUnsolvedPhrase", Run<SaveUnsolvedPhrase>, NothingAnswered},
+      {"RearmTimers", RearmTimers},
+  };
+  return plan;
+}
+
+PassRoute RunStages(const std::vector<PassStage>& stages, DialoguePass& pass) {
+  for (const PassStage& stage : stages) {
+    if (stage.runs && !stage.runs(pass)) continue;
+    stage.run(pass);
+    const PassRoute route = stage.then ? stage.then(pass) : PassRoute::Next;
+    if (route != PassRoute::Next) return route;
+  }
+  return PassRoute::Next;
+}
+
+}  // namespace
+
+const DialoguePassPlan& StandardDialoguePass() {
+  static const DialoguePassPlan plan = MakeStandardPlan();
+  return plan;
+}
+
+void RunDialoguePass(Core& core, const DialoguePassPlan& plan) {
+  core.timers.NLPtimer.stop();
+  WriteSeparator(core);
+  if (core.state.InputQueue.isEmpty()) {
+    core.log.Add("A.I. > Dynamic input data is empty!");
+    core.log.Add("A.I. > NLP (Natural Language Processing) canceled.");
+    return;
+  }
+  DialoguePass pass{core, PopInput(core), {}};
+  core.log.Add("A.I. > NLP started.");
+  if (RunStages(plan.stages, pass) != PassRoute::Close) RunStages(plan.reply, pass);
+  RunStages(plan.close, pass);
+}
+
+void NLPtimerTimer(Core& core) { RunDialoguePass(core, StandardDialoguePass()); }
+
+void NLPtimerTick(Core& core) {
+  Platform::Guarded(
+      "NLPtimerTimer", [&core] { NLPtimerTimer(core); },
+      [&core] {
+        if (!core.state.InputQueue.isEmpty()) core.timers.NLPtimer.start();
+      });
+}
+
+void InstallDialogueDriverHandlers(Core& core) {
+  QObject::connect(&core.timers.NLPtimer, &QTimer::timeout, &core.timers.NLPtimer,
+                   [&core] { NLPtimerTick(core); });
+}
+
+void ResetInputState(Core& core) {
+  EngineState& s = core.state;
+  s.UserNick = s.CurrentUserKey;
+  s.OwnerKey = UserKeyForm(core.settings.Text("ownersnick"));
+  s.CurrentUserKey = UserKeyForm(s.UserNick);
+
+  s.Answered = 0;
+  s.MatchedFromDatabase = false;
+  s.Learned = 0;
+  s.Erased = 0;
+  s.ResponseTeachCommand = 0;
+  s.CommandDone = 0;
+  s.CreditsAnswered = 0;
+  s.ContextKeywordFound = 0;
+  s.RepetitionState = 0;
+  s.EmptyInputHandled = 0;
+  s.HighlightHandled = 0;
+  s.AnswerOwnerHandled = 0;
+  s.StopLonelyHandled = 0;
+  s.StopMmasHandled = 0;
+  s.ConverterHandled = 0;
+  s.BotNickFound = 0;
+  s.NickRemoved = 0;
+
+  s.PrivilegeLevel = 0;
+  s.Category = "DEFAULT";
+  s.IsPrivateInput = (s.InputKind == 0 || s.InputKind == 3) ? 1 : 0;
+}
+
+void SplitCurrentTime(Core& core) {
+  const QTime now = TimeSource::Now().time();
+  core.state.HourText = QString::number(now.hour());
+  core.state.MinuteText = QString::number(now.minute());
+}
+
+void SplitCurrentDate(Core& core) {
+  const QDate today = TimeSource::Now().date();
+  core.state.YearText = today.toString("yyyy");
+  core.state.MonthText = QString::number(today.month());
+  core.state.DayText = QString::number(today.day());
+}
+
+void UpdateDialogueCounters(Core& core) {
+  const EngineState& s = core.state;
+  const bool counted = s.IsPrivateInput || s.InputHighlighted;
+  const QString key = s.CurrentUserKey.toUpper();
+  const bool guest = key.contains("GUEST") || key.contains("VIESIS");
+
+  std::optional<DialogueCounters> row = ReadDialogueCounters(core, s.CurrentUserKey);
+  if (!row) {
+    if (!counted) return;
+    DialogueCounters fresh{0, s.CurrentUserKey, "ZODOZADE MERIDANE"};
+    if (!guest) {
+      fresh.dialogcount = 1;
+      fresh.answered = s.Answered ? 1 : 0;
+      fresh.unanswered = s.Answered ? 0 : 1;
+      fresh.unknowns = fresh.unanswered;
+    }
+    InsertDialogueCounters(core, fresh);
+    return;
+  }
+  if (guest || !counted) return;
+  row->dialogcount += 1;
+  if (s.Answered) {
+    row->answered += 1;
+    row->unknowns = std::max(0, row->unknowns - 1);
+  } else {
+    row->unanswered += 1;
+    row->unknowns = std::min(7, row->unknowns + 1);
+  }
+  WriteDialogueCounters(core, *row);
+}
+
+void ChooseUnknownAnswerEvent(Core& core) {
+  EngineState& s = core.state;
+  const std::optional<DialogueCounters> row = ReadDialogueCounters(core, s.CurrentUserKey);
+  const bool question = s.InterfaceTable == "interface_q";
+  const QString type = question ? "Question" : "Standard";
+
+  if (core.settings.Box("CheckBox23") && row && row->unanswered == 1) {
+    s.EventName = "On Unknown Answer - " + type + " First Unknown";
+    return;
+  }
+  const int level = std::clamp(row ? row->unknowns : 0, 1, 5);
+  s.EventName = "On Unknown Answer - " + type + " Level " + QString::number(level);
+  if (s.InputPhrase.contains(kContextLink, Qt::CaseInsensitive))
+    s.EventName = "On Unknown Answer - Contextual - " + type;
+  else if (s.InputPhrase.size() > (question ? 80 : 90))
+    s.EventName = "On Unknown Answer - " + type + " Max Length";
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The NLP driver: each tick of NLPtimer takes the oldest queued input and drives it through the
+// dialogue stages in their fixed order, then through the reply stage and the close. The road is a
+// plan of named stages; each stage may run only under its gate and may end its section: to the
+// reply stage or to the close.
+
+#include "dialogue/engine_state.h"
+
+#include <QString>
+
+#include <vector>
+
+struct Core;
+
+// What one pass carries beside the engine state.
+struct DialoguePass {
+  Core& core;
+  TInput input;           // the popped input as it was queued
+  QString convertedText;  // the input as the reply stage shows it (logs, training hints)
+};
+
+enum class PassRoute { Next, Reply, Close };
+
+struct PassStage {
+  const char* name;
+  void (*run)(DialoguePass&);
+  bool (*runs)(const DialoguePass&) = nullptr;       // the gate; none: always
+  PassRoute (*then)(const DialoguePass&) = nullptr;  // where the pass goes on; none: next stage
+};
+
+struct DialoguePassPlan {
+  std::vector<PassStage> stages;  // from the per-input reset to the public-message filter
+  std::vector<PassStage> reply;   // the reply stage
+  std::vector<PassStage> close;   // always run last
+};
+
+// The dialogue engine's road of an input.
+const DialoguePassPlan& StandardDialoguePass();
+
+// One pass over the plan: NLPtimer off, the oldest input popped (nothing else on an empty queue),
+// the stages, the reply stage unless a stage closed the pass, the close.
+void RunDialoguePass(Core& core, const DialoguePassPlan& plan);
+
+// The handler of NLPtimer: one pass of the standard plan. A statement or log file failure
+// propagates.
+void NLPtimerTimer(Core& core);
+// NLPtimerTimer behind the handler boundary: a failing pass is reported and the timer switched on
+// again while inputs remain, so one bad input never stalls the queue.
+void NLPtimerTick(Core& core);
+// Connects core.timers.NLPtimer to NLPtimerTick.
+void InstallDialogueDriverHandlers(Core& core);
+
+// Steps at the start of every pass.
+void ResetInputState(Core& core);
+void SplitCurrentTime(Core& core);
+void SplitCurrentDate(Core& core);
+
+// The user's answered/unanswered counters in lastphrase_ai for the current input.
+void UpdateDialogueCounters(Core& core);
+// EventName for an input nothing answered, from the user's counters and the phrase.
+void ChooseUnknownAnswerEvent(Core& core);

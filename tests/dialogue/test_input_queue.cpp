@@ -1,0 +1,108 @@
+#include "dialogue/dialogue_logs.h"
+#include "dialogue_test_support.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using InputQueueTest = DialogueTest;
+
+// Permissions as the owner reads them (the "user" bits are the owner's own).
+const QFile::Permissions kPrivateFile =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+const QFile::Permissions kPrivateFolder = kPrivateFile | QFile::ExeOwner | QFile::ExeUser;
+
+QStringList QueuedNicksAndPhrases(const EngineState& s) {
+  QStringList entries;
+  for (const TInput& input : s.InputQueue) entries << input.Nick + ":" + input.Phrase;
+  return entries;
+}
+
+TEST_F(InputQueueTest, TheKindFollowsLocalPrivateAndHighlight) {
+  struct Case {
+    int local, priv, highlighted, kind;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 0, 3}, {0, 1, 1, 3},
+  };
+  for (const Case& c : cases) {
+    core.state.IsLocalInput = c.local;
+    core.state.IsPrivateInput = c.priv;
+    core.state.Highlighted = c.highlighted;
+    ResolveInputKind(core);
+    EXPECT_EQ(core.state.InputKind, c.kind) << c.local << c.priv << c.highlighted;
+    EXPECT_EQ(core.state.IsLocalInput, 0);
+  }
+}
+
+TEST_F(InputQueueTest, TheSameTextFromOneNickIsQueuedOnceUntilItIsProcessed) {
+  Receive(3, "Ann", "hello");
+  Receive(3, "Ann", "HELLO");  // the phrase is compared in upper case
+  Receive(3, "Bob", "hello");
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state), QStringList({"Ann:HELLO", "Bob:HELLO"}));
+  EXPECT_EQ(core.log.Lines().filter("preparing process").join("|"),
+            "A.I. > NLP (Natural Language Processing) preparing process: 1|"
+            "A.I. > NLP (Natural Language Processing) preparing process: 1|"
+            "A.I. > NLP (Natural Language Processing) preparing process: 2");
+
+  NLPtimerTimer(core);
+  Receive(3, "Ann", "hello");
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state), QStringList({"Bob:HELLO", "Ann:HELLO"}));
+}
+
+TEST_F(InputQueueTest, TheQueuedEntryKeepsTheInputAsReceived) {
+  Receive(2, "Ann", "MeridaneBOT hi there", "#room");
+  ASSERT_EQ(core.state.InputQueue.size(), 1);
+  const TInput& input = core.state.InputQueue.first();
+  EXPECT_EQ(input.Kind, 2);
+  EXPECT_EQ(input.Address, "user@host.example");
+  EXPECT_EQ(input.Target, "#room");
+  EXPECT_EQ(input.Nick, "Ann");
+  EXPECT_EQ(input.Text, "MeridaneBOT hi there");
+  EXPECT_EQ(input.Phrase, "MERIDANEBOT HI THERE");
+  EXPECT_EQ(input.Highlighted, 1);
+}
+
+// The reply target names a channel's logs, the nick a private partner's; whatever the name holds,
+// the file stays inside its log folder.
+TEST_F(InputQueueTest, EnqueueCreatesBothLogsUnderASafeName) {
+  struct Case {
+    int kind;
+    QString nick, channel, file;
+  };
+  const Case cases[] = {
+      {1, "Ann", "#Chat|Room", "#ChatRoom.log"},
+      {3, "a*b", "", "a_b.log"},
+      {3, "x\\y", "", "xy.log"},
+      {3, "../x", "", "..x.log"},
+      {3, "..", "", "...log"},
+      {0, "Owner", "", "Owner.log"},
+  };
+  for (const Case& c : cases) {
+    Receive(c.kind, c.nick, "hi", c.channel);
+    for (const QString& dir : {Paths::NlpLogDir(), Paths::ChatLogDir()}) {
+      const QString expected = dir + "/" + c.file;
+      const QString path = dir == Paths::NlpLogDir()
+                               ? NlpLogPath(ConversationName(core.state.ReplyTarget, c.nick))
+                               : ChatLogPath(ConversationName(core.state.ReplyTarget, c.nick));
+      EXPECT_EQ(path, expected);
+      const QFileInfo info(expected);
+      ASSERT_TRUE(info.isFile()) << expected.toStdString();
+      EXPECT_EQ(info.canonicalPath(), QFileInfo(dir).canonicalFilePath());
+      EXPECT_EQ(info.permissions(), kPrivateFile) << expected.toStdString();
+    }
+  }
+  EXPECT_EQ(QFileInfo(Paths::NlpLogDir()).permissions(), kPrivateFolder);
+  EXPECT_EQ(QFileInfo(Paths::ChatLogDir()).permissions(), kPrivateFolder);
+  EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/xy.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
+  EXPECT_EQ(ReadText(Paths::ChatLogDir() + "/xy.log"), "CHAT LOG CREATED IN: " + Stamp() + "\n");
+}
+
+TEST_F(InputQueueTest, AnExistingLogIsNotStartedAgain) {
+  Receive(3, "Ann", "one");
+  TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 6), QTime(10, 0, 0)));
+  Receive(3, "Ann", "two");
+  EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
+}
+
+}  // namespace

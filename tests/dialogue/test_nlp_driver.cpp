@@ -1,0 +1,366 @@
+#include "dialogue/dialogue_logs.h"
+#include "dialogue_test_support.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+using NlpDriverTest = DialogueTest;
+
+// What stages stood in by a test did, in order.
+QStringList& Calls() {
+  static QStringList calls;
+  return calls;
+}
+
+// The standard road with one stage stood in by another function.
+DialoguePassPlan With(DialoguePassPlan plan, const char* name, void (*run)(DialoguePass&)) {
+  bool found = false;
+  for (auto* section : {&plan.stages, &plan.reply, &plan.close})
+    for (PassStage& stage : *section)
+      if (QString(stage.name) == name) {
+        stage.run = run;
+        found = true;
+      }
+  EXPECT_TRUE(found) << name;
+  return plan;
+}
+
+int IndexOf(const std::vector<PassStage>& stages, const QString& name) {
+  for (size_t i = 0; i < stages.size(); ++i)
+    if (stages[i].name == name) return int(i);
+  return -1;
+}
+
+TEST_F(NlpDriverTest, AnEmptyQueueCancelsThePass) {
+  NLPtimerTimer(core);
+  const QStringList lines = core.log.Lines();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], QString(100, '_') + "  2024.03.05 09:07:03");
+  EXPECT_EQ(lines[1], "A.I. > Dynamic input data is empty!");
+  EXPECT_EQ(lines[2], "A.I. > NLP (Natural Language Processing) canceled.");
+  EXPECT_FALSE(core.timers.NLPtimer.isActive());
+  EXPECT_EQ(core.state.NlpCount, 0);
+}
+
+TEST_F(NlpDriverTest, OneInputPerTickAndTheTimerStaysOnWhileInputsRemain) {
+  core.settings.SetBox("CheckBox1", true);  // clear the memo before each pass: no separator line
+  Receive(3, "Ann", "one");
+  Receive(3, "Bob", "two");
+  core.timers.NLPtimer.start();
+
+  NLPtimerTimer(core);
+  EXPECT_EQ(core.state.InputQueue.size(), 1);
+  EXPECT_EQ(core.state.InputsLeft, 1);
+  EXPECT_EQ(core.state.NlpCount, 1);
+  EXPECT_TRUE(core.timers.NLPtimer.isActive());
+  EXPECT_EQ(core.state.UserNick, "Ann");
+
+  NLPtimerTimer(core);
+  EXPECT_TRUE(core.state.InputQueue.isEmpty());
+  EXPECT_EQ(core.state.NlpCount, 2);
+  EXPECT_FALSE(core.timers.NLPtimer.isActive());
+  EXPECT_EQ(core.state.UserNick, "Bob");
+  EXPECT_TRUE(core.log.Lines().filter(QString(100, '_')).isEmpty());
+}
+
+TEST_F(NlpDriverTest, TheInstalledTimerWorksThroughTheQueue) {
+  TimeSource::SetScale(0.001);
+  core.timers.Configure(false);
+  InstallDialogueDriverHandlers(core);
+  Receive(3, "Ann", "one");
+  Receive(3, "Bob", "two");
+  Receive(1, "Cid", "three");
+  core.timers.NLPtimer.start();
+  QDeadlineTimer deadline(10000);
+  while (core.state.NlpCount < 3 && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(core.state.NlpCount, 3);
+  EXPECT_TRUE(core.state.InputQueue.isEmpty());
+}
+
+TEST_F(NlpDriverTest, ResetTakesTheNickAndItsUserKeyAndClearsTheFlags) {
+  core.settings.SetText("ownersnick", "[Boss]");
+  core.state.Answered = 1;
+  core.state.CommandDone = 1;
+  core.state.RepetitionState = 2;
+  core.state.PrivilegeLevel = 3;
+  core.state.Category = "OTHER";
+  core.state.CurrentUserKey = "a[b]-_^`|\\";
+  core.state.InputKind = 1;
+  ResetInputState(core);
+  EXPECT_EQ(core.state.UserNick, "a[b]-_^`|\\");
+  EXPECT_EQ(core.state.CurrentUserKey,
+            "aSPCLFTBRCKTbSPCRGTBRCKTSPCMNUSYMBLSPCUNDRSMBLSPCUPERSMBLSPCGRMRSMBLSPCGLINSMBLSPCBLINSMBL");
+  EXPECT_EQ(core.state.OwnerKey, "SPCLFTBRCKTBossSPCRGTBRCKT");
+  EXPECT_EQ(core.state.Answered, 0);
+  EXPECT_EQ(core.state.CommandDone, 0);
+  EXPECT_EQ(core.state.RepetitionState, 0);
+  EXPECT_EQ(core.state.PrivilegeLevel, 0);
+  EXPECT_EQ(core.state.Category, "DEFAULT");
+  EXPECT_EQ(core.state.IsPrivateInput, 0);
+}
+
+TEST_F(NlpDriverTest, ClockPartsLoseOneLeadingZero) {
+  struct Case {
+    QDateTime now;
+    QString hour, minute, year, month, day;
+  };
+  const Case cases[] = {
+      {QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)), "9", "7", "2024", "3", "5"},
+      {QDateTime(QDate(2031, 12, 31), QTime(0, 0, 59)), "0", "0", "2031", "12", "31"},
+      {QDateTime(QDate(2024, 10, 10), QTime(23, 10)), "23", "10", "2024", "10", "10"},
+  };
+  for (const Case& c : cases) {
+    TimeSource::SetNowForTests(c.now);
+    SplitCurrentTime(core);
+    SplitCurrentDate(core);
+    EXPECT_EQ(QStringList({core.state.HourText, core.state.MinuteText, core.state.YearText,
+                           core.state.MonthText, core.state.DayText}),
+              QStringList({c.hour, c.minute, c.year, c.month, c.day}));
+  }
+}
+
+TEST_F(NlpDriverTest, TheNlpRecordStaysOpenUntilTheAnswerCompletesIt) {
+  Receive(3, "Ann", "hello there");
+  NLPtimerTimer(core);
+  CompleteNlpLogRecord("Ann", " HELLO , ANN ! HOW ARE YOU ? ");
+  EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"),
+            "NLP LOG CREATED IN: " + Stamp() + "\n" + Stamp() +
+                " | Ann | User privileges: basic user | User personality:  | Current daytime:  | "
+                "Current category: default\n"
+                "System language: english | System received: hello there"
+                " | System response: hello, ann! how are you?\n");
+}
+
+TEST_F(NlpDriverTest, AnUnansweredRecordLeavesTheNextOnTheSameLine) {
+  core.settings.SetBox("CheckBox9", true);
+  Receive(1, "Ann", "one", "#Chat|Room");
+  Receive(1, "Bob", " 0y1z0x1y a context", "#Chat|Room");  // nothing left before the link
+  core.settings.SetBox("CheckBox6", false);  // public inputs reach the reply stage unanswered
+  NLPtimerTimer(core);
+  NLPtimerTimer(core);
+  const QStringList lines = ReadText(Paths::NlpLogDir() + "/#ChatRoom.log").split('\n');
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[2].startsWith("System language: latvian | System received: one" + Stamp() +
+                                  " | Bob | User privileges: basic user"))
+      << lines[2].toStdString();
+  EXPECT_EQ(lines[3], "System language: latvian | System received: unknown input");
+}
+
+TEST_F(NlpDriverTest, TheChatLogHoldsTheInputLineOfEachKind) {
+  struct Case {
+    int kind;
+    QString nick, file, line;
+  };
+  const Case cases[] = {
+      {0, "Owner", "Owner.log", "Owner > MeridaneBOT (LOCAL) > what is love"},
+      {1, "Ann", "#chan.log", "Ann > what is love"},
+      {2, "Bob", "#chan.log", "Bob > MeridaneBOT > what is love"},
+      {3, "Cid", "Cid.log", "Cid > what is love"},
+  };
+  for (const Case& c : cases) {
+    Receive(c.kind, c.nick, "What is LOVE");
+    NLPtimerTimer(core);
+    const QStringList lines = ReadText(Paths::ChatLogDir() + "/" + c.file).split('\n');
+    EXPECT_TRUE(lines.contains(Stamp() + " | " + c.line)) << lines.join("\n").toStdString();
+  }
+}
+
+TEST_F(NlpDriverTest, TheConvertedInputTurnsTokensBackAndCutsTheContextLink) {
+  struct Case {
+    QString phrase, converted;
+  };
+  const Case cases[] = {
+      {"PHRASETEACHINGCMD HELLO PHRASETEACHINGCMD", "# hello phraseteachingcmd"},
+      {"SECONDTEACHINGCMD A SMEANGTEACHINGCMD B SMEANGERASINGCMD C", "## a = b <> c"},
+      {"CONTEXTEACHINGCMD X CONTEXTERASINGCMD Y", ">> x << y"},
+      {"WHAT IS IT 0Y1Z0X1Y THE CONTEXT", "what is it"},
+  };
+  for (const Case& c : cases) {
+    Receive(3, "Ann", c.phrase);
+    NLPtimerTimer(core);
+    EXPECT_TRUE(core.state.TrainingHint.endsWith("Your input after conversion: \"" + c.converted + "\"."))
+        << core.state.TrainingHint.toStdString();
+    EXPECT_TRUE(ReadText(Paths::NlpLogDir() + "/Ann.log").contains("System received: " + c.converted));
+  }
+  EXPECT_TRUE(core.state.TrainingHint.startsWith("daytime: \"\". Current category: \"default\". "
+                                                 "Your personality: \"\"."));
+}
+
+class CounterTest : public NlpDriverTest {
+ protected:
+  // unanswered, answered, dialogcount, unknowns of the user's row; empty without one.
+  QString Counters(const QString& user) {
+    return Column("SELECT CONCAT_WS(',', unanswered, answered, dialogcount, unknowns) FROM "
+                  "lastphrase_ai WHERE user = ?",
+                  {user})
+        .join("|");
+  }
+};
+
+TEST_F(CounterTest, ANewUserIsGreetedAndThenCountedUnknown) {
+  Receive(3, "Ann", "hi");
+  NLPtimerTimer(core);
+  EXPECT_EQ(Counters("Ann"), "1,0,1,1");
+  EXPECT_EQ(Column("SELECT phrase FROM lastphrase_ai WHERE user = ?", {"Ann"}),
+            QStringList({"ZODOZADE MERIDANE"}));
+  EXPECT_EQ(core.state.EventName, "On Dialog Start");
+  EXPECT_EQ(core.state.Answered, 1);
+  EXPECT_TRUE(core.state.ResponseText.endsWith(" [SYSMSG]"));
+  EXPECT_FALSE(core.state.ResponseText.startsWith("SYSTEM MESSAGE"));
+
+  Receive(3, "Ann", "what now");
+  NLPtimerTimer(core);
+  EXPECT_EQ(Counters("Ann"), "2,0,2,2");
+  EXPECT_EQ(core.state.EventName, "On Unknown Answer - Standard Level 2");
+  EXPECT_EQ(core.state.Answered, 0);
+}
+
+TEST_F(CounterTest, UnknownsStopAtSevenAndAnAnswerTakesOneOff) {
+  Sql("INSERT INTO lastphrase_ai (user, phrase, unanswered, answered, dialogcount, unknowns) "
+      "VALUES (?, ?, ?, ?, ?, ?)",
+      {"Ann", "SAID BEFORE", 9, 2, 11, 7});
+  Receive(3, "Ann", "one");
+  NLPtimerTimer(core);
+  EXPECT_EQ(Counters("Ann"), "10,2,12,7");
+  EXPECT_EQ(core.state.EventName, "On Unknown Answer - Standard Level 5");
+
+  const DialoguePassPlan answering = With(StandardDialoguePass(), "SearchAnswer", [](DialoguePass& p) {
+    p.core.state.Answered = 1;
+    p.core.state.ResponseText = "AN ANSWER";
+  });
+  Receive(3, "Ann", "two");
+  RunDialoguePass(core, answering);
+  EXPECT_EQ(Counters("Ann"), "10,3,13,6");
+  EXPECT_EQ(core.state.ResponseText, "AN ANSWER");
+  EXPECT_EQ(Column("SELECT phrase FROM lastphrase_ai WHERE user = ?", {"Ann"}),
+            QStringList({"SAID BEFORE"}));
+}
+
+TEST_F(CounterTest, GuestsAreRowedOnceAndNeverCounted) {
+  for (const QString nick : {"Guest42", "vIeSiS7"}) {
+    Receive(3, nick, "hi");
+    NLPtimerTimer(core);
+    EXPECT_EQ(Counters(nick), "0,0,0,0");
+    Receive(3, nick, "again");
+    NLPtimerTimer(core);
+    EXPECT_EQ(Counters(nick), "0,0,0,0");
+  }
+}
+
+TEST_F(CounterTest, OnlyPrivateAndHighlightedInputsAreCounted) {
+  core.settings.SetBox("CheckBox6", false);  // public inputs reach the reply stage
+  Receive(1, "Ann", "just talking");
+  NLPtimerTimer(core);
+  EXPECT_EQ(Counters("Ann"), "");
+  Receive(2, "Ann", "MeridaneBOT hi");
+  NLPtimerTimer(core);
+  EXPECT_EQ(Counters("Ann"), "1,0,1,1");
+}
+
+TEST_F(NlpDriverTest, UnansweredPublicMessagesEndWithoutAReplyWhileProcessed) {
+  Receive(1, "Ann", "just talking");
+  NLPtimerTimer(core);
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Processing public message.."));
+  EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/#chan.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
+  EXPECT_TRUE(core.state.ResponseText.isEmpty());
+
+  core.settings.SetBox("CheckBox5", false);
+  const DialoguePassPlan answering = With(StandardDialoguePass(), "SearchAnswer", [](DialoguePass& p) {
+    p.core.state.Answered = 1;
+  });
+  Receive(1, "Ann", "a question");
+  RunDialoguePass(core, answering);
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Notice! Option \"Answer On Public Messages\" is disabled."));
+  EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/#chan.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
+}
+
+
+// Ignored means no processing at all: nothing runs for the user after the privilege lookup, and
+// nothing of the input is kept.
+TEST_F(NlpDriverTest, AnIgnoredUserGetsNothingAndLeavesNothing) {
+  const DialoguePassPlan& standard = StandardDialoguePass();
+  const int lookup = IndexOf(standard.stages, "ResolveUserPrivileges");
+  ASSERT_GE(lookup, 0);
+  EXPECT_LT(lookup, IndexOf(standard.stages, "RegisterLonelyTalker"));
+  EXPECT_LT(lookup, IndexOf(standard.stages, "CheckCreditsPhrase"));
+  EXPECT_LT(lookup, IndexOf(standard.stages, "AnnouncePublicMessage"));
+
+  DialoguePassPlan plan = With(standard, "RegisterLonelyTalker", [](DialoguePass&) { Calls() << "lonely"; });
+  plan = With(plan, "CheckCreditsPhrase", [](DialoguePass&) { Calls() << "credits"; });
+  plan = With(plan, "SaveUnsolvedPhrase", [](DialoguePass&) { Calls() << "unsolved"; });
+  const DialoguePassPlan ignoring = With(plan, "ResolveUserPrivileges", [](DialoguePass& p) {
+    p.core.state.PrivilegeLevel = 4;
+  });
+  core.settings.SetBox("CheckBox10", true);
+
+  // The same road for a user who is not ignored reaches all three.
+  Calls().clear();
+  Receive(3, "Bob", "hello");
+  RunDialoguePass(core, plan);
+  EXPECT_EQ(Calls(), QStringList({"lonely", "credits"}));  // answered by the dialogue intro
+
+  Calls().clear();
+  core.log.TakeLines();
+  Receive(3, "Ann", "hello");
+  RunDialoguePass(core, ignoring);
+  EXPECT_TRUE(Calls().isEmpty()) << Calls().join(",").toStdString();
+  EXPECT_EQ(ReadText(Paths::ChatLogDir() + "/Ann.log"), "CHAT LOG CREATED IN: " + Stamp() + "\n");
+  EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
+  EXPECT_TRUE(Column("SELECT user FROM lastphrase_ai WHERE user = ?", {"Ann"}).isEmpty());
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > NLP finished."));
+  EXPECT_TRUE(core.log.Lines().filter("Processing public message").isEmpty());
+  EXPECT_EQ(core.state.NlpCount, 2);
+}
+
+// The control for the ignored user: an unanswered input of anyone else is kept as unsolved.
+TEST_F(NlpDriverTest, UnsolvedPhrasesAreKeptOnlyForUsersWhoAreNotIgnored) {
+  const DialoguePassPlan plan = With(StandardDialoguePass(), "SaveUnsolvedPhrase",
+                                     [](DialoguePass&) { Calls() << "unsolved"; });
+  // A user already met, so the dialogue intro does not answer.
+  Sql("INSERT INTO lastphrase_ai (user, dialogcount) VALUES (?, ?)", {"Bob", 5});
+  Calls().clear();
+  Receive(3, "Bob", "something unknown");
+  RunDialoguePass(core, plan);
+  EXPECT_EQ(Calls(), QStringList({"unsolved"}));
+}
+
+// A pass that fails is reported; the input it held is lost, but the queue goes on.
+TEST_F(NlpDriverTest, APassThatFailsOnAFileReArmsTheTimer) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  Paths::SetProgramFolder(elsewhere.path());
+  QFile blocker(elsewhere.path() + "/Logs");  // a file where the log folder belongs
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  core.state.InputQueue = {TInput{3, "h", "Ann", "Ann", "hi", "hi", "HI", 0},
+                           TInput{3, "h", "Bob", "Bob", "hi", "hi", "HI", 0}};
+
+  NLPtimerTick(core);
+  TestDb::Get().UseProgramFolder();
+  EXPECT_EQ(core.state.InputQueue.size(), 1);
+  EXPECT_TRUE(core.timers.NLPtimer.isActive());
+  EXPECT_EQ(core.state.NlpCount, 0);
+
+  core.timers.NLPtimer.stop();
+  NLPtimerTick(core);
+  EXPECT_TRUE(core.state.InputQueue.isEmpty());
+  EXPECT_FALSE(core.timers.NLPtimer.isActive());
+  EXPECT_EQ(core.state.NlpCount, 1);
+}
+
+TEST_F(NlpDriverTest, APassThatFailsOnAStatementReArmsTheTimer) {
+  Receive(3, "Ann", "hi");
+  Receive(3, "Bob", "hi");
+  Sql("RENAME TABLE lastphrase_ai TO lastphrase_ai_away");
+  NLPtimerTick(core);
+  Sql("RENAME TABLE lastphrase_ai_away TO lastphrase_ai");
+  EXPECT_EQ(core.state.InputQueue.size(), 1);
+  EXPECT_TRUE(core.timers.NLPtimer.isActive());
+  EXPECT_EQ(core.state.NlpCount, 0);
+}
+
+}  // namespace
