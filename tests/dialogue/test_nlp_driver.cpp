@@ -129,7 +129,7 @@ TEST_F(NlpDriverTest, TheNlpRecordStaysOpenUntilTheAnswerCompletesIt) {
   CompleteNlpLogRecord("Ann", " HELLO , ANN ! HOW ARE YOU ? ");
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"),
             "NLP LOG CREATED IN: " + Stamp() + "\n" + Stamp() +
-                " | Ann | User privileges: basic user | User personality:  | Current daytime:  | "
+                " | Ann | User privileges: basic user | User personality: normal | Current daytime: morning | "
                 "Current category: default\n"
                 "System language: english | System received: hello there"
                 " | System response: hello, ann! how are you?\n");
@@ -186,8 +186,9 @@ TEST_F(NlpDriverTest, TheConvertedInputTurnsTokensBackAndCutsTheContextLink) {
         << core.state.TrainingHint.toStdString();
     EXPECT_TRUE(ReadText(Paths::NlpLogDir() + "/Ann.log").contains("System received: " + c.converted));
   }
-  EXPECT_TRUE(core.state.TrainingHint.startsWith("daytime: \"\". Current category: \"default\". "
-                                                 "Your personality: \"\"."));
+  EXPECT_TRUE(core.state.TrainingHint.startsWith("daytime: \"morning\". Current category: \"default\". "
+                                                 "Your personality: \"normal\"."))
+      << core.state.TrainingHint.toStdString();
 }
 
 class CounterTest : public NlpDriverTest {
