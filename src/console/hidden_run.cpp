@@ -1,5 +1,7 @@
 #include "console/hidden_run.h"
 
+#include "platform/db_server.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
@@ -10,11 +12,7 @@ namespace {
 constexpr int kKeptOutputChars = 2000;
 
 QProcessEnvironment ScriptEnvironment(const QString& password) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // Settings in the caller's environment must not steer the tools to another server or account.
-  for (const char* name : {"MYSQL_PWD", "MYSQL_HOST", "MYSQL_TCP_PORT", "MYSQL_UNIX_PORT"}) {
-    env.remove(name);
-  }
+  QProcessEnvironment env = DbServer::ToolEnvironment();
   if (!password.isEmpty()) env.insert("MYSQL_PWD", password);
   return env;
 }
