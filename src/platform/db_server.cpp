@@ -48,16 +48,6 @@ QString FindTool(const QString& name) {
   return found;
 }
 
-// Connection settings in the caller's environment must not steer the tools to another server or
-// hand them another password.
-QProcessEnvironment ToolEnvironment() {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"MYSQL_PWD", "MYSQL_HOST", "MYSQL_TCP_PORT", "MYSQL_UNIX_PORT"}) {
-    env.remove(name);
-  }
-  return env;
-}
-
 DbResult Failure(const QString& text, int exitCode = -1) { return DbResult{false, exitCode, text}; }
 
 struct ToolRun {
@@ -226,6 +216,14 @@ QString ConfigText(int port) {
 }
 
 }  // namespace
+
+QProcessEnvironment ToolEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"MYSQL_PWD", "MYSQL_HOST", "MYSQL_TCP_PORT", "MYSQL_UNIX_PORT"}) {
+    env.remove(name);
+  }
+  return env;
+}
 
 int DefaultPort() {
   bool numeric = false;

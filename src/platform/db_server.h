@@ -7,6 +7,7 @@
 // authentication): no root password exists. The program's account telv@127.0.0.1 reaches database
 // telv only, over TCP, with a password that never appears in an argument list, a file or a log line.
 
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -62,6 +63,10 @@ DbResult CreateAppAccount(const QString& password);
 
 // Loads an SQL file into database telv as the telv account over TCP.
 DbResult RunClientSqlFile(const QString& file, const QString& password, int timeoutMs = 600000);
+
+// The environment for the server's tools and scripts: the caller's, without the settings that
+// would steer them to another server or hand them another password.
+QProcessEnvironment ToolEnvironment();
 
 // Opens a QMYSQL connection under connectionName to telv@127.0.0.1:port, with CLIENT_FOUND_ROWS
 // (a REPLACE or UPDATE of a found row reports it as affected) and the utf8mb3 character set, so

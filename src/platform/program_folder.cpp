@@ -72,6 +72,10 @@ QString DbSocket() {
   return QDir::tempPath() + "/meridane-" + QString::fromLatin1(hash) + ".sock";
 }
 
+QString DbAccountFile() { return Under("MySQL/Account.dat"); }
+QString SchemaSql() { return Under("MySQL/Bin/schema.sql"); }
+QString SystemMessagesSql() { return Under("MySQL/Bin/system_messages.sql"); }
+
 QString DbScript(const QString& baseName) { return Under("MySQL/Bin/" + baseName + ".sh"); }
 
 QString MeridaneExe() { return Under("Meridane"); }

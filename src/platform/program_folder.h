@@ -40,6 +40,9 @@ QString MyCnf();          // MySQL/Bin/my.cnf
 QString DbErrorLog();     // MySQL/mariadb.err
 QString DbPidFile();      // MySQL/mariadb.pid
 QString DbSocket();       // a socket path within the 107-byte limit
+QString DbAccountFile();  // MySQL/Account.dat, the account password in its protected form
+QString SchemaSql();      // MySQL/Bin/schema.sql, the brain's tables
+QString SystemMessagesSql();  // MySQL/Bin/system_messages.sql, the shipped event system messages
 // A script of the database server by its base name ("install", "dbrepair" ...): MySQL/Bin/<name>.sh
 QString DbScript(const QString& baseName);
 

@@ -1,0 +1,45 @@
+#include "console/batch_runner.h"
+
+#include "console/db_account.h"
+#include "console/db_repair.h"
+#include "console/job_windows.h"
+#include "platform/dialogs.h"
+#include "platform/time_source.h"
+
+BatchRunner::BatchRunner(BatchTexts& texts, JobWindows& windows, MySQL& mysql, ConsoleLog& log)
+    : texts_(texts), windows_(windows), mysql_(mysql), log_(log) {}
+
+BatchOutcome BatchRunner::RunAndWait(const QString& file, const QString& params,
+                                     const QString& folder) {
+  const BatchOutcome outcome = RunHiddenAndWait(file, params, folder, DbAccount::Password());
+  if (!outcome.Succeeded()) {
+    // Cut short because the program is ending: nobody is left to tell, and nothing is known.
+    if (outcome.started && !outcome.finished) return outcome;
+    if (texts_.ShowFailure == 1) {
+      windows_.ClosePleaseWait();
+      TimeSource::Hold(1200);
+      Dialogs::Message(texts_.FailureText);
+    }
+    return outcome;
+  }
+  if (texts_.ShowSuccess != 1) return outcome;
+  if (texts_.SuccessText == kRestoreSuccessText) CheckRestoredTables();
+  windows_.ClosePleaseWait();
+  TimeSource::Hold(1200);
+  Dialogs::Message(texts_.SuccessText);
+  return outcome;
+}
+
+void BatchRunner::CheckRestoredTables() {
+  TimeSource::Hold(1000);
+  texts_.StatusText = QStringLiteral("checking database..");
+  windows_.ShowStatus(texts_.StatusText);
+  try {
+    RepairTables(mysql_, log_);
+  } catch (...) {
+    windows_.ClosePleaseWait();
+    windows_.RestoreConsole();
+    throw;
+  }
+  TimeSource::Hold(1200);
+}

@@ -1,0 +1,89 @@
+#include "console/db_repair.h"
+
+#include "console/batch_runner.h"
+#include "console/console_log.h"
+#include "console/query_component.h"
+#include "console/script_file.h"
+#include "platform/db_server.h"
+#include "platform/program_folder.h"
+#include "platform/time_source.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <stdexcept>
+
+namespace {
+
+// Aria rebuilds its indexes from the data file itself; USE_FRM would only risk the table's
+// definition.
+const QStringList kRepairStatement{
+    "REPAIR TABLE interface_q, interface_s, lastphrase_ai, lastphrase_user,",
+    "mmas, system_messages, users_stats, users_privileges, users_history,",
+    "users_personality, unsolved_data, users_online, users_options, users_banned,",
+    "words_cmd_syn, words_context, words_correction, words_cs, words_css,",
+    "words_bc, words_ainicknames, system_commands, system_parameters,",
+    "words_negative, words_positive, words_relationship EXTENDED",
+};
+
+bool EndedOk(const QString& msgType, const QString& msgText) {
+  return msgType.compare("status", Qt::CaseInsensitive) == 0 &&
+         (msgText == "OK" || msgText == "Table is already up to date");
+}
+
+}  // namespace
+
+QStringList DbRepairScriptLines() {
+  const int port = DbServer::ConfiguredPort();
+  QStringList lines{
+      "#!/bin/sh",
+      "echo 'Repairing \"T.E.L.V Zodozade Meridane\" database! Please wait..'",
+      "# The account's password comes from Meridane in MYSQL_PWD; none is kept here.",
+      "PATH=\"$PATH:/usr/local/sbin:/usr/sbin:/sbin\"",
+  };
+  if (port <= 0) {
+    // Without a port the tool would go to the standard MySQL port: another server.
+    lines << "echo " + ScriptFile::Quote(Paths::MyCnf() + " names no port.") + " >&2" << "exit 1";
+    return lines;
+  }
+  lines << "mariadb-check --defaults-file=" + ScriptFile::Quote(Paths::MyCnf()) +
+               " --protocol=TCP --host=127.0.0.1 --port=" + QString::number(port) +
+               " --user=telv --auto-repair telv || exit $?"
+        << "echo 'Repairing success!'";
+  return lines;
+}
+
+BatchOutcome RepairDatabase(BatchRunner& runner) {
+  const QString script = Paths::DbScript("dbrepair");
+  QString error;
+  if (!ScriptFile::Write(script, DbRepairScriptLines(), &error)) throw std::runtime_error(error.toStdString());
+  TimeSource::Hold(1000);
+  BatchTexts& texts = runner.Texts();
+  texts.FailureText = QStringLiteral("Database repair failed!");
+  texts.ShowSuccess = 0;
+  texts.ShowFailure = 1;
+  return runner.RunAndWait(QFileInfo(script).fileName(), "open", Paths::MySqlBinDir());
+}
+
+void RepairTables(MySQL& mysql, ConsoleLog& log) {
+  mysql.Close();
+  mysql.Open(kRepairStatement.join('\n'));
+  // The server answers with one or more rows per table; the last status row tells the outcome.
+  QStringList order;
+  QHash<QString, QStringList> messages;
+  QSet<QString> ok;
+  for (int row = 0; row < mysql.RowCount(); ++row) {
+    const QString table = mysql.Text(row, "Table");
+    const QString type = mysql.Text(row, "Msg_type");
+    const QString text = mysql.Text(row, "Msg_text");
+    if (!messages.contains(table)) order << table;
+    messages[table] << type + ": " + text;
+    if (EndedOk(type, text)) ok.insert(table);
+  }
+  for (const QString& table : order) {
+    if (!ok.contains(table)) {
+      log.Add("A.I. > Table " + table + " was not repaired: " + messages.value(table).join("; "));
+    }
+  }
+}

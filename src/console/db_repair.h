@@ -1,0 +1,24 @@
+#pragma once
+// Check and repair of the brain database: the server's check tool over the whole database
+// (MySQL/Bin/dbrepair.sh) and one REPAIR TABLE statement over every brain table but
+// system_channels.
+
+#include "console/hidden_run.h"
+
+#include <QStringList>
+
+class BatchRunner;
+class ConsoleLog;
+class MySQL;
+
+// The lines of dbrepair.sh for the port in my.cnf. It holds no password: the runner hands the
+// account's password to the run in MYSQL_PWD.
+QStringList DbRepairScriptLines();
+
+// Writes dbrepair.sh, holds 1000 ms and runs it with FailureText "Database repair failed!",
+// ShowSuccess 0 and ShowFailure 1: after a success the please-wait window stays for the caller.
+BatchOutcome RepairDatabase(BatchRunner& runner);
+
+// REPAIR TABLE ... EXTENDED over the 26 tables, then reads the server's answer: every table whose
+// repair did not end OK gets a console log line. A failing statement throws DbError.
+void RepairTables(MySQL& mysql, ConsoleLog& log);

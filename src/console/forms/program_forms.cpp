@@ -1,0 +1,33 @@
+#include "console/forms/program_forms.h"
+
+#include "console/batch_runner.h"
+#include "console/forms/form_job_windows.h"
+#include "console/forms/lang_sel.h"
+#include "console/forms/pleasewait.h"
+#include "maintenance/forms/backupbox.h"
+#include "maintenance/forms/import_and_export.h"
+
+ProgramForms::ProgramForms() = default;
+ProgramForms::ProgramForms(ProgramForms&&) noexcept = default;
+ProgramForms::~ProgramForms() = default;
+
+ProgramForms CreateProgramForms(const FormFactory& mainConsole, const FormFactory& additionalConsole,
+                                const BatchTexts& texts) {
+  ProgramForms forms;
+  forms.Form1 = mainConsole();
+  forms.Form2 = additionalConsole();
+  forms.Form3 = std::make_unique<TForm3>(texts);
+  forms.Form4 = std::make_unique<TForm4>();
+  forms.Form5 = std::make_unique<TForm5>();
+  forms.Form6 = std::make_unique<TForm6>();
+  // Only the main console's closing ends the program, as the main form's did.
+  for (QWidget* other : {forms.Form2.get(), static_cast<QWidget*>(forms.Form3.get()),
+                         static_cast<QWidget*>(forms.Form4.get()),
+                         static_cast<QWidget*>(forms.Form5.get()),
+                         static_cast<QWidget*>(forms.Form6.get())}) {
+    other->setAttribute(Qt::WA_QuitOnClose, false);
+  }
+  forms.JobWindows = std::make_unique<FormJobWindows>(*forms.Form1, *forms.Form2, *forms.Form3);
+  forms.Form3->SetConsoleHider([jobWindows = forms.JobWindows.get()] { jobWindows->HideConsole(); });
+  return forms;
+}

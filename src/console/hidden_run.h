@@ -1,0 +1,26 @@
+#pragma once
+// Runs a script hidden and waits for it while the event loop goes on, so timers and user actions
+// are still handled. The database account's password reaches the script in MYSQL_PWD, in the
+// environment of that one process; it never appears in an argument list.
+
+#include <QString>
+
+// What became of one run.
+struct BatchOutcome {
+  bool started = false;
+  bool finished = false;  // ended on its own, not cut short by the program ending
+  bool crashed = false;
+  int exitCode = -1;
+  QString startError;     // why it could not be started
+  QString output;         // the end of what it printed, the password taken out
+
+  // The only success: the script ran to its end with exit status 0.
+  bool Succeeded() const { return started && finished && !crashed && exitCode == 0; }
+  // One or two lines for the owner: why the run did not succeed.
+  QString Reason() const;
+};
+
+// Starts file (relative names are taken in folder) with the one parameter params, in folder.
+// The wait ends when the script ends or the program is ending (the event loop was told to quit).
+BatchOutcome RunHiddenAndWait(const QString& file, const QString& params, const QString& folder,
+                              const QString& password);

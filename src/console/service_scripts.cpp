@@ -1,0 +1,170 @@
+#include "console/service_scripts.h"
+
+#include "console/script_file.h"
+#include "platform/program_folder.h"
+#include "platform/time_source.h"
+
+namespace ServiceScripts {
+namespace {
+
+using ScriptFile::Quote;
+
+QStringList Prologue() {
+  return {
+      "#!/bin/sh",
+      "# MySQLZD service of T.E.L.V Zodozade Meridane: its private database server on 127.0.0.1.",
+      "# No password is kept here. Meridane hands the account's password over in MYSQL_PWD when it",
+      "# runs this script; run by hand, the script leaves the account telv as it is.",
+      "PATH=\"$PATH:/usr/local/sbin:/usr/sbin:/sbin\"",
+      "CNF=" + Quote(Paths::MyCnf()),
+      "DATA=" + Quote(Paths::MySqlDataDir()),
+      "TMPD=" + Quote(Paths::DbTmpDir()),
+      "SOCKET=" + Quote(Paths::DbSocket()),
+      "ERRLOG=" + Quote(Paths::DbErrorLog()),
+      "SCHEMA=" + Quote(Paths::SchemaSql()),
+      "MESSAGES=" + Quote(Paths::SystemMessagesSql()),
+      "PASSWORD=\"${MYSQL_PWD-}\"",
+      "unset MYSQL_PWD MYSQL_HOST MYSQL_TCP_PORT MYSQL_UNIX_PORT",
+      "OS_USER=\"$(id -un)\"",
+      "AS_ROOT=",
+      "if [ \"$(id -u)\" -eq 0 ]; then AS_ROOT=--user=root; fi",
+      "",
+      "admin() {",
+      "  mariadb --defaults-file=\"$CNF\" --protocol=SOCKET --socket=\"$SOCKET\" --user=\"$OS_USER\" \\",
+      "    --batch --skip-print-query-on-error \"$@\"",
+      "}",
+      "",
+      "server_admin() {",
+      "  mariadb-admin --defaults-file=\"$CNF\" --protocol=SOCKET --socket=\"$SOCKET\" --user=\"$OS_USER\" \"$@\"",
+      "}",
+      "",
+      "stop_service() {",
+      "  server_admin ping >/dev/null 2>&1 || return 0",
+      "  server_admin shutdown",
+      "}",
+      "",
+  };
+}
+
+QStringList InstallFunctions() {
+  return {
+      "start_service() {",
+      "  mkdir -p \"$DATA\" \"$TMPD\" && chmod 700 \"$DATA\" \"$TMPD\" || return 1",
+      "  if [ ! -d \"$DATA/mysql\" ]; then",
+      "    # mariadb-install-db cannot take a path with blanks: it gets a link without them.",
+      "    link=\"$(mktemp -d /tmp/meridane-XXXXXX)\" || return 1",
+      "    ln -s \"$DATA\" \"$link/data\"",
+      "    if ! out=\"$(mariadb-install-db --no-defaults --datadir=\"$link/data\" --skip-innodb \\",
+      "        --default-storage-engine=Aria --auth-root-authentication-method=socket \\",
+      "        --auth-root-socket-user=\"$OS_USER\" --skip-test-db $AS_ROOT 2>&1)\"; then",
+      "      rm -rf \"$link\"",
+      "      printf '%s\\n' \"$out\" | head -n 5 >&2",
+      "      return 1",
+      "    fi",
+      "    rm -rf \"$link\"",
+      "  fi",
+      "  server_admin ping >/dev/null 2>&1 && return 0",
+      "  setsid mariadbd --defaults-file=\"$CNF\" $AS_ROOT </dev/null >/dev/null 2>&1 &",
+      "  server=$!",
+      "  tries=0",
+      "  until server_admin ping >/dev/null 2>&1; do",
+      "    if ! kill -0 \"$server\" 2>/dev/null || [ \"$tries\" -ge 600 ]; then",
+      "      echo \"The database server did not start; see $ERRLOG\" >&2",
+      "      tail -n 3 \"$ERRLOG\" >&2 2>/dev/null",
+      "      return 1",
+      "    fi",
+      "    tries=$((tries + 1))",
+      "    sleep 0.1",
+      "  done",
+      "}",
+      "",
+      "load_brain() {",
+      "  printf '%s\\n' \"CREATE DATABASE IF NOT EXISTS telv CHARACTER SET utf8mb3 COLLATE utf8mb3_general_ci;\" \\",
+      "    | admin || return 1",
+      "  if [ -n \"$PASSWORD\" ]; then",
+      "    case \"$PASSWORD\" in",
+      "      *[!A-Za-z0-9]*) echo \"The account password holds characters this script does not pass on.\" >&2; return 1 ;;",
+      "    esac",
+      "    printf '%s\\n' \"CREATE OR REPLACE USER 'telv'@'127.0.0.1' IDENTIFIED BY '$PASSWORD';\" \\",
+      "      \"GRANT ALL PRIVILEGES ON telv.* TO 'telv'@'127.0.0.1';\" | admin || return 1",
+      "  fi",
+      "  admin --default-character-set=utf8mb3 telv <\"$SCHEMA\" || return 1",
+      "  # The shipped messages go into an empty table only, so a second run adds nothing twice.",
+      "  messages=\"$(printf '%s\\n' 'SELECT COUNT(*) FROM system_messages;' | admin --skip-column-names telv)\" || return 1",
+      "  if [ \"$messages\" = 0 ]; then",
+      "    admin --default-character-set=utf8mb3 telv <\"$MESSAGES\" || return 1",
+      "  fi",
+      "}",
+      "",
+  };
+}
+
+QStringList Pause() { return {"printf 'Press Enter to continue . . . '", "read -r answer || true"}; }
+
+// The user's install from the installation on: install.sh and reinstall.sh share it.
+QStringList UserInstallBody() {
+  QStringList lines{
+      "status=0",
+      "if start_service && load_brain; then",
+      "  echo \"  \"",
+      "  echo \"  \"",
+      "  echo \"  \"",
+      "else",
+      "  echo \"MySQLZD service could not be started!\"",
+      "  echo \"Try to uninstall MySQLZD service first!\"",
+      "  echo \"  \"",
+      "  status=1",
+      "fi",
+  };
+  lines << Pause() << "exit \"$status\"";
+  return lines;
+}
+
+QStringList InstallTelv() {
+  return Prologue() + InstallFunctions() +
+         QStringList{"if start_service && load_brain; then", "  echo \"  \"", "  echo \"  \"",
+                     "  echo \"  \"", "  exit 0", "fi", "echo \"  \"", "exit 1"};
+}
+
+QStringList Install() {
+  return Prologue() + InstallFunctions() +
+         QStringList{"echo \"Installing MySQLZD service! Please wait..\""} + UserInstallBody();
+}
+
+QStringList Reinstall() {
+  return Prologue() + InstallFunctions() +
+         QStringList{"echo \"Reinstalling MySQLZD service! Please wait..\"", "stop_service"} +
+         UserInstallBody();
+}
+
+QStringList UninstallHead() {
+  return Prologue() +
+         QStringList{"echo \"Uninstalling MySQLZD service! Please wait..\"", "stop_service", "status=$?"};
+}
+
+}  // namespace
+
+QStringList Names() { return {"install_telv", "install", "reinstall", "uninstall", "uninstallshield"}; }
+
+QStringList Lines(const QString& baseName) {
+  if (baseName == "install_telv") return InstallTelv();
+  if (baseName == "install") return Install();
+  if (baseName == "reinstall") return Reinstall();
+  if (baseName == "uninstall") return UninstallHead() + Pause() + QStringList{"exit \"$status\""};
+  if (baseName == "uninstallshield") return UninstallHead() + QStringList{"exit \"$status\""};
+  return {};
+}
+
+bool WriteAll(QString* error) {
+  if (!Paths::EnsurePrivateDir(Paths::MySqlBinDir())) {
+    if (error) *error = "Cannot create folder \"" + Paths::MySqlBinDir() + "\".";
+    return false;
+  }
+  for (const QString& name : Names()) {
+    if (!ScriptFile::Write(Paths::DbScript(name), Lines(name), error)) return false;
+    TimeSource::Hold(100);
+  }
+  return true;
+}
+
+}  // namespace ServiceScripts

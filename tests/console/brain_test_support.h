@@ -1,0 +1,53 @@
+#pragma once
+// What the brain tests share: the fixture's server as the program's own (its folder, its
+// account's password kept protected where the program looks for it) and the brain loaded.
+
+#include "console/db_account.h"
+#include "fixtures/mariadb_fixture.h"
+#include "platform/secret_store.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace BrainTest {
+
+// The secret key of this test program, never the user's own.
+inline void UseTestSecretKey() {
+  static QTemporaryDir keyDir;
+  SecretStore::SetKeyFilePath(keyDir.filePath("secret.key"));
+}
+
+// Points the program at the fixture's folder and keeps its account's password there.
+inline void UseFixtureAccount() {
+  UseTestSecretKey();
+  TestDb::Get().UseProgramFolder();
+  ASSERT_TRUE(DbAccount::SavePassword(TestDb::Get().Password()));
+}
+
+inline int RowCount(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
+  QSqlQuery query(db);
+  EXPECT_TRUE(query.prepare(sql)) << query.lastError().text().toStdString();
+  for (const QVariant& value : values) query.addBindValue(value);
+  EXPECT_TRUE(query.exec()) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+  return query.next() ? query.value(0).toInt() : -1;
+}
+
+inline void Exec(QSqlDatabase& db, const QString& sql) {
+  QSqlQuery query(db);
+  EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+}
+
+// The 27 tables, with the shipped messages loaded once.
+inline void LoadBrain(QSqlDatabase& db) {
+  const DbServer::DbResult schema = TestDb::Get().LoadSqlFiles({"schema.sql"});
+  ASSERT_TRUE(schema.ok) << schema.errorText.toStdString();
+  if (RowCount(db, "SELECT COUNT(*) FROM system_messages") == 0) {
+    const DbServer::DbResult messages = TestDb::Get().LoadSqlFiles({"system_messages.sql"});
+    ASSERT_TRUE(messages.ok) << messages.errorText.toStdString();
+  }
+}
+
+}  // namespace BrainTest

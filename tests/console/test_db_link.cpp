@@ -1,0 +1,164 @@
+// The start-up link check and the periodic probe against the real server.
+
+#include "brain_test_support.h"
+#include "recording_dialogs.h"
+
+#include "console/console_log.h"
+#include "console/db_link.h"
+#include "console/query_component.h"
+#include "platform/program_folder.h"
+#include "platform/time_source.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using BrainTest::Exec;
+
+class DbLinkTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
+    BrainTest::UseFixtureAccount();
+    BrainTest::LoadBrain(db);
+    actions.quitProgram = [this] { ++quits; };
+    actions.hold = [this](int ms) {
+      holds << ms;
+      if (onHold) onHold();
+    };
+  }
+  void TearDown() override {
+    if (tableAway) Exec(db, "RENAME TABLE system_channels_away TO system_channels");
+    TimeSource::SetNowForTests({});
+  }
+
+  // The probe's table goes away: every probe fails until it is back.
+  void TakeProbeTableAway() {
+    Exec(db, "RENAME TABLE system_channels TO system_channels_away");
+    tableAway = true;
+  }
+  void BringProbeTableBack() {
+    Exec(db, "RENAME TABLE system_channels_away TO system_channels");
+    tableAway = false;
+  }
+
+  RecordingDialogs dialogs;
+  MySQL mysql;
+  ConsoleLog log;
+  DbLink::LinkActions actions;
+  QList<int> holds;
+  std::function<void()> onHold;
+  int quits = 0;
+  bool tableAway = false;
+};
+
+TEST_F(DbLinkTest, StartupProbePassesAtOnce) {
+  EXPECT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
+  EXPECT_TRUE(DbLink::DbReady());
+  EXPECT_TRUE(holds.isEmpty());
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_EQ(quits, 0);
+  // The component is left pointing at the brain.
+  EXPECT_NO_THROW(mysql.Open("SELECT * FROM system_messages LIMIT 1"));
+  EXPECT_TRUE(mysql.Found());
+}
+
+TEST_F(DbLinkTest, StartupProbeFailingOnceGoesOnAfterOneWait) {
+  TakeProbeTableAway();
+  onHold = [this] { if (tableAway) BringProbeTableBack(); };
+  EXPECT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
+  EXPECT_EQ(holds, QList<int>{2000});
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(DbLink::DbReady());
+}
+
+TEST_F(DbLinkTest, FourFailedProbesEndTheProgramWithTheNoConnectionMessage) {
+  ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));  // DbReady was true before
+  holds.clear();
+  TakeProbeTableAway();
+  EXPECT_FALSE(DbLink::CheckLinkAtStartup(mysql, actions));
+  EXPECT_EQ(holds, (QList<int>{2000, 2000, 2000, 2000}));
+  EXPECT_EQ(dialogs.Texts(), QStringList{DbLink::kNoConnectionText});
+  EXPECT_EQ(dialogs.shown.value(0).icon, Dialogs::Icon::None);
+  EXPECT_EQ(quits, 1);
+  EXPECT_FALSE(DbLink::DbReady());
+}
+
+TEST_F(DbLinkTest, MissingConnectionSettingsEndTheProgramWithoutAProbe) {
+  QTemporaryDir elsewhere;
+  struct SettingsCase {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const QList<SettingsCase> cases{
+      {"account file missing", [] { QFile::remove(Paths::DbAccountFile()); }},
+      {"my.cnf missing", [&elsewhere] {
+         Paths::SetProgramFolder(elsewhere.path());
+         QDir().mkpath(Paths::MySqlDir());
+         ASSERT_TRUE(DbAccount::SavePassword(TestDb::Get().Password()));
+       }},
+      {"password cannot be opened", [] {
+         QFile file(Paths::DbAccountFile());
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("ENC1:bm90IGEgc2VhbGVkIHZhbHVl\n");
+       }},
+  };
+  for (const SettingsCase& c : cases) {
+    BrainTest::UseFixtureAccount();
+    c.arrange();
+    dialogs.shown.clear();
+    quits = 0;
+    EXPECT_FALSE(DbLink::CheckLinkAtStartup(mysql, actions)) << c.name;
+    EXPECT_EQ(dialogs.Texts(), QStringList{DbLink::kMissingConfigurationText}) << c.name;
+    EXPECT_EQ(quits, 1) << c.name;
+    EXPECT_TRUE(holds.isEmpty()) << c.name;
+  }
+  BrainTest::UseFixtureAccount();
+}
+
+TEST_F(DbLinkTest, PeriodicProbeThatPassesLogsOneLine) {
+  ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
+  TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 7)));
+  EXPECT_TRUE(DbLink::CheckLinkPeriodically(mysql, log, actions));
+  EXPECT_EQ(log.AdditionalLines(), QStringList{"A.I. > Checking MySQL connectivity at 13:45:07."});
+  EXPECT_TRUE(log.Lines().isEmpty());
+  EXPECT_TRUE(holds.isEmpty());
+  EXPECT_EQ(quits, 0);
+}
+
+TEST_F(DbLinkTest, PeriodicProbeOpensADroppedConnectionAgain) {
+  ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
+  mysql.Open("SELECT CONNECTION_ID() AS id");
+  const int connection = mysql.Int("id");
+  // The server drops the component's connection, as after a restart of the server.
+  Exec(db, "KILL " + QString::number(connection));
+  EXPECT_TRUE(DbLink::CheckLinkPeriodically(mysql, log, actions));
+  EXPECT_EQ(log.AdditionalLines().size(), 2);
+  EXPECT_EQ(holds, QList<int>{5000});
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_EQ(quits, 0);
+}
+
+TEST_F(DbLinkTest, ThreeFailedPeriodicProbesEndTheProgramWithTheLostConnectionMessage) {
+  ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
+  TakeProbeTableAway();
+  EXPECT_FALSE(DbLink::CheckLinkPeriodically(mysql, log, actions));
+  EXPECT_EQ(log.AdditionalLines().size(), 3);
+  for (const QString& line : log.AdditionalLines()) {
+    EXPECT_TRUE(QRegularExpression(R"(^A\.I\. > Checking MySQL connectivity at \d\d:\d\d:\d\d\.$)")
+                    .match(line).hasMatch()) << line.toStdString();
+  }
+  EXPECT_EQ(holds, (QList<int>{5000, 5000, 5000}));
+  EXPECT_EQ(dialogs.Texts(), QStringList{DbLink::kLostConnectionText});
+  EXPECT_EQ(quits, 1);
+}
+
+}  // namespace
