@@ -66,6 +66,3 @@ void SendTrainingHint(Core&) {}
 
 void ReplaceOutputSynonyms(Core&) {}
 void PrepareOutput(Core&, const QString&) {}
-
-void QueueMmasAnswer(Core&, const QString&, const QString&, const QString&, int) {}
-void StartMmas(Core&) {}
