@@ -29,6 +29,9 @@ struct ConsoleSeams {
   std::function<bool()> dbReady;
   std::function<void()> truncateUsersOnline;
 
+  // Shows the additional console with its chat window instead of its log memo (a local answer).
+  std::function<void()> showLocalChat;
+
   // Plays a WAV file (a full path under the sounds folder).
   std::function<void(const QString& file)> playSound;
 

@@ -4,6 +4,7 @@
 // One object lives for the whole run, owned by the console and handed to every subsystem.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
@@ -108,6 +109,8 @@ struct EngineState {
   // Queues.
   QVector<TInput> InputQueue;
   QVector<TMMAS> MmasQueue;
+  // User keys of the answers being sent, in the order they were started (served in that order).
+  QStringList MmasStartOrder;
 
   // Current input.
   int InputKind = 0;

@@ -55,5 +55,3 @@ void SearchAnswer(Core&) {}
 void ApplyIntelligentMode(Core&) {}
 
 
-void QueueMmasAnswer(Core&, const QString&, const QString&, const QString&, int) {}
-void StartMmas(Core&) {}

@@ -1,0 +1,64 @@
+#include "dialogue/answer_queue_store.h"
+
+#include "console/query_component.h"
+
+namespace {
+
+MmasRow RowAt(const MySQL& db, int i) {
+  MmasRow row;
+  row.index = db.Int(i, "index");
+  row.user = db.Text(i, "user");
+  row.phrase = db.Text(i, "phrase");
+  row.finished = db.Text(i, "finished");
+  row.original = db.Text(i, "original");
+  row.channel = db.Text(i, "channel");
+  row.total = db.Int(i, "total");
+  row.type = db.Int(i, "type");
+  return row;
+}
+
+}  // namespace
+
+std::optional<MmasRow> FindMmasRow(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT * FROM `mmas` WHERE `user` = ? ORDER BY `index` LIMIT 1", {userKey}))
+    return std::nullopt;
+  return RowAt(db, 0);
+}
+
+QVector<MmasRow> UnfinishedMmasRows(MySQL& db) {
+  QVector<MmasRow> rows;
+  db.Open("SELECT * FROM `mmas` WHERE `finished` = ? ORDER BY `index`", {QStringLiteral("NO")});
+  for (int i = 0; i < db.RowCount(); ++i) rows.append(RowAt(db, i));
+  return rows;
+}
+
+void RewriteMmasRow(MySQL& db, const MmasRow& row) {
+  db.Execute("UPDATE `mmas` SET `user` = ?, `phrase` = ?, `finished` = ?, `original` = ?, "
+             "`channel` = ?, `total` = ?, `type` = ? WHERE `index` = ?",
+             {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type,
+              row.index});
+}
+
+void InsertMmasRow(MySQL& db, const MmasRow& row) {
+  db.Execute("INSERT INTO `mmas` (`user`, `phrase`, `finished`, `original`, `channel`, `total`, "
+             "`type`) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type});
+}
+
+std::optional<int> FindOutputContextRow(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT `index` FROM `lastphrase_ai` WHERE `user` = ? ORDER BY `index` LIMIT 1",
+               {userKey}))
+    return std::nullopt;
+  return db.Int("index");
+}
+
+void RewriteOutputContext(MySQL& db, int index, const QString& userKey, const QString& phrase) {
+  db.Execute("UPDATE `lastphrase_ai` SET `user` = ?, `phrase` = ? WHERE `index` = ?",
+             {userKey, phrase, index});
+}
+
+void InsertOutputContext(MySQL& db, const QString& userKey, const QString& phrase) {
+  db.Execute("INSERT INTO `lastphrase_ai` (`user`, `phrase`, `unanswered`, `answered`, "
+             "`dialogcount`, `unknowns`) VALUES (?, ?, 0, 0, 0, 0)",
+             {userKey, phrase});
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Statements of the answer queue: the users' `mmas` rows and the bot's last phrase to each user in
+// `lastphrase_ai`. Every value travels bound; a failing statement throws DbError.
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+class MySQL;
+
+// One user's row of `mmas`: the answer being sent to that user, or the last one sent.
+struct MmasRow {
+  int index = 0;         // 0 for a row not stored yet
+  QString user;          // the addressee's user key
+  QString phrase;        // the lines not yet sent, each followed by "#"
+  QString finished;      // "NO" while lines remain, "YES" when done
+  QString original;      // the whole answer as queued
+  QString channel;       // the reply target; the user key once a private answer's first line is sent
+  int total = 0;         // lines of the answer
+  int type = 0;          // the input kind 0 to 3
+};
+
+// The first row of the user key, if any.
+std::optional<MmasRow> FindMmasRow(MySQL& db, const QString& userKey);
+// Every row still being sent, by `index`.
+QVector<MmasRow> UnfinishedMmasRows(MySQL& db);
+// Rewrites the row with its own `index`.
+void RewriteMmasRow(MySQL& db, const MmasRow& row);
+void InsertMmasRow(MySQL& db, const MmasRow& row);
+
+// `lastphrase_ai`: the `index` of the user key's first row, if any.
+std::optional<int> FindOutputContextRow(MySQL& db, const QString& userKey);
+// Sets `user` and `phrase` of the row with this `index`; the counters stay.
+void RewriteOutputContext(MySQL& db, int index, const QString& userKey, const QString& phrase);
+// A new row with the phrase and every counter 0.
+void InsertOutputContext(MySQL& db, const QString& userKey, const QString& phrase);

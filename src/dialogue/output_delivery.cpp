@@ -1,0 +1,294 @@
+#include "dialogue/output_delivery.h"
+
+#include "console/core.h"
+#include "console/shared_helpers.h"
+#include "dialogue/answer_queue_store.h"
+#include "dialogue/stages.h"
+#include "platform/error_guard.h"
+#include "platform/irc/irc_client.h"
+#include "platform/program_folder.h"
+#include "platform/text_rewrite.h"
+#include "platform/time_source.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kTypingTimer = QStringLiteral("TypingSimulation");
+
+bool Detailed(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox18")); }
+
+QString KindWord(int kind) {
+  switch (kind) {
+    case 0: return QStringLiteral("local");
+    case 1: return QStringLiteral("channel");
+    case 2: return QStringLiteral("channel + highlight");
+    case 3: return QStringLiteral("private");
+    default: return {};
+  }
+}
+
+// The clock as the system shows it, without the zone that a long time format may carry.
+QString SystemTimeText(const QTime& time) {
+  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+  return QLocale::system().toString(time, format.trimmed());
+}
+
+// The line after output preparation, kept whole: while it waits for its typing pause the engine
+// state belongs to whatever runs meanwhile.
+struct PreparedLine {
+  MmasDelivery delivery;
+  QString text;
+  int lengthBefore = 0;
+  int lengthAfter = 0;
+};
+
+QTimer* TypingTimer(Core& core) {
+  QTimer& owner = core.timers.MultiLineAnswering;
+  auto* timer = owner.findChild<QTimer*>(kTypingTimer, Qt::FindDirectChildrenOnly);
+  if (!timer) {
+    timer = new QTimer(&owner);
+    timer->setObjectName(kTypingTimer);
+    timer->setSingleShot(true);
+  }
+  return timer;
+}
+
+QString ConversationOf(const Core& core, const MmasDelivery& d) {
+  switch (d.kind) {
+    case 0: return core.settings.Text(QStringLiteral("ownersnick"));
+    case 1:
+    case 2: return d.channel;
+    default: return d.nick;
+  }
+}
+
+void SendToIrc(Core& core, const MmasDelivery& d, const QString& text, bool action) {
+  if (!core.irc) return;
+  switch (d.kind) {
+    case 3:
+      action ? core.irc->Action(d.nick, text) : core.irc->Say(d.nick, text);
+      break;
+    case 1:
+      action ? core.irc->Action(d.channel, text) : core.irc->Say(d.channel, text);
+      break;
+    case 2:
+      if (action) {
+        core.irc->Action(d.channel, text);
+      } else if (d.firstLine && FindText(d.nick, text) == 0) {
+        core.irc->Say(d.channel, d.nick + QStringLiteral(": ") + text);
+      } else {
+        core.irc->Say(d.channel, text);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Steps of the delivery from the sending on.
+void SendPreparedLine(Core& core, const PreparedLine& p) {
+  EngineState& s = core.state;
+  const MmasDelivery& d = p.delivery;
+  s.DeliveryUserKey = d.userKey;
+  s.DeliveryNick = d.nick;
+  s.DeliveryChannel = d.channel;
+  s.OutputText = p.text;
+  s.OutputLengthBefore = p.lengthBefore;
+  s.OutputLengthAfter = p.lengthAfter;
+
+  QString text = p.text;
+  s.IsAction = FindText(QStringLiteral("[ACTION]"), text) > 0 ? 1 : 0;
+  if (s.IsAction) {
+    text = ReplaceAll(text, QStringLiteral("[action] "), QString(), Qt::CaseInsensitive);
+    text = ReplaceAll(text, QStringLiteral("[action]"), QString(), Qt::CaseInsensitive);
+  }
+
+  if (d.kind >= 1 && d.kind <= 3) {
+    SendToIrc(core, d, text, s.IsAction);
+    s.LineSent = 1;
+  } else if (d.kind == 0) {
+    Seam::Call(core.seams.showLocalChat);
+    s.LineSent = 1;
+  }
+
+  if (Detailed(core))
+    core.log.Add(QStringLiteral("A.I. > Added %1 additional symbols after output correction.")
+                     .arg(qAbs(s.OutputLengthBefore - s.OutputLengthAfter)));
+  if (!s.LineSent) return;
+
+  SaveOutputContext(core, d.line);
+  const QString conversation = ConversationOf(core, d);
+  const QString bot = core.settings.Text(QStringLiteral("inickname"));
+  const QString shown = s.IsAction ? QStringLiteral("*") + bot + QStringLiteral(" ") + text : text;
+  if (!core.settings.Box(QStringLiteral("TForm2.CheckBox1")) || d.kind == 0) {
+    const QString time = SystemTimeText(TimeSource::Now().time());
+    const bool bareMark = shown == QStringLiteral(".") || shown == QStringLiteral("!") ||
+                          shown == QStringLiteral("?");
+    const QString line = bareMark
+                             ? time + " > " + bot + " > " + conversation + shown
+                             : time + " > " + bot + " > " + d.nick + " : " + shown;
+    if (core.chatWindow) core.chatWindow(line);
+    if (core.settings.Box(QStringLiteral("CheckBox17")))
+      Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("ltt.wav")));
+  }
+  WriteChatLogOutputLine(core, conversation, d.kind, d.nick, shown);
+}
+
+const RewriteRow kDecodeUserKey[] = {
+    {"SPCLFTBRCKT", "["}, {"SPCRGTBRCKT", "]"}, {"SPCMNUSYMBL", "-"}, {"SPCUNDRSMBL", "_"},
+    {"SPCUPERSMBL", "^"}, {"SPCGRMRSMBL", "`"}, {"SPCGLINSMBL", "|"}, {"SPCBLINSMBL", "\\"},
+};
+
+const RewriteRow kConversationName[] = {
+    {"\\", ""}, {"/", ""}, {"|", ""}, {"*", "_"},
+};
+
+void SaveContext(Core& core, const QString& phrase, const QString& before, const QString& after) {
+  QString text = phrase;
+  text.remove(QChar('"'));
+  text = ReplaceAll(text, QStringLiteral("  ?"), QStringLiteral("?"));
+  text = ReplaceAll(text, QStringLiteral(" ?"), QStringLiteral("?"));
+  if (Detailed(core)) core.log.Add(before);
+  const QString key = core.state.DeliveryUserKey;
+  if (const std::optional<int> index = FindOutputContextRow(core.db, key))
+    RewriteOutputContext(core.db, *index, key, text);
+  else
+    InsertOutputContext(core.db, key, text);
+  if (Detailed(core)) core.log.Add(after);
+}
+
+}  // namespace
+
+void DeliverOutputLine(Core& core, const MmasDelivery& d, const std::function<void()>& then,
+                       const std::function<void()>& onFailure) {
+  EngineState& s = core.state;
+  s.DeliveryUserKey = d.userKey;
+  s.DeliveryNick = d.nick;
+  s.DeliveryChannel = d.channel;
+  s.LineSent = 0;
+  s.IsAction = 0;
+
+  if (core.settings.Box(QStringLiteral("CheckBox39")) && d.kind != 0) {
+    core.log.Add(QStringLiteral(
+        "A.I. > Unable to respond, because quiet processing mode in IRC is enabled."));
+    then();
+    return;
+  }
+  if (Detailed(core)) core.log.Add(QStringLiteral("A.I. > Output target type: ") + KindWord(d.kind));
+  if (d.line.isEmpty()) {
+    then();
+    return;
+  }
+
+  s.OutputText = d.line.toUpper();
+  ReplaceOutputSynonyms(core);
+  s.OutputText = s.OutputText.toLower();
+  s.OutputLengthBefore = int(s.OutputText.size());
+  PrepareOutput(core, d.nick);
+  const PreparedLine prepared{d, s.OutputText, s.OutputLengthBefore, s.OutputLengthAfter};
+
+  const int pause = SimulateTyping(core);
+  if (pause <= 0) {
+    SendPreparedLine(core, prepared);
+    then();
+    return;
+  }
+  // The typing pause runs on a timer, so IRC events and other inputs are served meanwhile; the
+  // answer queue stays stopped until this line is out, which keeps the lines in their order.
+  QTimer* timer = TypingTimer(core);
+  QObject::connect(
+      timer, &QTimer::timeout, timer,
+      [&core, prepared, then, onFailure] {
+        Platform::Guarded(
+            "MultiLineAnsweringTimer",
+            [&] {
+              SendPreparedLine(core, prepared);
+              then();
+            },
+            onFailure);
+      },
+      Qt::SingleShotConnection);
+  timer->start(TimeSource::Ms(pause));
+}
+
+bool LineBeingTyped(const Core& core) {
+  const auto* timer =
+      core.timers.MultiLineAnswering.findChild<QTimer*>(kTypingTimer, Qt::FindDirectChildrenOnly);
+  return timer && timer->isActive();
+}
+
+int SimulateTyping(Core& core) {
+  if (!core.settings.Box(QStringLiteral("CheckBox21"))) return 0;
+  const QString& text = core.state.OutputText;
+  const int randomPart = int(QRandomGenerator::global()->bounded(20));
+  const int pause = TypingPauseMs(int(text.size()), text.contains(QChar('?')), randomPart);
+  if (Detailed(core))
+    core.log.Add(QStringLiteral("A.I. > Processing output with %1 symbols..")
+                     .arg(core.state.OutputLengthBefore));
+  return pause;
+}
+
+int TypingPauseMs(int length, bool hasQuestionMark, int randomPart) {
+  int step = 40 * length + randomPart + (hasQuestionMark ? 10 : 0);
+  int total = 0;
+  for (int k = 0; k < length && step > 0; ++k) {
+    if (k >= 1) step /= k;
+    total += step;
+  }
+  return total;
+}
+
+void SaveOutputContext(Core& core, const QString& text) {
+  SaveContext(core, text, QStringLiteral("A.I. > Saving basic output context.."),
+              QStringLiteral("A.I. > Saved basic output context."));
+}
+
+void SaveMmasOutputContext(Core& core, const QString& text) {
+  SaveContext(core, text, QStringLiteral("A.I. > Saving MMAS output context.."),
+              QStringLiteral("A.I. > Saved MMAS output context."));
+}
+
+QString DecodeDeliveryKey(const QString& key) { return ApplyChain(key, kDecodeUserKey); }
+
+QString ConversationLogName(const QString& name) { return ApplyChain(name, kConversationName); }
+
+void AppendToLogFile(const QString& path, const QString& text) {
+  Paths::EnsurePrivateDir(QFileInfo(path).absolutePath());
+  QFile file(path);
+  const bool existed = file.exists();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    throw std::runtime_error(QStringLiteral("Cannot write the log file %1: %2")
+                                 .arg(path, file.errorString())
+                                 .toStdString());
+  if (!existed) file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  const QByteArray bytes = text.toUtf8();
+  if (file.write(bytes) != bytes.size())
+    throw std::runtime_error(QStringLiteral("Cannot write the log file %1: %2")
+                                 .arg(path, file.errorString())
+                                 .toStdString());
+}
+
+void WriteChatLogOutputLine(Core& core, const QString& conversation, int kind, const QString& nick,
+                            const QString& text) {
+  const QDateTime now = TimeSource::Now();
+  const QString bot = core.settings.Text(QStringLiteral("inickname"));
+  QString line = now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" AT ") +
+                 now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" | ");
+  if (kind == 0)
+    line += bot + " (LOCAL) > " + nick + " > " + text;
+  else if (kind == 2)
+    line += bot + " > " + nick + " > " + text;
+  else
+    line += bot + " > " + text;
+  AppendToLogFile(Paths::LogFile(Paths::ChatLogDir(), ConversationLogName(conversation) + ".log"),
+                  line + QStringLiteral("\n"));
+}

@@ -1,0 +1,148 @@
+#include "tests/dialogue/mmas_test_support.h"
+
+#include "platform/irc/irc_client.h"
+#include "tests/fixtures/ngircd_fixture.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+// A second user on the server, seeing what reaches its nick and its channel.
+class Listener {
+ public:
+  bool Connect(const TestIrcServer& server, const QString& nick) {
+    socket_.connectToHost(server.Host(), server.Port());
+    if (!socket_.waitForConnected(5000)) return false;
+    Send("NICK " + nick);
+    Send("USER listener 0 * :Listener");
+    return !WaitFor([](const QStringList& w) { return w.value(1) == "001"; }).isEmpty();
+  }
+
+  bool Join(const QString& channel) {
+    Send("JOIN " + channel);
+    return !WaitFor([](const QStringList& w) { return w.value(1) == "366"; }).isEmpty();
+  }
+
+  void Send(const QString& line) {
+    socket_.write((line + "\r\n").toUtf8());
+    socket_.flush();
+  }
+
+  // The next PRIVMSG as "target :text".
+  QString NextMessage() {
+    const QString line = WaitFor([](const QStringList& w) { return w.value(1) == "PRIVMSG"; });
+    return line.isEmpty() ? QString() : line.section(' ', 2);
+  }
+
+  QString WaitFor(const std::function<bool(const QStringList&)>& wanted, int timeoutMs = 10000) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+      while (socket_.canReadLine()) {
+        const QString line = QString::fromUtf8(socket_.readLine()).trimmed();
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.value(0) == "PING") Send("PONG " + words.value(1));
+        if (wanted(words)) return line;
+      }
+      if (deadline.hasExpired()) return {};
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      socket_.waitForReadyRead(20);
+    }
+  }
+
+ private:
+  QTcpSocket socket_;
+};
+
+// "target :text" with the text as Plain gives it; an action keeps its CTCP frame.
+QString Spoken(const QString& message) {
+  const QString target = message.section(" :", 0, 0);
+  QString text = message.section(" :", 1);
+  const bool action = text.startsWith("\x01" "ACTION ");
+  if (action) text = text.mid(8).chopped(1);
+  return target + " :" + (action ? "ACTION " : "") + Plain(text);
+}
+
+class IrcDeliveryTest : public MmasTest {
+ protected:
+  void SetUp() override {
+    MmasTest::SetUp();
+    if (HasFatalFailure()) return;
+    TestIrcServer& server = TestIrcServer::Shared();
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    const QString suffix = QString::number(++round);
+    bot = "MBot" + suffix;
+    nick = "Bob" + suffix;
+    channel = "#room" + suffix;
+    core.settings.SetText("inickname", bot);
+    client.SetHost(server.Host());
+    client.SetPort(server.Port());
+    client.SetNick(bot);
+    QString error;
+    bool welcomed = false;
+    bool joined = false;
+    QObject watching;  // the two connections below end with it
+    QObject::connect(&client, &IrcClient::NumericReceived, &watching,
+                     [&](const IrcMessage& m) { welcomed = welcomed || m.command == "001"; });
+    QObject::connect(&client, &IrcClient::Joined, &watching, [&](const QString&) { joined = true; });
+    ASSERT_TRUE(client.Connect(5000, &error)) << error.toStdString();
+    ASSERT_TRUE(RunUntil([&] { return welcomed; }, 10000));
+    client.Join(channel);
+    ASSERT_TRUE(RunUntil([&] { return joined; }, 10000));
+    core.irc = &client;
+    ASSERT_TRUE(listener.Connect(server, nick));
+    ASSERT_TRUE(listener.Join(channel));
+  }
+
+  void TearDown() override {
+    core.irc = nullptr;
+    client.Quit("bye");
+    MmasTest::TearDown();
+  }
+
+  static inline int round = 0;
+  IrcClient client;
+  Listener listener;
+  QString bot, nick, channel;
+};
+
+TEST_F(IrcDeliveryTest, AnswersReachTheNickOrTheChannelAsMessagesOrActions) {
+  Answer(nick, "HELLO THERE", nick, 3);
+  Answer(nick, "HI ROOM", channel, 1);
+  Answer(nick, "[ACTION] WAVES", nick, 3);
+  Answer(nick, "[ACTION] NODS", channel, 1);
+  // Naming the user: the first line carries the nick unless it names the user already.
+  Answer(nick, "FIRST # SECOND", channel, 2);
+  Answer(nick, nick.toUpper() + " IS HERE", channel, 2);
+  Answer(nick, "[ACTION] BOWS # THIRD", channel, 2);
+  ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
+
+  const QStringList expected = {
+      nick + " :hello there",
+      channel + " :hi room",
+      nick + " :ACTION waves",
+      channel + " :ACTION nods",
+      channel + " :" + nick.toLower() + ": first",
+      channel + " :second",
+      channel + " :" + nick.toLower() + " is here",
+      channel + " :ACTION bows",
+      channel + " :third",
+  };
+  QStringList received;
+  for (int i = 0; i < expected.size(); ++i) received << Spoken(listener.NextMessage());
+  EXPECT_EQ(received, expected);
+}
+
+// In quiet mode nothing reaches IRC; the first message the listener sees is the one sent after.
+TEST_F(IrcDeliveryTest, QuietModeSendsNothingToIrc) {
+  core.settings.SetBox("CheckBox39", true);
+  Answer(nick, "SECRET", nick, 3);
+  Answer(nick, "ALSO SECRET", channel, 1);
+  Answer(nick, "[ACTION] HIDES", channel, 2);
+  ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
+  core.settings.SetBox("CheckBox39", false);
+  Answer(nick, "VISIBLE", nick, 3);
+  ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
+  EXPECT_EQ(Spoken(listener.NextMessage()), nick + " :visible");
+}
+
+}  // namespace
