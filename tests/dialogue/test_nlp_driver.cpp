@@ -123,10 +123,14 @@ TEST_F(NlpDriverTest, ClockPartsLoseOneLeadingZero) {
   }
 }
 
-TEST_F(NlpDriverTest, TheNlpRecordStaysOpenUntilTheAnswerCompletesIt) {
+TEST_F(NlpDriverTest, TheNlpRecordIsCompletedByTheQueuedAnswer) {
+  const DialoguePassPlan answering = With(StandardDialoguePass(), "SearchAnswer", [](DialoguePass& p) {
+    p.core.state.Answered = 1;
+    p.core.state.ResponseText = " HELLO , ANN ! HOW ARE YOU ? ";
+  });
+  core.settings.SetBox("CheckBox23", false);  // no dialogue intro in place of the answer
   Receive(3, "Ann", "hello there");
-  NLPtimerTimer(core);
-  CompleteNlpLogRecord("Ann", " HELLO , ANN ! HOW ARE YOU ? ");
+  RunDialoguePass(core, answering);
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"),
             "NLP LOG CREATED IN: " + Stamp() + "\n" + Stamp() +
                 " | Ann | User privileges: basic user | User personality: normal | Current daytime: morning | "
@@ -135,13 +139,16 @@ TEST_F(NlpDriverTest, TheNlpRecordStaysOpenUntilTheAnswerCompletesIt) {
                 " | System response: hello, ann! how are you?\n");
 }
 
-TEST_F(NlpDriverTest, AnUnansweredRecordLeavesTheNextOnTheSameLine) {
+TEST_F(NlpDriverTest, ARecordWithoutAnAnswerLeavesTheNextOnTheSameLine) {
   core.settings.SetBox("CheckBox9", true);
   Receive(1, "Ann", "one", "#Chat|Room");
   Receive(1, "Bob", " 0y1z0x1y a context", "#Chat|Room");  // nothing left before the link
   core.settings.SetBox("CheckBox6", false);  // public inputs reach the reply stage unanswered
-  NLPtimerTimer(core);
-  NLPtimerTimer(core);
+  // A user ignored for repeating himself gets no answer: his record stays open.
+  const DialoguePassPlan silent = With(StandardDialoguePass(), "UpdateDialogueHistory",
+                                       [](DialoguePass& p) { p.core.state.RepetitionState = 2; });
+  RunDialoguePass(core, silent);
+  RunDialoguePass(core, silent);
   const QStringList lines = ReadText(Paths::NlpLogDir() + "/#ChatRoom.log").split('\n');
   ASSERT_EQ(lines.size(), 4);
   EXPECT_TRUE(lines[2].startsWith("System language: latvian | System received: one" + Stamp() +
