@@ -25,6 +25,14 @@ struct ConsoleSeams {
   std::function<bool()> ircConnected;
   std::function<void()> stopAI;
 
+  // The console's face of a starting or stopping bot: the log view shown at once (before the
+  // connect blocks the window); the Start, Pause and Stop controls and their tray items set for a
+  // running bot (Start off, Pause and Stop on) or a stopped one (Pause and Stop off, the log's font
+  // lime); a tray information balloon shown for 10 s.
+  std::function<void()> showLogView;
+  std::function<void(bool running)> setRunningControls;
+  std::function<void(const QString& title, const QString& text)> showBalloon;
+
   // The brain database: `DbReady` and emptying `users_online`.
   std::function<bool()> dbReady;
   std::function<void()> truncateUsersOnline;

@@ -1,0 +1,286 @@
+#include "irc/irc_connection.h"
+
+#include "console/core.h"
+#include "console/shared_helpers.h"
+#include "dialogue/stages.h"
+#include "irc/channel_registry.h"
+#include "irc/irc_supervision.h"
+#include "irc/link_console.h"
+#include "irc/online_users.h"
+#include "platform/error_guard.h"
+#include "platform/irc/irc_client.h"
+#include "platform/text_rewrite.h"
+
+#include <optional>
+
+using LinkConsole::Log;
+using LinkConsole::Play;
+
+namespace {
+
+const QString kBalloonTitle = QStringLiteral("T.E.L.V™");
+
+QString Setting(const Core& core, const char* name) {
+  return core.settings.Text(QString::fromLatin1(name));
+}
+
+bool Option(const Core& core, const char* box) { return core.settings.Box(QString::fromLatin1(box)); }
+
+// The port as the client takes it; a text that is no port gives nothing.
+std::optional<quint16> PortFromText(const QString& text) {
+  bool isNumber = false;
+  const int port = text.toInt(&isNumber);
+  if (!isNumber || port < 1 || port > 65535) return std::nullopt;
+  return static_cast<quint16>(port);
+}
+
+// One attempt; whatever the client reports, only the connected test decides.
+bool ConnectAttempt(Core& core) {
+  if (!core.irc) return false;
+  QString ignored;
+  core.irc->Connect(core.settings.ConnectTimeout(), &ignored);
+  return core.IrcConnected();
+}
+
+void JoinChannel(Core& core, const QString& channel) {
+  if (core.irc) core.irc->Join(channel);
+}
+
+// IRC channel names know no letter case.
+bool SameChannel(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A nick in the key form of the user tables. (The shared user-key helper is not part of this
+// module; the table is the same.)
+QString NickToUserKey(const QString& nick) {
+  static const RewriteRow kTokens[] = {
+      {"[", "SPCLFTBRCKT"}, {"]", "SPCRGTBRCKT"}, {"-", "SPCMNUSYMBL"}, {"_", "SPCUNDRSMBL"},
+      {"^", "SPCUPERSMBL"}, {"`", "SPCGRMRSMBL"}, {"|", "SPCGLINSMBL"}, {"\\", "SPCBLINSMBL"},
+  };
+  return ApplyChain(nick, kTokens);
+}
+
+// The owner has talked from IRC at least once: a privilege row for the owner's key with an IRC host.
+bool OwnerHasIrcHost(Core& core, const QString& ownerKey) {
+  return core.db.Open(QStringLiteral("SELECT host FROM users_privileges WHERE user = ? AND host <> ? "
+                                     "LIMIT 1"),
+                      {ownerKey, QStringLiteral("127.0.0.1")});
+}
+
+void RemindOwnerStatus(Core& core) {
+  if (OwnerHasIrcHost(core, NickToUserKey(Setting(core, "ownersnick")))) return;
+  Seam::Call(core.seams.showBalloon, kBalloonTitle,
+             QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do "
+                            "this, you just have to make some short conversation with the program "
+                            "online."));
+  Play(core, QStringLiteral("alert.wav"));
+}
+
+// The test-mode notice goes into the channel as a queued answer whose user key is the channel.
+void QueueTestModeNotice(Core& core, const QString& channel) {
+  core.state.InputKind = 1;
+  core.state.EventName = QStringLiteral("On Test Mode - Notice");
+  SelectEventMessage(core);
+  core.state.ReplyTarget = channel;
+  core.state.CurrentUserKey = channel;
+  QueueMmasAnswer(core, channel, core.state.ResponseText, channel, 1);
+  StartMmas(core);
+}
+
+}  // namespace
+
+void ConnectToServer(Core& core, bool automatic) {
+  Log(core, QStringLiteral("Trying to connect IRC server.."));
+  const QString portText = Setting(core, "iport");
+  const std::optional<quint16> port = PortFromText(portText);
+  if (!port) {
+    Log(core, QStringLiteral("The IRC server port \"%1\" is not a port number (1 to 65535).")
+                  .arg(portText));
+    return;
+  }
+  if (core.irc) {
+    core.irc->SetHost(Setting(core, "iserver"));
+    core.irc->SetPort(*port);
+    core.irc->SetNick(Setting(core, "inickname"));
+    core.irc->SetPassword(Setting(core, "nsidentify"));
+    core.irc->SetUsername(core.settings.Username());
+    core.irc->SetRealName(core.settings.RealName());
+  }
+  if (ConnectAttempt(core)) return;
+  Log(core, QStringLiteral("Can not connect to IRC server."));
+  Log(core, QStringLiteral("Trying to connect IRC server again.."));
+  if (ConnectAttempt(core)) return;
+  Log(core, QStringLiteral("Can not connect to IRC server."));
+  if (automatic) {
+    Log(core, QStringLiteral("Will try connecting to IRC server after 3 minutes."));
+    core.timers.irc_connector.start();
+  } else {
+    Log(core, QStringLiteral("Can not start artificial intelect in online mode!"));
+    core.timers.Timer4.start();
+  }
+}
+
+void StartAI(Core& core) {
+  Log(core, QStringLiteral("Starting artificial intelect in online mode.."));
+  if (core.IrcConnected()) return;
+  Seam::Call(core.seams.showLogView);
+  Play(core, QStringLiteral("startai.wav"));
+  core.timers.Timer1.stop();
+  ConnectToServer(core, false);
+}
+
+void StopAI(Core& core) {
+  core.timers.irc_ccheck.stop();
+  // A stopped bot stays stopped: a reconnect armed before the stop must not bring it back.
+  core.timers.irc_connector.stop();
+  if (core.IrcConnected()) {
+    Play(core, QStringLiteral("stopai.wav"));
+    PrepareIrcEventText(core, QStringLiteral("On Disconnect - Quit Message"), core.state.DeliveryNick);
+    core.irc->Quit(core.state.OutputText);
+  }
+  TruncateUsersOnline(core);
+  if (core.IrcConnected()) return;
+  Seam::Call(core.seams.setRunningControls, false);
+  core.timers.Timer4.start();
+  core.state.LonelyTimers.clear();
+  core.state.ChannelStatusList.clear();
+}
+
+void PrepareIrcEventText(Core& core, const QString& eventName, const QString& addresseeNick) {
+  EngineState& state = core.state;
+  state.EventName = eventName;
+  SelectEventMessage(core);
+  state.ResponseText = ReplaceAll(state.ResponseText, QStringLiteral("[SYSMSG]"), QString());
+  state.OutputText = state.ResponseText.toUpper();
+  ReplaceOutputSynonyms(core);
+  state.OutputText = state.OutputText.toLower();
+  PrepareOutput(core, addresseeNick);
+}
+
+void ircConnected(Core& core) {
+  Log(core, QStringLiteral("IRC server connected."));
+  if (core.irc) core.irc->Raw(QStringLiteral("msg HostServ on"));
+  core.timers.irc_ccheck.start();
+  core.timers.joiner.start();
+}
+
+void ircDisconnected(Core& core) {
+  core.state.ChannelStatusList.clear();
+  core.timers.UptimeOnline.stop();
+  Log(core, QStringLiteral("IRC server disconnected."));
+  // Nobody is known to be online without a link; the next names replies fill the table again.
+  TruncateUsersOnline(core);
+}
+
+void ircPingPong(Core& core) {
+  const QString server = Setting(core, "iserver");
+  if (core.irc) core.irc->Raw(QStringLiteral("PONG ") + server);
+  Play(core, QStringLiteral("ping.wav"));
+  if (Option(core, "CheckBox18"))
+    Log(core, QStringLiteral("Pong: ") + server + QStringLiteral(" at ") + LinkConsole::Clock());
+}
+
+void ircJoined(Core& core, const QString& channel) {
+  const bool isDefault = SameChannel(channel, Setting(core, "ichannel"));
+  if (isDefault) core.timers.joiner.stop();
+
+  if (!IsRegisteredChannel(core, channel)) {
+    RegisterChannel(core, channel);
+    JoinChannel(core, channel);
+  }
+  if (isDefault) {
+    const QStringList channels = RegisteredChannels(core);
+    if (channels.size() > 1) {
+      Log(core, QStringLiteral("Joining also other channels.."));
+      for (const QString& registered : channels) JoinChannel(core, registered);
+    }
+  }
+
+  core.timers.irc_ccheck.start();
+  core.timers.UptimeOnline.start();
+  Play(core, QStringLiteral("connected.wav"));
+  AddOnlineUser(core, Setting(core, "inickname"), channel);
+  Log(core, QStringLiteral("Channel: ") + channel + QStringLiteral(" joined."));
+  if (Option(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));
+
+  const bool notifications = Option(core, "CheckBox13");
+  if (notifications) RemindOwnerStatus(core);
+  if (notifications && Option(core, "CheckBox19") &&
+      TimeSource::Now().toString(QStringLiteral("MM")) != core.settings.SavedMonth()) {
+    Seam::Call(core.seams.showBalloon, kBalloonTitle,
+               QStringLiteral("Autostart function succeeded and T.E.L.V™ console is hidden now. "
+                              "Whenever you need to restore console click on this tray icon."));
+  }
+  if (Option(core, "CheckBox33") && core.settings.TestModeNotice()) QueueTestModeNotice(core, channel);
+}
+
+void ircParted(Core& core, const QString& channel) {
+  RemoveChannelOnlineUsers(core, channel);
+  if (Option(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));
+}
+
+void ircKicked(Core& core, const IrcUser&, const QString& channel) {
+  if (Option(core, "CheckBox38")) JoinChannel(core, channel);
+}
+
+void ircInvite(Core& core, const IrcUser&, const QString& channel) {
+  if (Option(core, "CheckBox37")) JoinChannel(core, channel);
+}
+
+void ircNickServNotice(Core& core, const IrcUser& sender, const QString& target, const QString& text) {
+  // Only NickServ itself, writing to the bot's nick, can ask for the password.
+  if (sender.nick.compare(QStringLiteral("NickServ"), Qt::CaseInsensitive) != 0) return;
+  if (target.compare(Setting(core, "inickname"), Qt::CaseInsensitive) != 0) return;
+  if (FindText(QStringLiteral("NICKNAME IS REGISTERED AND PROTECTED"), text) == 0) return;
+  if (core.irc) core.irc->Raw(QStringLiteral("NickServ IDENTIFY ") + Setting(core, "nsidentify"));
+}
+
+void FillIrcSeams(Core& core) {
+  core.seams.ircConnected = [&core] { return core.IrcConnected(); };
+  core.seams.stopAI = [&core] { StopAI(core); };
+  core.seams.truncateUsersOnline = [&core] { TruncateUsersOnline(core); };
+}
+
+void InstallIrcConnectionHandlers(Core& core) {
+  ConsoleTimers& timers = core.timers;
+  QObject::connect(&timers.irc_connector, &QTimer::timeout, &timers.irc_connector, [&core] {
+    // A run that failed on an error retries like a run that failed to connect.
+    Platform::Guarded("irc_connectorTimer", [&core] { irc_connectorTimer(core); },
+                      [&core] { core.timers.irc_connector.start(); });
+  });
+  QObject::connect(&timers.irc_ccheck, &QTimer::timeout, &timers.irc_ccheck, [&core] {
+    Platform::Guarded("irc_ccheckTimer", [&core] { irc_ccheckTimer(core); });
+  });
+  QObject::connect(&timers.joiner, &QTimer::timeout, &timers.joiner, [&core] {
+    Platform::Guarded("joinerTimer", [&core] { joinerTimer(core); });
+  });
+
+  IrcClient* irc = core.irc;
+  if (!irc) return;
+  QObject::connect(irc, &IrcClient::Connected, irc, [&core] {
+    Platform::Guarded("ircConnected", [&core] { ircConnected(core); });
+  });
+  QObject::connect(irc, &IrcClient::Disconnected, irc, [&core] {
+    Platform::Guarded("ircDisconnected", [&core] { ircDisconnected(core); });
+  });
+  QObject::connect(irc, &IrcClient::PingPong, irc, [&core] {
+    Platform::Guarded("ircPingPong", [&core] { ircPingPong(core); });
+  });
+  QObject::connect(irc, &IrcClient::Joined, irc, [&core](const QString& channel) {
+    Platform::Guarded("ircJoined", [&] { ircJoined(core, channel); });
+  });
+  QObject::connect(irc, &IrcClient::Parted, irc, [&core](const QString& channel) {
+    Platform::Guarded("ircParted", [&] { ircParted(core, channel); });
+  });
+  QObject::connect(irc, &IrcClient::Kicked, irc,
+                   [&core](const IrcUser& kicker, const QString& channel, const QString&) {
+                     Platform::Guarded("ircKicked", [&] { ircKicked(core, kicker, channel); });
+                   });
+  QObject::connect(irc, &IrcClient::Invited, irc, [&core](const IrcUser& inviter, const QString& channel) {
+    Platform::Guarded("ircInvite", [&] { ircInvite(core, inviter, channel); });
+  });
+  QObject::connect(irc, &IrcClient::NoticeReceived, irc,
+                   [&core](const IrcUser& sender, const QString& target, const QString& text) {
+                     Platform::Guarded("ircNickServNotice",
+                                       [&] { ircNickServNotice(core, sender, target, text); });
+                   });
+}
