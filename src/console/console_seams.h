@@ -32,6 +32,10 @@ struct ConsoleSeams {
   // Plays a WAV file (a full path under the sounds folder).
   std::function<void(const QString& file)> playSound;
 
+  // Shows the tray icon from an icon file (a full path under the icons folder) until `Iconic` puts
+  // the normal one back.
+  std::function<void(const QString& iconFile)> flashTrayIcon;
+
   // A box without a reaction of the console's own was set as by a click (for example
   // "Latvian Event System" by "Latvian Language Mode"): its owner's reaction follows.
   std::function<void(const QString& box)> otherBoxClicked;
