@@ -25,11 +25,9 @@ struct ConsoleSeams {
   std::function<bool()> ircConnected;
   std::function<void()> stopAI;
 
-  // The console's face of a starting or stopping bot: the log view shown at once (before the
-  // connect blocks the window); the Start, Pause and Stop controls and their tray items set for a
-  // running bot (Start off, Pause and Stop on) or a stopped one (Pause and Stop off, the log's font
-  // lime); a tray information balloon shown for 10 s.
-  std::function<void()> showLogView;
+  // The console's face of a starting or stopping bot: the Start, Pause and Stop controls and their
+  // tray items set for a running bot (Start off, Pause and Stop on) or a stopped one (Pause and Stop
+  // off, the log's font lime); a tray information balloon shown for 10 s.
   std::function<void(bool running)> setRunningControls;
   std::function<void(const QString& title, const QString& text)> showBalloon;
 
@@ -43,12 +41,16 @@ struct ConsoleSeams {
   // Plays a WAV file (a full path under the sounds folder).
   std::function<void(const QString& file)> playSound;
 
-  // The main console's view as the local chat switches it: its log view (`Shape1` and the log
-  // memo) shown or hidden, the pause state shown (Pause/Resume captions, log colour), the tray
-  // icon's picture (a full path under the icons folder).
+  // The main console's view as the local chat and a starting bot switch it: its log view (`Shape1`
+  // and the log memo) shown or hidden, the pause state shown (Pause/Resume captions, log colour),
+  // the tray icon's picture (a full path under the icons folder).
   std::function<void(bool shown)> showLogView;
   std::function<void(bool paused)> showPauseState;
   std::function<void(const QString& iconFile)> setTrayIcon;
+
+  // Shows the tray icon from an icon file (a full path under the icons folder) until `Iconic` puts
+  // the normal one back.
+  std::function<void(const QString& iconFile)> flashTrayIcon;
 
   // A box without a reaction of the console's own was set as by a click (for example
   // "Latvian Event System" by "Latvian Language Mode"): its owner's reaction follows.

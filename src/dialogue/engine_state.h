@@ -223,6 +223,12 @@ struct EngineState {
   QVector<TLPRecord2> AnsweredPhrases;
   QVector<TTString> SeenSubstitutions;
 
+  // The IRC server's 005 announcements (usual values until it makes them), read by the IRC handlers.
+  QString IrcChannelTypes = "#&";  // CHANTYPES
+  QString IrcStatusModes = "ov";   // PREFIX: modes that give a nick a status on a channel
+  QString IrcParamModes = "beIk";  // CHANMODES A and B: always take a parameter
+  QString IrcSetParamModes = "l";  // CHANMODES C: take a parameter only when set
+
   // The entry of a nick as received, created with every counter 0 the first time it is needed.
   TUserVariables& UserVariablesFor(const QString& nick) {
     for (TUserVariables& entry : UserVariables)

@@ -122,7 +122,7 @@ void ConnectToServer(Core& core, bool automatic) {
 void StartAI(Core& core) {
   Log(core, QStringLiteral("Starting artificial intelect in online mode.."));
   if (core.IrcConnected()) return;
-  Seam::Call(core.seams.showLogView);
+  Seam::Call(core.seams.showLogView, true);
   Play(core, QStringLiteral("startai.wav"));
   core.timers.Timer1.stop();
   ConnectToServer(core, false);

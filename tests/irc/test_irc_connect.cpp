@@ -17,7 +17,7 @@ TEST_F(IrcLinkTest, StartRegistersTheNickJoinsTheDefaultChannelThenTheOtherRegis
   for (const char* channel : {"#home", "#second", "#third"})
     Sql("INSERT INTO system_channels (channel) VALUES (?)", {channel});
   bool logViewShown = false;
-  core.seams.showLogView = [&] { logViewShown = true; };
+  core.seams.showLogView = [&](bool shown) { logViewShown = shown; };
 
   StartAI(core);
   ASSERT_TRUE(client.IsConnected());

@@ -1,0 +1,335 @@
+#include "irc/irc_events.h"
+
+#include "console/core.h"
+#include "console/shared_helpers.h"
+#include "dialogue/stages.h"
+#include "irc/channel_status.h"
+#include "irc/guard_entry.h"
+#include "irc/input_intake.h"
+#include "irc/online_users_store.h"
+#include "platform/error_guard.h"
+#include "platform/irc/irc_client.h"
+#include "platform/irc/irc_message.h"
+#include "platform/program_folder.h"
+#include "platform/text_rewrite.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kISupport = 5;  // RPL_ISUPPORT
+
+// The nick in the brain's user-key form (the tokens of the `user` columns).
+const std::array<RewriteRow, 8> kUserKeyTokens = {{
+    {"[", "SPCLFTBRCKT"},
+    {"]", "SPCRGTBRCKT"},
+    {"-", "SPCMNUSYMBL"},
+    {"_", "SPCUNDRSMBL"},
+    {"^", "SPCUPERSMBL"},
+    {"`", "SPCGRMRSMBL"},
+    {"|", "SPCGLINSMBL"},
+    {"\\", "SPCBLINSMBL"},
+}};
+
+QString NickUserKey(const QString& nick) { return ApplyChain(nick, kUserKeyTokens); }
+
+// IRC nicks ignore letter case; the server may echo a nick in another case than it was typed.
+bool SameNick(const QString& a, const QString& b) {
+  return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The status symbols a names list puts before a nick.
+const QString kNamesPrefixes = QStringLiteral("@+%~&");
+
+void LogOnlineUsersChanged(Core& core) {
+  if (core.settings.Box("CheckBox18")) core.log.Add("A.I. > Online user list information changed.");
+}
+
+void ResetServerSupport(EngineState& state) {
+  const EngineState usual;
+  state.IrcChannelTypes = usual.IrcChannelTypes;
+  state.IrcStatusModes = usual.IrcStatusModes;
+  state.IrcParamModes = usual.IrcParamModes;
+  state.IrcSetParamModes = usual.IrcSetParamModes;
+}
+
+// "CHANTYPES=#&", "PREFIX=(qaohv)~&@%+", "CHANMODES=beI,k,l,imnt" between the nick and the
+// closing text.
+void TakeServerSupport(EngineState& state, const IrcMessage& message) {
+  const qsizetype end = message.hasTrailing ? message.params.size() - 1 : message.params.size();
+  for (qsizetype i = 1; i < end; ++i) {
+    const QString name = message.params[i].section('=', 0, 0).toUpper();
+    const QString value = message.params[i].section('=', 1);
+    if (name == "CHANTYPES") {
+      state.IrcChannelTypes = value;
+    } else if (name == "PREFIX" && value.startsWith('(') && value.contains(')')) {
+      state.IrcStatusModes = value.mid(1, value.indexOf(')') - 1);
+    } else if (name == "CHANMODES") {
+      const QStringList lists = value.split(',');
+      state.IrcParamModes = lists.value(0) + lists.value(1);
+      state.IrcSetParamModes = lists.value(2);
+    }
+  }
+}
+
+void IdentifyToNickServ(Core& core, IrcClient& client, const IrcMessage& message) {
+  if (!SameNick(message.nick, "NickServ") || message.params.size() < 2) return;
+  if (!SameNick(message.params[0], core.settings.Text("inickname"))) return;
+  if (FindText("NICKNAME IS REGISTERED AND PROTECTED", message.params[1]) == 0) return;
+  client.Raw("NickServ IDENTIFY " + core.settings.Text("nsidentify"));
+}
+
+void TakeBotKicked(Core& core, const IrcMessage& message, const QString& ownNick) {
+  if (message.params.size() < 2 || !SameNick(message.params[1], ownNick)) return;
+  TIsOp* entry = FindChannelStatus(core.state, message.params[0]);
+  if (entry && entry->Op == 0) return;
+  if (!entry) entry = &ChannelStatusFor(core.state, message.params[0]);
+  entry->Voice = 0;
+  LostOperatorStatus(core, *entry);
+}
+
+// Whether the names list shows the nick as operator ("@", alone or among other status symbols).
+bool ShowsOperator(const QStringList& names, const QString& nick) {
+  for (const QString& name : names) {
+    qsizetype nickStart = 0;
+    while (nickStart < name.size() && kNamesPrefixes.contains(name[nickStart])) ++nickStart;
+    if (SameNick(name.mid(nickStart), nick)) return name.left(nickStart).contains('@');
+  }
+  return false;
+}
+
+// A names reply: ":server 353 <me> <=|*|@> <channel> :<names>".
+void TakeNamesReply(Core& core, const IrcMessage& message, const QString& ownNick) {
+  if (!message.IsServerPrefix() || message.params.size() < 4) return;
+  const QString type = message.params[1];
+  if (type != "=" && type != "*" && type != "@") return;
+  const QString channel = message.params[2];
+  const QStringList names = (message.params[3] + ' ').split(' ');
+
+  if (ShowsOperator(names, ownNick)) {
+    TIsOp& entry = ChannelStatusFor(core.state, channel);
+    if (entry.Op == 0) GotOperatorStatus(core, entry);
+  }
+
+  core.log.Add("A.I. > Creating " + channel + " user list..");
+  for (QString name : names) {
+    for (const QChar symbol : kNamesPrefixes) name.remove(symbol);
+    if (SameNick(name, ownNick)) continue;  // the bot's own row is written when it joins
+    if (name.isEmpty())
+      core.log.Add("A.I. > User list created.");
+    else
+      InsertOnlineUser(core.db, NickUserKey(name), channel);
+  }
+}
+
+// A channel MODE line, read change by change with the parameters each mode takes on this server.
+void TakeModeChange(Core& core, const IrcMessage& message, const QString& ownNick) {
+  EngineState& state = core.state;
+  if (message.params.size() < 2 || !IsChannelName(state, message.params[0])) return;
+  const QString channel = message.params[0];
+  QChar sign = '+';
+  qsizetype nextParam = 2;
+  for (const QChar mode : message.params[1]) {
+    if (mode == '+' || mode == '-') {
+      sign = mode;
+      continue;
+    }
+    const bool takesParam = state.IrcStatusModes.contains(mode) || state.IrcParamModes.contains(mode) ||
+                            (sign == '+' && state.IrcSetParamModes.contains(mode));
+    if (!takesParam) continue;
+    const QString param = message.Param(nextParam++);
+    if ((mode != 'o' && mode != 'v') || !SameNick(param, ownNick)) continue;
+    TIsOp& entry = ChannelStatusFor(state, channel);
+    if (mode == 'o')
+      sign == '+' ? GotOperatorStatus(core, entry) : LostOperatorStatus(core, entry);
+    else
+      sign == '+' ? GotVoiceStatus(core, entry) : LostVoiceStatus(core, entry);
+  }
+}
+
+// The user no longer shares this channel with the bot, or left IRC.
+void ForgetLonelyTalker(Core& core, const QString& nick) {
+  core.state.LonelyUserKey = NickUserKey(nick);
+  RemoveLonelyTalker(core);
+}
+
+void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, const QString& oldKey,
+                    const QString& newKey) {
+  EngineState& state = core.state;
+  for (TInput& input : state.InputQueue) {
+    if (input.Nick == oldNick) input.Nick = newNick;
+    if (input.Target == oldNick) input.Target = newNick;
+  }
+  for (TUserVariables& user : state.UserVariables)
+    if (user.Nick == oldNick) user.Nick = newNick;
+  const bool detailed = core.settings.Box("CheckBox18");
+  for (TLTimers& lonely : state.LonelyTimers) {
+    if (lonely.UserKey != oldKey) continue;
+    if (detailed)
+      core.log.Add("A.I. > Renaming users " + oldNick + " information in \"Lonely Talking\" timer..");
+    lonely.UserKey = newKey;
+    if (lonely.Target == oldNick) lonely.Target = newNick;
+    if (detailed) core.log.Add("A.I. > Information for user " + oldNick + " renamed.");
+  }
+  for (TMMAS& answer : state.MmasQueue) {
+    if (answer.UserKey != oldKey) continue;
+    answer.UserKey = newKey;
+    if (!IsChannelName(state, answer.Target)) answer.Target = newNick;
+  }
+  for (TKeyEvents& event : state.KeyEvents)
+    if (event.UserKey == oldKey) event.UserKey = newKey;
+}
+
+void RenameInTables(Core& core, const QString& newNick, const QString& oldKey, const QString& newKey) {
+  RenameUserKeyRows(core.db, oldKey, newKey);
+  std::optional<MmasRow> row = FindMmasRow(core.db, oldKey);
+  if (!row) return;
+  row->user = newKey;
+  if (!IsChannelName(core.state, row->channel)) row->channel = newNick;
+  ReplaceMmasRow(core.db, *row);
+}
+
+}  // namespace
+
+bool IsChannelName(const EngineState& state, const QString& target) {
+  return !target.isEmpty() && state.IrcChannelTypes.contains(target[0]);
+}
+
+void FlashTrayIcon(Core& core, const QString& iconFile) {
+  Seam::Call(core.seams.flashTrayIcon, Paths::Icon(iconFile));
+  core.timers.Iconic.start();
+}
+
+void ircReceive(Core& core, IrcClient& client, const QString& line) {
+  if (core.settings.Box("CheckBox3")) core.log.Add("IRC > " + line);
+
+  const IrcMessage message = ParseIrcLine(line);
+  const QString ownNick = client.CurrentNick();
+  if (message.Numeric() == IrcNumeric::Welcome) ResetServerSupport(core.state);
+  if (message.Numeric() == kISupport) TakeServerSupport(core.state, message);
+
+  if (message.command == "NOTICE")
+    IdentifyToNickServ(core, client, message);
+  else if (message.command == "KICK")
+    TakeBotKicked(core, message, ownNick);
+  else if (message.Numeric() == IrcNumeric::NamReply)
+    TakeNamesReply(core, message, ownNick);
+  else if (message.command == "MODE")
+    TakeModeChange(core, message, ownNick);
+
+  core.state.IsPrivateInput =
+      message.command == "PRIVMSG" && IsChannelName(core.state, message.Param(0)) ? 0 : 1;
+}
+
+void ircMessage(Core& core, const IrcUser& user, const QString& target, const QString& text) {
+  TakeInIrcMessage(core, user, target, text);
+}
+
+void ircAction(Core& core, const IrcUser& user, const QString& target, const QString& text) {
+  TakeInIrcMessage(core, user, target, text);
+}
+
+void ircJoin(Core& core, const IrcUser& user, const QString& channel) {
+  if (core.state.Paused != 1) {
+    if (core.settings.Box("CheckBox44")) RunJoinGuard(core, user.nick, user.Address(), channel);
+    FlashTrayIcon(core, "green.ico");
+  }
+  InsertOnlineUser(core.db, NickUserKey(user.nick), channel);
+  LogOnlineUsersChanged(core);
+}
+
+void ircPart(Core& core, const IrcUser& user, const QString& channel) {
+  if (core.state.Paused != 1) FlashTrayIcon(core, "blue.ico");
+  ForgetLonelyTalker(core, user.nick);
+  DeleteOnlineUser(core.db, NickUserKey(user.nick), channel);
+  LogOnlineUsersChanged(core);
+}
+
+void ircUserKicked(Core& core, const QString& channel, const QString& nick) {
+  ForgetLonelyTalker(core, nick);
+  DeleteOnlineUser(core.db, NickUserKey(nick), channel);
+  LogOnlineUsersChanged(core);
+}
+
+void ircQuit(Core& core, const IrcUser& user) {
+  FlashTrayIcon(core, "red.ico");
+  ForgetLonelyTalker(core, user.nick);
+  DeleteOnlineUserEverywhere(core.db, NickUserKey(user.nick));
+  LogOnlineUsersChanged(core);
+}
+
+void ircNickChange(Core& core, const IrcUser& oldUser, const QString& newNick) {
+  if (core.state.Paused != 1) FlashTrayIcon(core, "yellow.ico");
+  const QString& oldNick = oldUser.nick;
+  const QString oldKey = NickUserKey(oldNick);
+  const QString newKey = NickUserKey(newNick);
+  RenameInMemory(core, oldNick, newNick, oldKey, newKey);
+  RenameInTables(core, newNick, oldKey, newKey);
+
+  const bool kicked =
+      core.settings.Box("CheckBox44") && RunNickChangeGuard(core, oldNick, newNick, oldUser.Address());
+  if (!kicked && oldNick == core.settings.Text("ownersnick")) core.settings.SetText("ownersnick", newNick);
+  LogOnlineUsersChanged(core);
+}
+
+void ircParted(Core& core, const QString& channel) {
+  DeleteChannelUsers(core.db, channel);
+  LogOnlineUsersChanged(core);
+}
+
+void ircKicked(Core& core, IrcClient& client, const QString& channel) {
+  // The bot is out of the channel as after a part; a rejoin loads the names afresh.
+  DeleteChannelUsers(core.db, channel);
+  LogOnlineUsersChanged(core);
+  if (core.settings.Box("CheckBox38")) client.Join(channel);
+}
+
+void ircInvite(Core& core, IrcClient& client, const QString& channel) {
+  if (core.settings.Box("CheckBox37")) client.Join(channel);
+}
+
+void InstallIrcEventHandlers(Core& core, IrcClient& client) {
+  IrcClient* irc = &client;
+  QObject::connect(irc, &IrcClient::Received, irc, [&core, irc](const QString& line) {
+    Platform::Guarded("ircReceive", [&] { ircReceive(core, *irc, line); });
+  });
+  QObject::connect(irc, &IrcClient::MessageReceived, irc,
+                   [&core](const IrcUser& user, const QString& target, const QString& text) {
+                     Platform::Guarded("ircMessage", [&] { ircMessage(core, user, target, text); });
+                   });
+  QObject::connect(irc, &IrcClient::ActionReceived, irc,
+                   [&core](const IrcUser& user, const QString& target, const QString& text) {
+                     Platform::Guarded("ircAction", [&] { ircAction(core, user, target, text); });
+                   });
+  QObject::connect(irc, &IrcClient::UserJoined, irc, [&core](const IrcUser& user, const QString& channel) {
+    Platform::Guarded("ircJoin", [&] { ircJoin(core, user, channel); });
+  });
+  QObject::connect(irc, &IrcClient::UserParted, irc,
+                   [&core](const IrcUser& user, const QString& channel, const QString&) {
+                     Platform::Guarded("ircPart", [&] { ircPart(core, user, channel); });
+                   });
+  QObject::connect(irc, &IrcClient::UserKicked, irc,
+                   [&core](const IrcUser&, const QString& channel, const QString& nick, const QString&) {
+                     Platform::Guarded("ircUserKicked", [&] { ircUserKicked(core, channel, nick); });
+                   });
+  QObject::connect(irc, &IrcClient::UserQuit, irc, [&core](const IrcUser& user, const QString&) {
+    Platform::Guarded("ircQuit", [&] { ircQuit(core, user); });
+  });
+  QObject::connect(irc, &IrcClient::NickChanged, irc, [&core](const IrcUser& user, const QString& newNick) {
+    Platform::Guarded("ircNickChange", [&] { ircNickChange(core, user, newNick); });
+  });
+  QObject::connect(irc, &IrcClient::Parted, irc, [&core](const QString& channel) {
+    Platform::Guarded("ircParted", [&] { ircParted(core, channel); });
+  });
+  QObject::connect(irc, &IrcClient::Kicked, irc,
+                   [&core, irc](const IrcUser&, const QString& channel, const QString&) {
+                     Platform::Guarded("ircKicked", [&] { ircKicked(core, *irc, channel); });
+                   });
+  QObject::connect(irc, &IrcClient::Invited, irc, [&core, irc](const IrcUser&, const QString& channel) {
+    Platform::Guarded("ircInvite", [&] { ircInvite(core, *irc, channel); });
+  });
+}
+
+void InstallIrcEventHandlers(Core& core) {
+  if (core.irc) InstallIrcEventHandlers(core, *core.irc);
+}

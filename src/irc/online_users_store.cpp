@@ -1,0 +1,38 @@
+#include "irc/online_users_store.h"
+
+#include "console/query_component.h"
+
+void InsertOnlineUser(MySQL& db, const QString& userKey, const QString& channel) {
+  db.Execute("INSERT INTO users_online (user, channel) VALUES (?, ?)", {userKey, channel});
+}
+
+void DeleteOnlineUser(MySQL& db, const QString& userKey, const QString& channel) {
+  db.Execute("DELETE FROM users_online WHERE user = ? AND channel = ?", {userKey, channel});
+}
+
+void DeleteOnlineUserEverywhere(MySQL& db, const QString& userKey) {
+  db.Execute("DELETE FROM users_online WHERE user = ?", {userKey});
+}
+
+void DeleteChannelUsers(MySQL& db, const QString& channel) {
+  db.Execute("DELETE FROM users_online WHERE channel = ?", {channel});
+}
+
+void RenameUserKeyRows(MySQL& db, const QString& oldKey, const QString& newKey) {
+  db.Execute("UPDATE users_online SET user = ? WHERE user = ?", {newKey, oldKey});
+  db.Execute("UPDATE lastphrase_ai SET user = ? WHERE user = ?", {newKey, oldKey});
+  db.Execute("UPDATE lastphrase_user SET user = ? WHERE user = ?", {newKey, oldKey});
+}
+
+std::optional<MmasRow> FindMmasRow(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT * FROM mmas WHERE user = ? LIMIT 1", {userKey})) return std::nullopt;
+  return MmasRow{db.Text("index"),    db.Text("user"),    db.Text("phrase"), db.Text("finished"),
+                 db.Text("original"), db.Text("channel"), db.Text("total"),  db.Text("type")};
+}
+
+void ReplaceMmasRow(MySQL& db, const MmasRow& row) {
+  db.Execute(
+      "REPLACE INTO mmas (`index`, user, phrase, finished, original, channel, total, type) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {row.index, row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type});
+}

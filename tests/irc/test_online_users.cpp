@@ -1,0 +1,69 @@
+#include "irc/irc_events_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST_F(IrcEventsTest, TheNamesReplyRegistersTheOtherUsersByTheirUserKeys) {
+  const QString channel = Channel("names");
+  auto op = Peer("o[p]", channel);  // first, so "@" in the names
+  auto voiced = Peer("v_", channel);
+  auto plain = Peer("pl", channel);
+  op->Send("MODE " + channel + " +v " + voiced->Nick());
+  op->WaitFor([](const IrcMessage& m) { return m.command == "MODE"; });
+  core.log.TakeLines();
+  BotJoins(channel);
+
+  QStringList expected = {"oSPCLFTBRCKTpSPCRGTBRCKT" + tag, "vSPCUNDRSMBL" + tag, plain->Nick()};
+  expected.sort();
+  EXPECT_EQ(OnlineUsers(channel), expected);
+  EXPECT_EQ(Status(channel), nullptr) << "the bot is no operator there";
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Creating " + channel + " user list.."));
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > User list created."));
+}
+
+TEST_F(IrcEventsTest, JoinsPartsKicksAndQuitsKeepTheOnlineUsers) {
+  core.settings.SetBox("CheckBox18", true);
+  const QString one = Channel("one");
+  const QString two = Channel("two");
+  BotJoins(one);
+  BotJoins(two);
+  auto al = Peer("al");
+  auto bo = Peer("bo");
+  for (IrcPeer* peer : {al.get(), bo.get()})
+    for (const QString& channel : {one, two}) ASSERT_TRUE(peer->Join(channel));
+  Settle(*al);
+  EXPECT_EQ(OnlineUsers(one), QStringList({al->Nick(), bo->Nick()}));
+  EXPECT_EQ(OnlineUsers(two), QStringList({al->Nick(), bo->Nick()}));
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Online user list information changed."));
+
+  al->Send("PART " + one);
+  bot->Kick(two, bo->Nick(), "enough");
+  Settle(*al);
+  EXPECT_EQ(OnlineUsers(one), QStringList{bo->Nick()});
+  EXPECT_EQ(OnlineUsers(two), QStringList{al->Nick()});
+
+  al->Send("QUIT :bye");
+  Settle(*bo);
+  EXPECT_EQ(OnlineUsers(one), QStringList{bo->Nick()});
+  EXPECT_TRUE(OnlineUsers(two).isEmpty());
+  EXPECT_EQ(core.state.LonelyUserKey, al->Nick());
+  EXPECT_EQ(flashes, QStringList({"green.ico", "green.ico", "green.ico", "green.ico", "inverted.ico",
+                                  "blue.ico", "inverted.ico", "red.ico", "inverted.ico"}));
+}
+
+TEST_F(IrcEventsTest, TheBotLeavingAChannelTakesThatChannelsRowsOnly) {
+  const QString one = Channel("lv1");
+  const QString two = Channel("lv2");
+  BotJoins(one);
+  BotJoins(two);
+  auto al = Peer("al", one);
+  ASSERT_TRUE(al->Join(two));
+  Settle(*al);
+  bot->Part(one);
+  Settle(*al);
+  EXPECT_TRUE(OnlineUsers(one).isEmpty());
+  EXPECT_EQ(OnlineUsers(two), QStringList{al->Nick()});
+}
+
+}  // namespace
