@@ -213,27 +213,6 @@ void ircJoined(Core& core, const QString& channel) {
   if (Option(core, "CheckBox33") && core.settings.TestModeNotice()) QueueTestModeNotice(core, channel);
 }
 
-void ircParted(Core& core, const QString& channel) {
-  RemoveChannelOnlineUsers(core, channel);
-  if (Option(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));
-}
-
-void ircKicked(Core& core, const IrcUser&, const QString& channel) {
-  if (Option(core, "CheckBox38")) JoinChannel(core, channel);
-}
-
-void ircInvite(Core& core, const IrcUser&, const QString& channel) {
-  if (Option(core, "CheckBox37")) JoinChannel(core, channel);
-}
-
-void ircNickServNotice(Core& core, const IrcUser& sender, const QString& target, const QString& text) {
-  // Only NickServ itself, writing to the bot's nick, can ask for the password.
-  if (sender.nick.compare(QStringLiteral("NickServ"), Qt::CaseInsensitive) != 0) return;
-  if (target.compare(Setting(core, "inickname"), Qt::CaseInsensitive) != 0) return;
-  if (FindText(QStringLiteral("NICKNAME IS REGISTERED AND PROTECTED"), text) == 0) return;
-  if (core.irc) core.irc->Raw(QStringLiteral("NickServ IDENTIFY ") + Setting(core, "nsidentify"));
-}
-
 void FillIrcSeams(Core& core) {
   core.seams.ircConnected = [&core] { return core.IrcConnected(); };
   core.seams.stopAI = [&core] { StopAI(core); };
@@ -268,19 +247,4 @@ void InstallIrcConnectionHandlers(Core& core) {
   QObject::connect(irc, &IrcClient::Joined, irc, [&core](const QString& channel) {
     Platform::Guarded("ircJoined", [&] { ircJoined(core, channel); });
   });
-  QObject::connect(irc, &IrcClient::Parted, irc, [&core](const QString& channel) {
-    Platform::Guarded("ircParted", [&] { ircParted(core, channel); });
-  });
-  QObject::connect(irc, &IrcClient::Kicked, irc,
-                   [&core](const IrcUser& kicker, const QString& channel, const QString&) {
-                     Platform::Guarded("ircKicked", [&] { ircKicked(core, kicker, channel); });
-                   });
-  QObject::connect(irc, &IrcClient::Invited, irc, [&core](const IrcUser& inviter, const QString& channel) {
-    Platform::Guarded("ircInvite", [&] { ircInvite(core, inviter, channel); });
-  });
-  QObject::connect(irc, &IrcClient::NoticeReceived, irc,
-                   [&core](const IrcUser& sender, const QString& target, const QString& text) {
-                     Platform::Guarded("ircNickServNotice",
-                                       [&] { ircNickServNotice(core, sender, target, text); });
-                   });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The bot's link to its one IRC server: the connect sequence with its two attempts, starting and
 // stopping the bot, the texts of quit and kick lines, and the link-level events of the IRC client
-// (link up and down, server ping, the bot joined, left, was kicked from or invited to a channel,
-// NickServ asking it to identify). The supervision timers are in irc_supervision.h.
+// (link up and down, server ping, the bot joined a channel). The supervision timers are in
+// irc_supervision.h.
 
 #include <QString>
 
@@ -31,11 +31,7 @@ void ircConnected(Core& core);
 void ircDisconnected(Core& core);
 void ircPingPong(Core& core);
 void ircJoined(Core& core, const QString& channel);
-void ircParted(Core& core, const QString& channel);
-void ircKicked(Core& core, const IrcUser& kicker, const QString& channel);
-void ircInvite(Core& core, const IrcUser& inviter, const QString& channel);
-// A NOTICE to the bot: identifies to NickServ when NickServ says the nick is registered.
-void ircNickServNotice(Core& core, const IrcUser& sender, const QString& target, const QString& text);
+// The bot's part, kick and invitation, the raw lines and the users' events: irc_events.h.
 
 // Fills the console's hooks into the link: connected test, StopAI, emptying users_online.
 void FillIrcSeams(Core& core);

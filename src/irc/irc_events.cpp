@@ -1,5 +1,7 @@
 #include "irc/irc_events.h"
 
+#include "dialogue/answer_queue_store.h"
+
 #include "console/core.h"
 #include "console/shared_helpers.h"
 #include "dialogue/stages.h"
@@ -186,7 +188,7 @@ void RenameInTables(Core& core, const QString& newNick, const QString& oldKey, c
   if (!row) return;
   row->user = newKey;
   if (!IsChannelName(core.state, row->channel)) row->channel = newNick;
-  ReplaceMmasRow(core.db, *row);
+  RewriteMmasRow(core.db, *row);
 }
 
 }  // namespace

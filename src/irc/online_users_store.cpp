@@ -24,15 +24,3 @@ void RenameUserKeyRows(MySQL& db, const QString& oldKey, const QString& newKey) 
   db.Execute("UPDATE lastphrase_user SET user = ? WHERE user = ?", {newKey, oldKey});
 }
 
-std::optional<MmasRow> FindMmasRow(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT * FROM mmas WHERE user = ? LIMIT 1", {userKey})) return std::nullopt;
-  return MmasRow{db.Text("index"),    db.Text("user"),    db.Text("phrase"), db.Text("finished"),
-                 db.Text("original"), db.Text("channel"), db.Text("total"),  db.Text("type")};
-}
-
-void ReplaceMmasRow(MySQL& db, const MmasRow& row) {
-  db.Execute(
-      "REPLACE INTO mmas (`index`, user, phrase, finished, original, channel, total, type) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-      {row.index, row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type});
-}

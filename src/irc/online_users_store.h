@@ -19,17 +19,3 @@ void DeleteChannelUsers(MySQL& db, const QString& channel);
 // `users_online`, `lastphrase_ai` and `lastphrase_user`: rows of the old key take the new key.
 void RenameUserKeyRows(MySQL& db, const QString& oldKey, const QString& newKey);
 
-// The user's `mmas` row (at most one per key).
-struct MmasRow {
-  QString index;
-  QString user;
-  QString phrase;
-  QString finished;
-  QString original;
-  QString channel;
-  QString total;
-  QString type;
-};
-std::optional<MmasRow> FindMmasRow(MySQL& db, const QString& userKey);
-// Rewrites the row in place (REPLACE naming its `index`).
-void ReplaceMmasRow(MySQL& db, const MmasRow& row);

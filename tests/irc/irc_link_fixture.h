@@ -5,6 +5,7 @@
 
 #include "console/core.h"
 #include "irc/irc_connection.h"
+#include "irc/irc_events.h"
 #include "irc/irc_test_support.h"
 #include "irc/scripted_irc_server.h"
 #include "platform/irc/irc_client.h"
@@ -112,6 +113,7 @@ class IrcLinkTest : public CoreTest {
     core.timers.Configure(false);
     core.irc = &client;
     InstallIrcConnectionHandlers(core);
+    InstallIrcEventHandlers(core);
     FillIrcSeams(core);
     core.seams.setRunningControls = [this](bool running) { controls << running; };
     core.seams.showBalloon = [this](const QString&, const QString& text) { balloons << text; };

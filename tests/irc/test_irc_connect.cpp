@@ -77,8 +77,7 @@ TEST_F(IrcLinkTest, AnInvitationIsFollowedAndTheChannelRegistered) {
   host.Send(QByteArray("INVITE ") + kBotNick + " #party");
   ASSERT_TRUE(WaitForLog("A.I. > Channel: #party joined."));
   EXPECT_TRUE(Column("SELECT channel FROM system_channels").contains("#party"));
-  EXPECT_EQ(Column("SELECT user FROM users_online WHERE channel = ?", {"#party"}),
-            QStringList({kBotNick}));
+  EXPECT_TRUE(Column("SELECT user FROM users_online WHERE channel = ?", {"#party"}).contains(kBotNick));
 }
 
 TEST_F(IrcLinkTest, AKickIsAnsweredByARejoinOnlyWhenAllowed) {

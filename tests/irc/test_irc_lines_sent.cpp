@@ -5,6 +5,7 @@
 #include "irc/irc_test_support.h"
 #include "irc/scripted_irc_server.h"
 #include "irc/irc_connection.h"
+#include "irc/irc_events.h"
 #include "platform/irc/irc_client.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
@@ -23,6 +24,7 @@ class IrcLinesTest : public CoreTest {
     core.timers.Configure(false);
     core.irc = &client;
     InstallIrcConnectionHandlers(core);
+    InstallIrcEventHandlers(core);
     core.settings.SetText("iserver", "127.0.0.1");
     core.settings.SetText("iport", QString::number(server.Port()));
     core.settings.SetText("inickname", "MeridaneBOT");

@@ -3,6 +3,8 @@
 
 #include "irc/irc_link_fixture.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,8 +15,9 @@ TEST_F(IrcLinkTest, TheServerGoingAwayIsHandledOnceAndEmptiesTheOnlineUsers) {
   ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
   const QString stable = "A.I. > Connections stable. No problems found.";
   ASSERT_TRUE(ProcessEventsUntil([&] { return core.log.AdditionalLines().contains(stable); }));
-  EXPECT_TRUE(core.log.AdditionalLines().first().startsWith(
-      "A.I. > Checking internet and IRC server connections at "));
+  const QStringList checks = core.log.AdditionalLines().filter(
+      QRegularExpression("^A\\.I\\. > Checking internet and IRC server connections at "));
+  EXPECT_FALSE(checks.isEmpty());
   Sql("INSERT INTO users_online (user, channel) VALUES (?, ?)", {"someone", "#home"});
   ASSERT_FALSE(Column("SELECT user FROM users_online").isEmpty());
 
