@@ -58,9 +58,6 @@ void LearnNegativeWords(Core&) {}
 void ErasePositiveWords(Core&) {}
 void EraseNegativeWords(Core&) {}
 
-void SearchAnswer(Core&) {}
-void ApplyIntelligentMode(Core&) {}
-
 void SelectEventMessage(Core&) {}
 void SendTrainingHint(Core&) {}
 
