@@ -32,7 +32,6 @@ namespace {
 using Lines = QMap<int, QString>;
 
 // Options.ini lines by number.
-constexpr int kLatvianLanguageLine = 14;
 constexpr int kSavedMonthLine = 20;
 constexpr int kNotificationsLine = 21;
 constexpr int kAutomaticUpdatesLine = 22;

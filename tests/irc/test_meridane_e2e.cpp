@@ -1,6 +1,7 @@
 // The whole program, headless, from a fresh program folder: the first start installs its private
 // database server and checks the brain; the next start goes online by itself on a real ngircd,
-// joins its channels, answers a private message, and quits IRC when it is told to end.
+// joins its channels, answers a private message from what it was taught, and quits IRC when it is
+// told to end.
 
 #include "fixtures/fixture_support.h"
 #include "irc/irc_link_fixture.h"
@@ -183,6 +184,15 @@ TEST(MeridaneEndToEnd, InstallsItsServerThenGoesOnlineAnswersAndQuits) {
   const DbServer::DbResult channels =
       DbServer::RunAdminSql("INSERT INTO telv.system_channels (channel) VALUES ('#other'), ('#third');");
   ASSERT_TRUE(channels.ok) << channels.errorText.toStdString();
+  // A taught response to "hi", in its stored forms, whichever table the phrase is classed into.
+  for (const char* table : {"interface_s", "interface_q"}) {
+    const DbServer::DbResult taught = DbServer::RunAdminSql(
+        QStringLiteral("INSERT INTO telv.%1 (personality, daylight_time, category, question, answer, owner, "
+                       "date_learned, time_learned) VALUES ('Normal', 'Morning', 'DEFAULT', '%HI%', "
+                       "' HELLO , HOW ARE YOU ? ', 'watcher', '2024.05.10', '09:30:00');")
+            .arg(QLatin1String(table)));
+    ASSERT_TRUE(taught.ok) << taught.errorText.toStdString();
+  }
   Paths::SetProgramFolder({});
 
   ObserverClient watcher;
@@ -192,6 +202,7 @@ TEST(MeridaneEndToEnd, InstallsItsServerThenGoesOnlineAnswersAndQuits) {
   QMap<int, QString> autostart = ircSettings;
   autostart.insert(26, "1");  // "Automatic T.E.L.V™ Startup"
   autostart.insert(48, "1");  // "Enable Autohide On Autostart": no tray here, so only minimised
+  autostart.insert(40, "0");  // "Use Dialog Intro For New Users": the first answer is the taught one
   ASSERT_TRUE(SetOptions(home.Path(), autostart));
 
   SCOPED_TRACE("next start: online by itself");
@@ -208,7 +219,7 @@ TEST(MeridaneEndToEnd, InstallsItsServerThenGoesOnlineAnswersAndQuits) {
     return FromBot(l, "PRIVMSG") && l.split(' ').value(2) == "watcher";
   });
   ASSERT_TRUE(answer.has_value()) << program.Errors().toStdString();
-  EXPECT_GT(answer->mid(answer->indexOf(" :") + 2).trimmed().size(), 0) << answer->constData();
+  EXPECT_TRUE(answer->endsWith(" :Hello, how are you?")) << answer->constData();
 
   ASSERT_TRUE(program.Terminate()) << program.Errors().toStdString();
   EXPECT_TRUE(watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "QUIT"); }));
