@@ -174,6 +174,15 @@ void Timer2Timer(Core& core, StartupContext& context) {
   core.timers.Timer1.start();
 }
 
+void Timer4Timer(Core& core, StartupContext& context) {
+  core.timers.Timer4.stop();
+  // While an update is being installed the console keeps its log view.
+  if (core.state.DownloadFinished) return;
+  Seam::Call(core.seams.showLogView, false);
+  if (context.view.showReadyControls) context.view.showReadyControls();
+  Play(core, "ready.wav");
+}
+
 void Timer1Timer(Core& core) {
   core.timers.Timer1.stop();
   if (!Option(core, "CheckBox13") || core.IrcConnected()) return;
@@ -205,6 +214,7 @@ void InstallStartupHandlers(Core& core, StartupContext& context) {
               [&core, &context] { SoftTerminatorTimer(core, context); });
   ConnectTick(timers.Timer2, "Timer2Timer", [&core, &context] { Timer2Timer(core, context); });
   ConnectTick(timers.Timer1, "Timer1Timer", [&core] { Timer1Timer(core); });
+  ConnectTick(timers.Timer4, "Timer4Timer", [&core, &context] { Timer4Timer(core, context); });
   ConnectTick(timers.MySQL_checker, "MySQL_checkerTimer",
               [&core, &context] { DbLink::CheckLinkPeriodically(core.db, core.log, context.link); });
   ConnectTick(timers.clssecurity, "clssecurityTimer", [&core] { MakeSecurityKey(core); });

@@ -61,6 +61,8 @@ void SoftTerminatorTimer(Core& core, StartupContext& context);
 void Timer2Timer(Core& core, StartupContext& context);
 // The offline reminder.
 void Timer1Timer(Core& core);
+// The idle view after a stop or a failed connect (one-shot): the log view hidden, Start enabled.
+void Timer4Timer(Core& core, StartupContext& context);
 
 // "OK" of the language selection: "Latvian Language Mode", "Latvian Event System" and "Latvian
 // Symbol Conversion" ticked (latvian) or unticked, in this order, each as by a click; then Timer5.

@@ -404,3 +404,26 @@ TEST_F(LanguageSelectionTest, UnattendedTheWindowTakesEnglishAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a stop the console goes back to its idle view with Start enabled, unless an update
+// download has ended and the log view must stay.
+TEST_F(StartupChainTest, TheIdleViewComesBackAfterAStopUnlessAnUpdateIsBeingInstalled) {
+  QStringList views;
+  core.seams.showLogView = [&](bool shown) { views << (shown ? "log view" : "idle view"); };
+  core.timers.Timer4.start();
+  Timer4Timer(core, context);
+  EXPECT_FALSE(core.timers.Timer4.isActive());
+  EXPECT_EQ(views, QStringList({"idle view"}));
+  EXPECT_TRUE(events.contains("ready controls"));
+
+  views.clear();
+  events.clear();
+  core.state.DownloadFinished = 1;
+  Timer4Timer(core, context);
+  EXPECT_TRUE(views.isEmpty());
+  EXPECT_FALSE(events.contains("ready controls"));
+}
+
+}  // namespace
