@@ -2,6 +2,7 @@
 
 #include "console/core.h"
 #include "console/shared_helpers.h"
+#include "console/user_key.h"
 #include "dialogue/answer_queue_store.h"
 #include "dialogue/output_delivery.h"
 #include "dialogue/stages.h"
@@ -100,7 +101,7 @@ void StartMmas(Core& core) {
   const std::optional<MmasRow> row = FindMmasRow(core.db, head.UserKey);
   if (row && row->finished == kNo) {
     core.log.Add(QStringLiteral("A.I. > MMAS is already busy with user ") +
-                 DecodeDeliveryKey(head.UserKey) + QStringLiteral(" and will launch later."));
+                 DecodeUserKey(head.UserKey) + QStringLiteral(" and will launch later."));
     // The running answer can only end through the answer timer: a failed tick may have left it
     // off, and then this entry would wait for ever.
     SwitchOnMultiLineAnswering(core);
@@ -148,13 +149,13 @@ void MultiLineAnsweringTimer(Core& core, bool* lineTaken) {
 
   MmasDelivery delivery;
   delivery.userKey = row.user;
-  delivery.nick = DecodeDeliveryKey(row.user);
+  delivery.nick = DecodeUserKey(row.user);
   delivery.kind = row.type;
   delivery.line = moreLines ? phrase.left(cut) : QString();
   delivery.answer = row.original;
   delivery.firstLine = linesLeft == row.total;
   if (row.channel.contains(QChar('#'))) {
-    delivery.channel = DecodeDeliveryKey(row.channel);
+    delivery.channel = DecodeUserKey(row.channel);
   } else {
     delivery.channel = delivery.nick;
     row.channel = row.user;

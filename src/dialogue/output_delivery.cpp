@@ -143,11 +143,6 @@ void SendPreparedLine(Core& core, const PreparedLine& p) {
   WriteChatLogOutputLine(core, conversation, d.kind, d.nick, shown);
 }
 
-const RewriteRow kDecodeUserKey[] = {
-    {"SPCLFTBRCKT", "["}, {"SPCRGTBRCKT", "]"}, {"SPCMNUSYMBL", "-"}, {"SPCUNDRSMBL", "_"},
-    {"SPCUPERSMBL", "^"}, {"SPCGRMRSMBL", "`"}, {"SPCGLINSMBL", "|"}, {"SPCBLINSMBL", "\\"},
-};
-
 const RewriteRow kConversationName[] = {
     {"\\", ""}, {"/", ""}, {"|", ""}, {"*", "_"},
 };
@@ -256,8 +251,6 @@ void SaveMmasOutputContext(Core& core, const QString& text) {
   SaveContext(core, text, QStringLiteral("A.I. > Saving MMAS output context.."),
               QStringLiteral("A.I. > Saved MMAS output context."));
 }
-
-QString DecodeDeliveryKey(const QString& key) { return ApplyChain(key, kDecodeUserKey); }
 
 QString ConversationLogName(const QString& name) { return ApplyChain(name, kConversationName); }
 

@@ -41,9 +41,6 @@ int TypingPauseMs(int length, bool hasQuestionMark, int randomPart);
 void SaveOutputContext(Core& core, const QString& text);
 void SaveMmasOutputContext(Core& core, const QString& text);
 
-// A user key back to the nick it was made from (stands in until the shared user-key helpers land).
-QString DecodeDeliveryKey(const QString& key);
-
 // A conversation's log file name (without ".log"): "\", "/" and "|" removed, "*" made "_".
 QString ConversationLogName(const QString& name);
 // Appends text to a log file, creating it (and its folder) private to the user when missing.

@@ -1,6 +1,7 @@
 #include "dialogue/output_preparation.h"
 
 #include "console/core.h"
+#include "console/user_key.h"
 #include "dialogue/output_store.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
@@ -12,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Nick <-> user key: the characters that nicks may hold and the brain's keys may not.
-const RewriteRow kNickToKey[] = {
-    {"[", "SPCLFTBRCKT"}, {"]", "SPCRGTBRCKT"}, {"-", "SPCMNUSYMBL"}, {"_", "SPCUNDRSMBL"},
-    {"^", "SPCUPERSMBL"}, {"`", "SPCGRMRSMBL"}, {"|", "SPCGLINSMBL"}, {"\\", "SPCBLINSMBL"},
-};
-const RewriteRow kKeyToNick[] = {
-    {"SPCLFTBRCKT", "["}, {"SPCRGTBRCKT", "]"}, {"SPCMNUSYMBL", "-"}, {"SPCUNDRSMBL", "_"},
-    {"SPCUPERSMBL", "^"}, {"SPCGRMRSMBL", "`"}, {"SPCGLINSMBL", "|"}, {"SPCBLINSMBL", "\\"},
-};
-
-QString KeyOfNick(const QString& nick) { return ApplyChain(nick, kNickToKey); }
-QString NickOfKey(const QString& key) { return ApplyChain(key, kKeyToNick); }
 
 const RewriteRow kFoldBlanks[] = {{"   ", " "}, {"  ", " "}};
 
@@ -157,7 +145,7 @@ std::vector<RewriteRow> TagValues(Core& core, const QString& nick, const TUserVa
       {"[ownersnick]", core.settings.Text("ownersnick")},
       {"[date]", SystemDateText(now)},
       {"[time]", SystemTimeText(now)},
-      {"[answerowner]", NickOfKey(user.AnswerOwner)},
+      {"[answerowner]", DecodeUserKey(user.AnswerOwner)},
       {"[ack]", user.Ack.toLower()},
       {"[histmindif]", number(user.HistMinDif)},
       {"[histphrase]", user.HistPhrase.toLower()},
@@ -169,8 +157,8 @@ QString FillSomeNick(Core& core, const QString& text, const QString& nick) {
   if (!text.contains(tag, Qt::CaseInsensitive)) return text;
   const QString owner = core.settings.Text("ownersnick");
   const std::optional<QString> other = FindOtherOnlineUser(
-      core.db, KeyOfNick(core.settings.Text("inickname")), KeyOfNick(nick), KeyOfNick(owner));
-  return ReplaceAll(text, tag, other ? NickOfKey(*other) : owner, Qt::CaseInsensitive);
+      core.db, EncodeUserKey(core.settings.Text("inickname")), EncodeUserKey(nick), EncodeUserKey(owner));
+  return ReplaceAll(text, tag, other ? DecodeUserKey(*other) : owner, Qt::CaseInsensitive);
 }
 
 void RestoreLink(QString& text, OutputLink& link) {

@@ -49,13 +49,6 @@ TEST(TypingPause, StepsDivideTheDelayByTheirNumber) {
     EXPECT_EQ(TypingPauseMs(c.length, c.question, c.random), c.pause) << c.length << " " << c.random;
 }
 
-TEST(DeliveryKey, TokensTurnBackIntoTheirCharacters) {
-  EXPECT_EQ(DecodeDeliveryKey("SPCLFTBRCKTAwaySPCRGTBRCKTSPCMNUSYMBLxSPCUNDRSMBLSPCUPERSMBL"
-                              "SPCGRMRSMBLSPCGLINSMBLSPCBLINSMBL"),
-            QString("[Away]-x_^`|\\"));
-  EXPECT_EQ(DecodeDeliveryKey("#chan"), QString("#chan"));
-}
-
 TEST(ConversationLogName, PathCharactersGoAndStarsBecomeUnderscores) {
   EXPECT_EQ(ConversationLogName("#Chat|Room"), QString("#ChatRoom"));
   EXPECT_EQ(ConversationLogName("a*b"), QString("a_b"));

@@ -1,10 +1,9 @@
+#include "console/user_key.h"
 #include "irc/irc_events_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Key(QString nick) { return nick.replace("[", "SPCLFTBRCKT").replace("]", "SPCRGTBRCKT"); }
 
 // A user renamed everywhere; a user whose key begins with the old key left alone.
 TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
@@ -15,7 +14,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   const QString oldNick = al->Nick();
   const QString newNick = "n]w" + tag;
   const QString other = oldNick + "x";  // its key begins with the old key
-  const QString oldKey = Key(oldNick), newKey = Key(newNick), otherKey = Key(other);
+  const QString oldKey = EncodeUserKey(oldNick), newKey = EncodeUserKey(newNick), otherKey = EncodeUserKey(other);
   core.settings.SetText("ownersnick", oldNick);
 
   EngineState& s = core.state;
