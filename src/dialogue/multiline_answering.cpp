@@ -4,10 +4,10 @@
 #include "console/shared_helpers.h"
 #include "console/user_key.h"
 #include "dialogue/answer_queue_store.h"
+#include "dialogue/dialogue_logs.h"
 #include "dialogue/output_delivery.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
-#include "platform/program_folder.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 
@@ -25,10 +25,6 @@ const RewriteRow kAnswerToPhrase[] = {
 
 const RewriteRow kFoldRowPhrase[] = {
     {"   ", " "}, {"  ", " "}, {"###", "#"}, {"##", "#"},
-};
-
-const RewriteRow kNlpResponse[] = {
-    {" !", "!"}, {" ?", "?"}, {" , ", ", "},
 };
 
 bool Detailed(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox18")); }
@@ -71,12 +67,6 @@ int MmasLinePause(int linesLeft, bool typingSimulation) {
   return 3000;
 }
 
-void CompleteNlpLogLine(const QString& target, const QString& answer) {
-  const QString response = ApplyChain(answer, kNlpResponse).trimmed().toLower();
-  AppendToLogFile(Paths::LogFile(Paths::NlpLogDir(), ConversationLogName(target) + ".log"),
-                  QStringLiteral(" | System response: ") + response + QStringLiteral("\n"));
-}
-
 void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, const QString& target,
                      int kind) {
   if (Detailed(core)) core.log.Add(QStringLiteral("A.I. > MMAS preparing.."));
@@ -86,7 +76,7 @@ void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, 
   });
   if (!queued) queue.append(TMMAS{userKey, answer, target, kind});
   if (Detailed(core)) core.log.Add(QStringLiteral("A.I. > MMAS prepared."));
-  CompleteNlpLogLine(target, answer);
+  CompleteNlpLogRecord(target, answer);
 }
 
 void StartMmas(Core& core) {
