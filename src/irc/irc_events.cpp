@@ -162,6 +162,9 @@ void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, 
     answer.UserKey = newKey;
     if (!IsChannelName(state, answer.Target)) answer.Target = newNick;
   }
+  // A running answer keeps its turn under the new key.
+  for (QString& key : state.MmasStartOrder)
+    if (key == oldKey) key = newKey;
   for (TKeyEvents& event : state.KeyEvents)
     if (event.UserKey == oldKey) event.UserKey = newKey;
 }

@@ -27,6 +27,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   s.LonelyTimers = {TLTimers{3, oldNick, oldKey, "10:00:00"}, TLTimers{1, channel, otherKey, "10:00:00"}};
   s.MmasQueue = {TMMAS{oldKey, "A#B", oldNick, 3}, TMMAS{oldKey, "C", channel, 1},
                  TMMAS{otherKey, "D", other, 3}};
+  s.MmasStartOrder = {otherKey, oldKey};
   s.KeyEvents = {TKeyEvents{oldKey, "CONTEXT", true, "", ""}, TKeyEvents{otherKey, "CONTEXT", true, "", ""}};
   for (const QString& key : {oldKey, otherKey}) {
     Sql("INSERT INTO lastphrase_ai (user, phrase) VALUES (?, 'ZODOZADE MERIDANE')", {key});
@@ -57,6 +58,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   EXPECT_EQ(s.MmasQueue[1].UserKey, newKey);
   EXPECT_EQ(s.MmasQueue[1].Target, channel);
   EXPECT_EQ(s.MmasQueue[2].UserKey, otherKey);
+  EXPECT_EQ(s.MmasStartOrder, (QStringList{otherKey, newKey}));
   EXPECT_EQ(s.KeyEvents[0].UserKey, newKey);
   EXPECT_EQ(s.KeyEvents[1].UserKey, otherKey);
 
