@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/core.h"
+#include "console/shared_helpers.h"
 #include "dialogue/dialogue_logs.h"
 #include "platform/codepage1257.h"
 #include "platform/dialogs.h"
@@ -28,8 +29,6 @@ void SwitchOn(QTimer& timer) {
 void ShowInChatWindow(Core& core, const QString& line) {
   if (core.chatWindow) core.chatWindow(line);
 }
-
-QString ChatWindowTime() { return TimeSource::Now().toString(QStringLiteral("HH:mm:ss")); }
 
 void ResumeForLocalInput(Core& core) {
   PlaySound(core, "unpause.wav");
@@ -72,7 +71,7 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
   state.UserAddress = kLocalAddress;
   state.ReplyTarget = owner;
   state.CurrentUserKey = owner;
-  ShowInChatWindow(core, ChatWindowTime() + " > " + owner + " : " + text);
+  ShowInChatWindow(core, SystemTimeText(TimeSource::Now()) + " > " + owner + " : " + text);
 
   state.InputPhrase = text.toUpper();
   state.OriginalText = text;

@@ -11,9 +11,7 @@
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 
-#include <QLocale>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -30,13 +28,6 @@ QString KindWord(int kind) {
     case 3: return QStringLiteral("private");
     default: return {};
   }
-}
-
-// The clock as the system shows it, without the zone that a long time format may carry.
-QString SystemTimeText(const QTime& time) {
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-  return QLocale::system().toString(time, format.trimmed());
 }
 
 // The line after output preparation, kept whole: while it waits for its typing pause the engine
@@ -127,7 +118,7 @@ void SendPreparedLine(Core& core, const PreparedLine& p) {
   const QString bot = core.settings.Text(QStringLiteral("inickname"));
   const QString shown = s.IsAction ? QStringLiteral("*") + bot + QStringLiteral(" ") + text : text;
   if (!core.settings.Box(QStringLiteral("TForm2.CheckBox1")) || d.kind == 0) {
-    const QString time = SystemTimeText(TimeSource::Now().time());
+    const QString time = SystemTimeText(TimeSource::Now());
     const bool bareMark = shown == QStringLiteral(".") || shown == QStringLiteral("!") ||
                           shown == QStringLiteral("?");
     const QString line = bareMark

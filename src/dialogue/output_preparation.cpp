@@ -1,12 +1,12 @@
 #include "dialogue/output_preparation.h"
 
 #include "console/core.h"
+#include "console/shared_helpers.h"
 #include "console/user_key.h"
 #include "dialogue/output_store.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -97,19 +97,6 @@ const LinkScheme kLinkSchemes[] = {
     {"FTPS:", "A.I. > Found FTPS link."},   {"FTP:", "A.I. > Found FTP link."},
     {"WWW", "A.I. > Found simple WWW link."},
 };
-
-// The date and time as the system writes them; the long time format's zone name is not part of
-// the system's time format.
-QString SystemDateText(const QDateTime& now) {
-  return QLocale().toString(now.date(), QLocale::ShortFormat);
-}
-
-QString SystemTimeText(const QDateTime& now) {
-  static const QRegularExpression zoneName(QStringLiteral("\\s*\\bt+\\b"));
-  QString format = QLocale().timeFormat(QLocale::LongFormat);
-  format.remove(zoneName);
-  return QLocale().toString(now.time(), format.trimmed());
-}
 
 // After each sentence mark and its blank the next character becomes a capital; nothing else
 // changes.
