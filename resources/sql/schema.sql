@@ -9,6 +9,8 @@
 -- Dates are "yyyy.mm.dd" and times "hh:mm:ss" (or "hh:mm"), kept as text.
 -- Every column has a default, so an INSERT may leave any of them out.
 -- Indexes serve the equality lookups; long columns are indexed by prefix.
+-- The interface tables keep a live checksum (CHECKSUM=1): the answer search holds their
+-- questions in memory and reads them again whenever the checksum moves.
 -- Loading the file again is harmless.
 
 SET NAMES utf8mb3;
@@ -28,7 +30,7 @@ CREATE TABLE IF NOT EXISTS `interface_q` (
   KEY `answer` (`answer`(255)),
   KEY `category` (`category`),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Taught responses to standard phrases (not questions).
 CREATE TABLE IF NOT EXISTS `interface_s` (
@@ -45,7 +47,7 @@ CREATE TABLE IF NOT EXISTS `interface_s` (
   KEY `answer` (`answer`(255)),
   KEY `category` (`category`),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Per user: the bot's last phrase (a whole answer) and the dialogue counters.
 CREATE TABLE IF NOT EXISTS `lastphrase_ai` (

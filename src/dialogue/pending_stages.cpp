@@ -51,7 +51,4 @@ void LearnNegativeWords(Core&) {}
 void ErasePositiveWords(Core&) {}
 void EraseNegativeWords(Core&) {}
 
-void SearchAnswer(Core&) {}
-void ApplyIntelligentMode(Core&) {}
-
 

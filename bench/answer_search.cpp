@@ -1,0 +1,225 @@
+// The cost of one whole answer search (SearchAnswer, the lastphrase_user write included) on a
+// generated brain of 1,000, 10,000 and 100,000 taught rows, split over interface_q and
+// interface_s, for a known and an unknown input, with Mixed Word Recognition and Advanced Data
+// Matching both on and both off. One line per case: median and 99th percentile. A further line
+// gives the cost of the first search after a row was taught, when the search's copy of the
+// table's questions is read again.
+//
+//   build/bench/bench_answer_search [runs per case, default 200] [--read-table]
+//
+// --read-table takes the live checksum off interface_q, so that every search reads the table as
+// it does where no copy of the questions can be kept.
+
+#include "console/core.h"
+#include "dialogue/interface_store.h"
+#include "dialogue/stages.h"
+#include "tests/fixtures/fixture_support.h"
+#include "tests/fixtures/mariadb_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The words the brain is taught with.
+const QStringList kVocabulary = QString(
+    "I YOU HE SHE IT WE THEY ME HIM HER US THEM MY YOUR HIS OUR THEIR WHAT WHO WHERE WHEN WHY HOW "
+    "IS ARE WAS WERE BE BEEN DO DOES DID HAVE HAS HAD CAN COULD WILL WOULD SHOULD MAY MIGHT MUST "
+    "A AN THE AND OR BUT IF THEN SO BECAUSE THAT THIS THESE THOSE HERE THERE NOW TODAY TOMORROW "
+    "HELLO HI HEY BYE GOOD BAD NICE GREAT FINE OK YES NO NOT VERY REALLY JUST ALSO TOO MUCH MANY "
+    "LIKE LOVE HATE WANT NEED KNOW THINK SAY TELL ASK GO COME SEE LOOK FIND GIVE TAKE MAKE GET "
+    "NAME AGE HOME WORK SCHOOL FRIEND FAMILY MUSIC MOVIE BOOK GAME FOOD DRINK COFFEE TEA BEER "
+    "CAR BIKE CITY COUNTRY WEATHER RAIN SUN SNOW DAY NIGHT MORNING EVENING TIME YEAR WEEK "
+    "COMPUTER PHONE INTERNET CHAT IRC BOT ROBOT HUMAN PERSON MAN WOMAN BOY GIRL DOG CAT "
+    "RED BLUE GREEN BLACK WHITE BIG SMALL OLD NEW YOUNG HAPPY SAD ANGRY TIRED BORED FUNNY "
+    "PLAY READ WRITE SING DANCE SWIM RUN WALK SLEEP EAT COOK DRIVE FLY TRAVEL LEARN TEACH "
+    "ABOUT WITH FROM INTO OVER UNDER AFTER BEFORE AGAIN ALWAYS NEVER SOMETIMES OFTEN RIGA LATVIA")
+    .split(' ');
+// Letters no taught word is made of alone. ADM finds a stored pattern wherever its words stand in
+// the input, even inside other words, so in a large brain nearly any input of ordinary words is
+// answered by something; an input of these letters is answered by nothing, so every step is tried.
+const QString kUnknownLetters = "FJKPQVWXYZ";
+const QStringList kDaytimes = {"Night",   "Deep Night", "Early Morning", "Morning",
+                               "Midday",  "Afternoon",  "Evening"};
+const QStringList kPersonalities = {"Wery Good", "Good", "Normal", "Bad", "Wery Bad"};
+const QStringList kTeachers = {"ANNA", "BOBSPCUNDRSMBL", "CARL", "DZINTARS", "EVE", "FRANKSPCMNUSYMBL"};
+
+QRandomGenerator generator(20240517);
+
+QString UnknownPhrase() {
+  QStringList words;
+  const int count = 1 + generator.bounded(8);
+  for (int i = 0; i < count; ++i) {
+    QString word;
+    const int letters = 2 + generator.bounded(6);
+    for (int j = 0; j < letters; ++j) word += kUnknownLetters[generator.bounded(kUnknownLetters.size())];
+    words << word;
+  }
+  return words.join(' ');
+}
+
+QString Phrase(const QStringList& words, int most) {
+  QStringList picked;
+  const int count = 1 + generator.bounded(most);
+  for (int i = 0; i < count; ++i) picked << words[generator.bounded(words.size())];
+  return picked.join(' ');
+}
+
+// Appends taught rows to both interface tables, a few hundred rows per statement.
+bool Teach(QSqlDatabase& db, int rows) {
+  constexpr int kBatch = 250;
+  for (int done = 0; done < rows;) {
+    const int batch = std::min(kBatch, rows - done);
+    const QString table = (done / kBatch) % 2 == 0 ? "interface_q" : "interface_s";
+    QStringList tuples;
+    QVariantList values;
+    for (int i = 0; i < batch; ++i) {
+      tuples << "(?, ?, 'DEFAULT', ?, ?, ?, '2024.05.17', '12:00:00')";
+      values << kPersonalities[generator.bounded(kPersonalities.size())]
+             << kDaytimes[generator.bounded(kDaytimes.size())] << QuestionPattern(Phrase(kVocabulary, 8))
+             << StoredAnswer(Phrase(kVocabulary, 12) + (generator.bounded(4) == 0 ? "?" : "."))
+             << kTeachers[generator.bounded(kTeachers.size())];
+    }
+    QSqlQuery insert(db);
+    insert.prepare("INSERT INTO " + table +
+                   " (personality, daylight_time, category, question, answer, owner, date_learned, "
+                   "time_learned) VALUES " + tuples.join(", "));
+    for (const QVariant& value : values) insert.addBindValue(value);
+    if (!insert.exec()) {
+      std::fprintf(stderr, "insert: %s\n", qPrintable(insert.lastError().text()));
+      return false;
+    }
+    done += batch;
+  }
+  return true;
+}
+
+QStringList KnownPhrases(QSqlDatabase& db, int count) {
+  QSqlQuery query(db);
+  query.exec(QString("SELECT question FROM interface_q ORDER BY RAND() LIMIT %1").arg(count));
+  QStringList phrases;
+  while (query.next()) phrases << PlainQuestion(query.value(0).toString());
+  return phrases;
+}
+
+struct Figures {
+  double median = 0;
+  double p99 = 0;
+  int answered = 0;
+};
+
+Figures Measure(Core& core, const QStringList& phrases, int runs) {
+  std::vector<double> ms;
+  ms.reserve(runs);
+  int answered = 0;
+  for (int run = 0; run < runs + 5; ++run) {
+    core.state.InputPhrase = phrases[run % phrases.size()];
+    QElapsedTimer timer;
+    timer.start();
+    SearchAnswer(core);
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    if (run < 5) continue;  // warm-up
+    ms.push_back(elapsed);
+    answered += core.state.Answered;
+    core.log.TakeLines();
+  }
+  std::sort(ms.begin(), ms.end());
+  Figures figures;
+  figures.median = ms[ms.size() / 2];
+  figures.p99 = ms[std::min(ms.size() - 1, size_t(ms.size() * 0.99))];
+  figures.answered = answered;
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("MERIDANE_UNATTENDED", "1");
+  QApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+  const bool readTable = argc > 2 && QByteArray(argv[2]) == "--read-table";
+
+  int status = 0;
+  {
+    TestDb& server = TestDb::Get();
+    const DbServer::DbResult schema =
+        server.IsReady() ? server.LoadSqlFiles({"schema.sql"}) : DbServer::DbResult{false, -1, server.StartError()};
+    if (!schema.ok) {
+      std::fprintf(stderr, "%s\n", qPrintable(schema.errorText));
+      FixtureSupport::RunProgramEndHooks();
+      return 1;
+    }
+    QSqlDatabase db = server.Open("bench");
+    if (readTable) QSqlQuery(db).exec("ALTER TABLE interface_q CHECKSUM=0");
+    Core core;
+    core.db.SetDatabase(server.Open("core"));
+    core.settings.SetBox("CheckBox1", true);
+    EngineState& s = core.state;
+    s.InterfaceTable = "interface_q";
+    s.Category = "DEFAULT";
+    s.Daytime = "Evening";
+    s.Personality = "Normal";
+    s.CurrentUserKey = "BENCHUSER";
+    s.IsPrivateInput = 1;
+
+    QStringList unknown;
+    for (int i = 0; i < 50; ++i) unknown << UnknownPhrase();
+
+    std::printf("answer search, %d runs per case; rows split evenly over interface_q and interface_s, "
+                "the search looks in interface_q%s\n",
+                runs, readTable ? ", reading the table (no copy in memory)" : "");
+    int taught = 0;
+    for (const int rows : {1000, 10000, 100000}) {
+      QElapsedTimer teaching;
+      teaching.start();
+      if (!Teach(db, rows - taught)) {
+        status = 1;
+        break;
+      }
+      taught = rows;
+      std::printf("# %d rows taught in %.1f s\n", rows, teaching.elapsed() / 1000.0);
+      const QStringList known = KnownPhrases(db, 50);
+      {
+        // One row taught, then the next search: it reads the table's questions again.
+        std::vector<double> ms;
+        core.settings.SetBox("CheckBox8", true);
+        core.settings.SetBox("CheckBox30", true);
+        for (int run = 0; run < 7; ++run) {
+          QSqlQuery insert(db);
+          insert.exec("INSERT INTO interface_q (question, answer) VALUES ('%BENCH%ROW%', ' BENCH ')");
+          core.state.InputPhrase = known[run % known.size()];
+          QElapsedTimer timer;
+          timer.start();
+          SearchAnswer(core);
+          ms.push_back(timer.nsecsElapsed() / 1e6);
+          core.log.TakeLines();
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("rows %6d  first search after a taught row           median %7.2f ms  max %7.2f ms\n",
+                    rows, ms[ms.size() / 2], ms.back());
+      }
+      for (const bool options : {true, false}) {
+        core.settings.SetBox("CheckBox8", options);
+        core.settings.SetBox("CheckBox30", options);
+        for (const bool isKnown : {true, false}) {
+          const Figures f = Measure(core, isKnown ? known : unknown, runs);
+          std::printf("rows %6d  %-7s input  MWR+ADM %-3s  median %7.2f ms  p99 %7.2f ms  answered %d/%d\n",
+                      rows, isKnown ? "known" : "unknown", options ? "on" : "off", f.median, f.p99,
+                      f.answered, runs);
+          std::fflush(stdout);
+        }
+      }
+    }
+    core.db.SetDatabase(QSqlDatabase());
+  }
+  FixtureSupport::RunProgramEndHooks();
+  return status;
+}

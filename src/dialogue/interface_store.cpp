@@ -1,0 +1,269 @@
+#include "dialogue/interface_store.h"
+
+#include "console/query_component.h"
+#include "dialogue/question_index.h"
+#include "platform/text_rewrite.h"
+
+namespace {
+
+const RewriteRow kQuestionFolding[] = {
+    {"%%%", "%"},
+    {"%%", "%"},
+};
+
+const RewriteRow kAnswerSpacing[] = {
+    {"!", " !"},
+    {"?", " ?"},
+    {",", " , "},
+};
+const RewriteRow kBlankFolding[] = {
+    {"  ", " "},
+    {"   ", " "},
+};
+
+InterfaceRow ReadInterfaceRow(const MySQL& db) {
+  InterfaceRow row;
+  row.index = db.Int("index");
+  row.personality = db.Text("personality");
+  row.daylightTime = db.Text("daylight_time");
+  row.category = db.Text("category");
+  row.question = db.Text("question");
+  row.answer = db.Text("answer");
+  row.owner = db.Text("owner");
+  row.step = db.Int("search_step");
+  return row;
+}
+
+// Beyond this many candidates reading the table costs less than naming them.
+constexpr int kMostCandidates = 4000;
+
+// "`index` IN (...)" for the rows, their numbers bound, followed by " AND " and the conditions.
+QString RowsAmong(const QVector<int>& rows, QVariantList& values, const QString& conditions) {
+  QString list;
+  list.reserve(rows.size() * 3);
+  for (const int row : rows) {
+    list += list.isEmpty() ? "?" : ", ?";
+    values << row;
+  }
+  return "`index` IN (" + list + ") AND " + conditions;
+}
+
+// A row of steps A to D when the category fits; within them the daytime and the personality decide
+// the step, and a row that only the simple match finds is step E.
+QString StandardStep(const QString& stepsAtoD) {
+  return "CASE WHEN category = ? AND " + stepsAtoD +
+         " THEN CASE WHEN daylight_time = ? AND personality = ? THEN 1"
+         " WHEN daylight_time = ? THEN 2 WHEN personality = ? THEN 3 ELSE 4 END"
+         " ELSE 5 END AS search_step";
+}
+
+}  // namespace
+
+QString QuestionPattern(const QString& phrase) {
+  QString pattern = "%" + QString(phrase).replace(' ', '%') + "%";
+  return ApplyChain(pattern, kQuestionFolding);
+}
+
+QString PlainQuestion(const QString& pattern) {
+  QString plain = pattern;
+  if (plain.startsWith('%')) plain.remove(0, 1);
+  if (plain.endsWith('%')) plain.chop(1);
+  return plain.replace('%', ' ');
+}
+
+QStringList PatternWords(const QString& pattern) {
+  return pattern.split('%', Qt::SkipEmptyParts);
+}
+
+QString StoredAnswer(const QString& answer) {
+  QString stored = ApplyChain(" " + answer.toUpper() + " ", kAnswerSpacing);
+  return ApplyChain(stored, kBlankFolding, 3);
+}
+
+QString RegexLiteral(const QString& text) {
+  QString literal;
+  literal.reserve(text.size() * 2);
+  for (const QChar c : text) {
+    // A backslash before any character that is not a letter or digit stands for that character.
+    if (c.unicode() < 128 && !c.isLetterOrNumber()) literal += '\\';
+    literal += c;
+  }
+  return literal;
+}
+
+QString LikeLiteral(const QString& text) {
+  QString literal;
+  literal.reserve(text.size() * 2);
+  for (const QChar c : text) {
+    if (c == '\\' || c == '%' || c == '_') literal += '\\';
+    literal += c;
+  }
+  return literal;
+}
+
+QString LiteralWordsPattern(const QString& phrase) {
+  QStringList words = phrase.split(' ', Qt::SkipEmptyParts);
+  for (QString& word : words) word = LikeLiteral(word);
+  return "%" + words.join('%') + "%";
+}
+
+QString InterfaceTableName(const QString& name) {
+  if (name == QLatin1String("interface_q") || name == QLatin1String("interface_s")) return name;
+  throw DbError("Table 'telv." + name.toStdString() + "' doesn't exist");
+}
+
+std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& search) {
+  const QString table = InterfaceTableName(search.table);
+  const QString step = StandardStep(search.match == QuestionMatch::EqualThenPattern
+                                        ? "question = UPPER(?)"
+                                        : "TRUE");
+  QVariantList stepValues = {search.category};
+  if (search.match == QuestionMatch::EqualThenPattern) stepValues << search.pattern;
+  stepValues << search.daytime << search.personality << search.daytime << search.personality;
+
+  QString where = "CHAR_LENGTH(question) = CHAR_LENGTH(?)";
+  QVariantList whereValues = {search.pattern};
+  const QStringList words = PatternWords(search.pattern);
+  switch (search.match) {
+    case QuestionMatch::MixedWords:
+      for (const QString& word : words) {
+        where += " AND question RLIKE ?";
+        whereValues << RegexLiteral(word);
+      }
+      where += " AND (category = ? OR question RLIKE UPPER(?))";
+      whereValues << search.category << RegexLiteral(search.pattern);
+      break;
+    case QuestionMatch::EqualEverywhere:
+      where += " AND question = UPPER(?)";
+      whereValues << search.pattern;
+      break;
+    case QuestionMatch::EqualThenPattern:
+      where += " AND ((category = ? AND question = UPPER(?)) OR question RLIKE UPPER(?))";
+      whereValues << search.category << search.pattern << RegexLiteral(search.pattern);
+      break;
+  }
+  const QString select = "SELECT *, " + step + " FROM `" + table + "` WHERE ";
+  const QString order = " ORDER BY search_step, RAND() LIMIT 1";
+
+  // Rows equal to the pattern are found through the key on `question`; the others only by reading
+  // the table, unless its copy in memory names the rows that can match.
+  const QuestionIndex* copy =
+      search.match == QuestionMatch::EqualEverywhere ? nullptr : QuestionIndex::Current(db, table);
+  QVector<int> candidates;
+  if (copy) {
+    candidates = search.match == QuestionMatch::MixedWords ? copy->WithAllWords(search.pattern, words)
+                                                            : copy->SameText(search.pattern);
+    if (candidates.isEmpty() && search.match == QuestionMatch::MixedWords) return std::nullopt;
+    if (candidates.size() > kMostCandidates) copy = nullptr;
+  }
+
+  QString sql;
+  QVariantList values = stepValues;
+  if (!copy) {
+    sql = select + where;
+  } else if (search.match == QuestionMatch::MixedWords) {
+    sql = select + RowsAmong(candidates, values, where);
+  } else {
+    sql = select + "question = UPPER(?) AND " + where;
+    values << search.pattern;
+    if (!candidates.isEmpty()) {
+      values += whereValues + stepValues;
+      sql = "SELECT * FROM (" + sql + " UNION " + select + RowsAmong(candidates, values, where) +
+            ") AS found";
+    }
+  }
+  values += whereValues;
+  sql += order;
+  if (!db.Open(sql, values)) return std::nullopt;
+  return ReadInterfaceRow(db);
+}
+
+namespace {
+
+// ADM A and B: the stored pattern's "%" are its wildcards; anything else in it, "_" and "\"
+// included, is compared as itself, byte for byte.
+const QString kStoredPatternMatch =
+    R"((LENGTH(question) - LENGTH(REPLACE(question, '%', ''))) > 2)"
+    R"( AND ? LIKE REPLACE(REPLACE(question, '\\', '\\\\'), '_', '\\_') COLLATE utf8_bin)";
+// ADM C and D: the input's words, each compared as itself, in order; never a contextual row.
+const QString kInputPatternMatch =
+    "question COLLATE utf8_bin LIKE ?"
+    " AND question NOT RLIKE '0Y1Z0X1Y' AND question NOT RLIKE '1Y0Z1X0Y'";
+
+// The ADM statement over the steps asked for, on the whole table or on the candidate rows only.
+std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSearch& search,
+                                   bool storedPatterns, bool inputPattern,
+                                   const QVector<int>* candidates) {
+  QVariantList values = {search.pattern, search.category, search.category};
+  QStringList steps;
+  QVariantList stepValues;
+  if (storedPatterns) {
+    steps << "(" + kStoredPatternMatch + ")";
+    stepValues << search.pattern;
+  }
+  if (inputPattern) {
+    steps << "(" + kInputPatternMatch + ")";
+    stepValues << LiteralWordsPattern(search.inputPhrase);
+  }
+  const QString where = "(" + steps.join(" OR ") + ")";
+  QString sql = "SELECT *, CASE WHEN " + kStoredPatternMatch +
+                " THEN IF(category = ?, 1, 2) ELSE IF(category = ?, 3, 4) END AS search_step"
+                " FROM `" + table + "` WHERE ";
+  sql += candidates ? RowsAmong(*candidates, values, where) : where;
+  values += stepValues;
+  sql += " ORDER BY search_step, IF(search_step <= 2, LENGTH(question), 0) DESC, RAND() LIMIT 1";
+  if (!db.Open(sql, values)) return std::nullopt;
+  return ReadInterfaceRow(db);
+}
+
+}  // namespace
+
+std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search) {
+  const QString table = InterfaceTableName(search.table);
+  const QuestionIndex* copy = QuestionIndex::Current(db, table);
+  if (!copy) return RunAdm(db, table, search, true, search.withInputPattern, nullptr);
+
+  // A and B come before C and D: their rows are drawn from first, and only when none is there
+  // do C and D draw from theirs.
+  const QVector<int> stored = copy->StoredPatternMatches(search.pattern);
+  if (!stored.isEmpty()) {
+    const std::optional<InterfaceRow> row =
+        RunAdm(db, table, search, true, false, stored.size() > kMostCandidates ? nullptr : &stored);
+    if (row) return row;
+  }
+  if (!search.withInputPattern) return std::nullopt;
+  const QVector<int> holding =
+      copy->HoldingWordsInOrder(search.inputPhrase.split(' ', Qt::SkipEmptyParts));
+  if (holding.isEmpty()) return std::nullopt;
+  return RunAdm(db, table, search, false, true, holding.size() > kMostCandidates ? nullptr : &holding);
+}
+
+std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? LIMIT 1", {userKey})) return std::nullopt;
+  UserLastPhrase row;
+  row.index = db.Int("index");
+  row.user = db.Text("user");
+  row.phrase = db.Text("phrase");
+  row.teacher = db.Text("teacher");
+  row.contextual = db.Text("contextual");
+  row.mmasQuestion = db.Text("mmas_question");
+  row.mmasAnswer = db.Text("mmas_answer");
+  row.originalQuestion = db.Text("original_question");
+  row.interfaceType = db.Text("interface_type");
+  return row;
+}
+
+void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
+  db.Execute("INSERT INTO lastphrase_user (user, phrase, teacher, contextual, mmas_question, "
+             "mmas_answer, original_question, interface_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             {row.user, row.phrase, row.teacher, row.contextual, row.mmasQuestion, row.mmasAnswer,
+              row.originalQuestion, row.interfaceType});
+}
+
+void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
+  db.Execute("REPLACE INTO lastphrase_user (`index`, user, phrase, teacher, contextual, "
+             "mmas_question, mmas_answer, original_question, interface_type) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {row.index, row.user, row.phrase, row.teacher, row.contextual, row.mmasQuestion,
+              row.mmasAnswer, row.originalQuestion, row.interfaceType});
+}

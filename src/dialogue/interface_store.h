@@ -1,0 +1,101 @@
+#pragma once
+// The interface tables (interface_q, interface_s): the stored forms of their questions and answers,
+// and the statements that look answers up in them. Text taken from an input always reaches the
+// server bound and, where the server reads it as a pattern, escaped so that it means only itself.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class MySQL;
+
+// The stored form of a question: blanks become "%", one "%" wraps each end, then "%%%" and "%%"
+// fold to "%" (one pass each). "HELLO HOW ARE YOU" gives "%HELLO%HOW%ARE%YOU%".
+QString QuestionPattern(const QString& phrase);
+// The way back: one leading and one trailing "%" dropped, every other "%" a blank.
+QString PlainQuestion(const QString& pattern);
+// The words of a pattern: the non-empty texts between its "%" signs, left to right.
+QStringList PatternWords(const QString& pattern);
+
+// The stored form of an answer: upper case, a blank at each end, a blank before "!" and "?", ","
+// spaced on both sides, runs of blanks folded. Lines of a multi-line answer stay joined by " # ".
+QString StoredAnswer(const QString& answer);
+
+// Text that a server regular expression (RLIKE) matches only as itself.
+QString RegexLiteral(const QString& text);
+// Text that LIKE (escape "\") matches only as itself.
+QString LikeLiteral(const QString& text);
+// The phrase as a LIKE pattern whose only wildcards are the word separators: the words of the
+// phrase, each taken literally, joined and wrapped by "%".
+QString LiteralWordsPattern(const QString& phrase);
+
+// The interface table a name stands for: "interface_q" or "interface_s"; any other name is refused
+// with DbError, as the server would refuse a table that does not exist.
+QString InterfaceTableName(const QString& name);
+
+// One row of an interface table, with the step of the search that found it (1 = A ...).
+struct InterfaceRow {
+  int index = 0;
+  QString personality;
+  QString daylightTime;
+  QString category;
+  QString question;
+  QString answer;
+  QString owner;
+  int step = 0;
+};
+
+// How the standard steps compare the stored question with the search pattern.
+enum class QuestionMatch {
+  // Mixed Word Recognition: the same length and every word of the pattern somewhere; the simple
+  // match (E) in addition needs the pattern itself.
+  MixedWords,
+  // Steps A to D need the question equal to the pattern; the simple match needs it to match the
+  // pattern as a regular expression of the same length.
+  EqualThenPattern,
+  // Every step needs the question equal to the pattern (MWR on, but not allowed for this input).
+  EqualEverywhere,
+};
+
+struct StandardSearch {
+  QString table;  // "interface_q" or "interface_s"
+  QString pattern;
+  QString category;
+  QString daytime;
+  QString personality;
+  QuestionMatch match = QuestionMatch::MixedWords;
+};
+
+// The standard steps A to E in one statement: the row of the first step that has any, drawn at
+// random among that step's rows. step 1..5 = A..E.
+std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& search);
+
+struct AdmSearch {
+  QString table;
+  QString pattern;      // the search pattern, matched by the stored patterns (A, B)
+  QString inputPhrase;  // its words, each taken literally, match the stored questions (C, D)
+  QString category;
+  bool withInputPattern = false;  // steps C and D run (the search pattern holds more than two "%")
+};
+
+// The Advanced Data Matching steps A to D in one statement: the first step that has rows wins;
+// within A and B the longest stored pattern first, ties and C, D drawn at random. step 1..4 = A..D.
+std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search);
+
+// The user's lastphrase_user row, as the answer search reads and rewrites it.
+struct UserLastPhrase {
+  int index = 0;
+  QString user;
+  QString phrase;
+  QString teacher;
+  QString contextual;
+  QString mmasQuestion;
+  QString mmasAnswer;
+  QString originalQuestion;
+  QString interfaceType;
+};
+std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userKey);
+void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row);
+// Rewrites the row in place (same index).
+void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row);

@@ -1,0 +1,62 @@
+#pragma once
+// The stored questions of one interface table, held in memory so that a search need not read the
+// whole table: it narrows the rows down to candidates, and the server then applies the search's
+// own conditions to those rows alone. A candidate set is never smaller than the set of rows the
+// server's conditions would find, so the answer and the random draw among equal rows are the
+// server's own.
+//
+// The copy is checked against the table's live checksum (the tables are created with CHECKSUM=1)
+// before every use and read again whenever the table changed, whoever changed it. A table without
+// a live checksum has no copy: its searches read the table.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class MySQL;
+
+class QuestionIndex {
+ public:
+  // The copy of the table, up to date; null when the table keeps no live checksum.
+  static const QuestionIndex* Current(MySQL& db, const QString& table);
+
+  // Rows whose question has the pattern's length and holds every word, letter case and accents
+  // aside (Mixed Word Recognition).
+  QVector<int> WithAllWords(const QString& pattern, const QStringList& words) const;
+  // Rows whose question is the pattern, letter case and accents aside.
+  QVector<int> SameText(const QString& pattern) const;
+  // Rows whose question holds more than two "%" and, with its "%" as wildcards and every other
+  // character compared exactly, matches the subject (ADM A and B).
+  QVector<int> StoredPatternMatches(const QString& subject) const;
+  // Rows whose question holds the words in this order, compared exactly (ADM C and D).
+  QVector<int> HoldingWordsInOrder(const QStringList& words) const;
+
+  int Size() const { return rows_.size(); }
+
+ private:
+  // The questions lie back to back in one text (and folded in another), so that a walk over all
+  // rows reads memory in order.
+  struct Row {
+    int index = 0;
+    qsizetype offset = 0;
+    int length = 0;
+    int percentCount = 0;
+  };
+  QStringView Question(const Row& row) const { return QStringView(text_).mid(row.offset, row.length); }
+  QStringView Folded(const Row& row) const { return QStringView(folded_).mid(row.offset, row.length); }
+
+  bool Load(MySQL& db, const QString& table);
+
+  QVector<Row> rows_;
+  QString text_;
+  QString folded_;
+  QHash<int, QVector<int>> byLength_;  // CHAR_LENGTH(question) -> positions in rows_
+  quint64 checksum_ = 0;
+  bool loaded_ = false;
+};
+
+// "%" is the only wildcard; every other character of the pattern stands for itself.
+bool MatchesPercentPattern(QStringView subject, QStringView pattern);

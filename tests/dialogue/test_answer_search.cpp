@@ -1,0 +1,610 @@
+#include "dialogue/answer_search.h"
+#include "dialogue/interface_store.h"
+#include "dialogue/question_index.h"
+#include "tests/fixtures/core_fixture.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+
+namespace {
+
+// A row of an interface table as a test teaches it.
+struct Taught {
+  QString question;
+  QString answer;
+  QString daytime = "Morning";
+  QString personality = "Normal";
+  QString category = "DEFAULT";
+};
+
+class AnswerSearchTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    EngineState& s = core.state;
+    s.InterfaceTable = "interface_s";
+    s.Category = "DEFAULT";
+    s.Daytime = "Morning";
+    s.Personality = "Normal";
+    s.CurrentUserKey = "TESTER";
+    s.IsPrivateInput = 1;
+    core.settings.SetBox("CheckBox8", true);
+    core.settings.SetBox("CheckBox30", true);
+    core.settings.SetBox("CheckBox34", false);
+    core.settings.SetBox("CheckBox1", true);
+  }
+
+  void Teach(const Taught& row, const QString& table = "interface_s") {
+    Sql("INSERT INTO " + table +
+            " (personality, daylight_time, category, question, answer, owner) VALUES (?, ?, ?, ?, ?, ?)",
+        {row.personality, row.daytime, row.category, row.question, row.answer, "TEACHER"});
+  }
+
+  void Search(const QString& phrase) {
+    core.log.TakeLines();
+    core.state.InputPhrase = phrase;
+    SearchAnswer(core);
+  }
+
+  // The console lines of the last search that tell its road (the found and progress lines).
+  QStringList SearchLines() const {
+    QStringList lines;
+    for (const QString& line : core.log.Lines())
+      if (line.startsWith("A.I. > Analysing") || line.startsWith("A.I. > Answer") ||
+          line.startsWith("A.I. > Changing") || line.startsWith("A.I. > ADM") ||
+          line.startsWith("A.I. > Notice"))
+        lines << line;
+    return lines;
+  }
+};
+
+const QString kMissLine =
+    "A.I. > Analysing interface data with MWR (algorithm: A), (algorithm: B), (algorithm: C), "
+    "(algorithm: D), (algorithm: E).";
+const QString kAdmMissLine =
+    "A.I. > Analysing interface data with ADM (algorithm: A), (algorithm: B), (algorithm: C), "
+    "(algorithm: D).";
+
+TEST_F(AnswerSearchTest, FindsTheTaughtAnswerAndRecordsTheOriginalQuestion) {
+  Teach({"%HI%", " HELLO , HOW ARE YOU ? "});
+  Search("HI");
+
+  EXPECT_EQ(core.state.Answered, 1);
+  EXPECT_EQ(core.state.ResponseText, " HELLO , HOW ARE YOU ? ");
+  EXPECT_TRUE(core.state.MatchedFromDatabase);
+  EXPECT_EQ(core.state.AnsweredByAdm, 0);
+  EXPECT_EQ(core.state.DatabaseMatch, "HI");
+  EXPECT_EQ(core.state.MatchedQuestion, "HI");
+  EXPECT_EQ(core.state.TrainingHint, "answer found (match by category, daytime and personality).");
+  EXPECT_EQ(SearchLines(),
+            QStringList({"A.I. > Analysing interface data with MWR (algorithm: A).",
+                         "A.I. > Answer found (match by category, daytime and personality)."}));
+  EXPECT_EQ(Column("SELECT CONCAT_WS('|', phrase, teacher, contextual, mmas_question, mmas_answer, "
+                   "original_question, interface_type) FROM lastphrase_user WHERE user = ?",
+                   {"TESTER"}),
+            QStringList({"HI|NO|NO|ZODOZADE|MERIDANE|HI|interface_s"}));
+}
+
+TEST_F(AnswerSearchTest, TheFirstStepThatHasRowsAnswers) {
+  struct StepCase {
+    const char* name;
+    QVector<Taught> rows;  // the first row is the one expected
+    QString progress;
+    QString found;
+  };
+  const QString open = "A.I. > Analysing interface data with MWR (algorithm: A)";
+  const QVector<StepCase> cases = {
+      {"A: category, daytime and personality",
+       {{"%HI%", " A ", "Morning", "Normal"}, {"%HI%", " B ", "Morning", "Bad"}},
+       open + ".",
+       "A.I. > Answer found (match by category, daytime and personality)."},
+      {"B: category and daytime",
+       {{"%HI%", " B ", "Morning", "Bad"}, {"%HI%", " C ", "Night", "Normal"}},
+       open + ", (algorithm: B).",
+       "A.I. > Answer found (match by category and daytime)."},
+      {"C: category and personality",
+       {{"%HI%", " C ", "Night", "Normal"}, {"%HI%", " D ", "Night", "Bad"}},
+       open + ", (algorithm: B), (algorithm: C).",
+       "A.I. > Answer found (match by category and personality)."},
+      {"D: category",
+       {{"%HI%", " D ", "Night", "Bad"}, {"%HI%", " E ", "Morning", "Normal", "OTHER"}},
+       open + ", (algorithm: B), (algorithm: C), (algorithm: D).",
+       "A.I. > Answer found (match by category)."},
+      {"E: simple match in another category",
+       {{"%HI%", " E ", "Morning", "Normal", "OTHER"}, {"%HIT%", " X "}},
+       open + ", (algorithm: B), (algorithm: C), (algorithm: D), (algorithm: E).",
+       "A.I. > Answer found (simple match)."},
+  };
+  for (const StepCase& c : cases) {
+    Sql("TRUNCATE TABLE interface_s");
+    for (const Taught& row : c.rows) Teach(row);
+    Search("HI");
+    EXPECT_EQ(core.state.ResponseText, c.rows.first().answer) << c.name;
+    EXPECT_EQ(SearchLines(), QStringList({c.progress, c.found})) << c.name;
+  }
+}
+
+TEST_F(AnswerSearchTest, MixedWordRecognitionFindsTheWordsInAnyOrder) {
+  Teach({"%HOW%ARE%YOU%", " FINE "});
+  Teach({"%HOW%ARE%YOU%", " ELSEWHERE ", "Morning", "Normal", "OTHER"});
+
+  Search("ARE YOU HOW");
+  EXPECT_EQ(core.state.Answered, 1);
+  EXPECT_EQ(core.state.ResponseText, " FINE ");
+  EXPECT_EQ(core.state.DatabaseMatch, "HOW ARE YOU");
+
+  // The same words in another category need the simple match, which needs the same question.
+  Sql("DELETE FROM interface_s WHERE category = 'DEFAULT'");
+  Search("ARE YOU HOW");
+  EXPECT_EQ(core.state.Answered, 0);
+
+  core.settings.SetBox("CheckBox8", false);
+  Sql("INSERT INTO interface_s (question, answer, daylight_time, personality) "
+      "VALUES ('%HOW%ARE%YOU%', ' FINE ', 'Morning', 'Normal')");
+  Search("ARE YOU HOW");
+  EXPECT_EQ(core.state.Answered, 0);
+  EXPECT_EQ(SearchLines().first(),
+            "A.I. > Analysing interface data with STD (algorithm: A), (algorithm: B), (algorithm: C), "
+            "(algorithm: D), (algorithm: E).");
+  Search("HOW ARE YOU");
+  EXPECT_EQ(core.state.ResponseText, " FINE ");
+}
+
+TEST_F(AnswerSearchTest, MixedWordsNeedTheSameLength) {
+  Teach({"%HOW%ARE%YOU%TODAY%", " LONGER "});
+  core.settings.SetBox("CheckBox30", false);
+  Search("ARE YOU HOW");
+  EXPECT_EQ(core.state.Answered, 0);
+  EXPECT_EQ(SearchLines(), QStringList({kMissLine, "A.I. > Answer not found."}));
+  EXPECT_EQ(core.state.TrainingHint, "answer not found.");
+  EXPECT_FALSE(core.state.MatchedFromDatabase);
+}
+
+TEST_F(AnswerSearchTest, StandardStepsIgnoreLetterCase) {
+  Teach({"%hi%", " LOWER "});
+  Search("HI");
+  EXPECT_EQ(core.state.ResponseText, " LOWER ");
+  core.settings.SetBox("CheckBox8", false);
+  Search("HI");
+  EXPECT_EQ(core.state.ResponseText, " LOWER ");
+}
+
+TEST_F(AnswerSearchTest, AdvancedDataMatchingStoredPatternInTheInput) {
+  Teach({"%I%LIKE%", " SHORT "});
+  Search("I LIKE BLUE CARS");
+  EXPECT_EQ(core.state.ResponseText, " SHORT ");
+  EXPECT_EQ(core.state.AnsweredByAdm, 1);
+  EXPECT_EQ(core.state.TrainingHint,
+            "answer found with ADM (algorithm: A). Answer efficiency: 5% - 50%");
+  EXPECT_EQ(SearchLines(),
+            QStringList({kMissLine, "A.I. > Analysing interface data with ADM (algorithm: A).",
+                         "A.I. > Answer found with ADM (algorithm: A). Answer efficiency: 5% - 50%"}));
+  EXPECT_EQ(Column("SELECT original_question FROM lastphrase_user"), QStringList({"I LIKE"}));
+
+  // The longest stored pattern wins.
+  Teach({"%I%LIKE%BLUE%", " LONGER "});
+  for (int draw = 0; draw < 10; ++draw) {
+    Search("I LIKE BLUE CARS");
+    EXPECT_EQ(core.state.ResponseText, " LONGER ");
+  }
+
+  // A stored pattern of one word is never used by ADM; without ADM nothing is found.
+  Sql("TRUNCATE TABLE interface_s");
+  Teach({"%HELLO%", " ONE WORD "});
+  Search("HELLO THERE");
+  EXPECT_EQ(core.state.Answered, 0);
+  Teach({"%I%LIKE%", " SHORT "});
+  core.settings.SetBox("CheckBox30", false);
+  Search("I LIKE BLUE CARS");
+  EXPECT_EQ(core.state.Answered, 0);
+  EXPECT_EQ(SearchLines(), QStringList({kMissLine, "A.I. > Answer not found."}));
+}
+
+TEST_F(AnswerSearchTest, AdvancedDataMatchingSteps) {
+  struct AdmCase {
+    const char* name;
+    QVector<Taught> rows;  // the first row is the one expected, none when empty answer
+    QString input;
+    QString line;
+    QString found;
+  };
+  const QString open = "A.I. > Analysing interface data with ADM (algorithm: A)";
+  const QVector<AdmCase> cases = {
+      {"B: stored pattern in another category",
+       {{"%I%LIKE%", " B ", "Morning", "Normal", "OTHER"}},
+       "I LIKE BLUE CARS",
+       open + ", (algorithm: B).",
+       "A.I. > Answer found with ADM (algorithm: B). Answer efficiency: 5% - 30%"},
+      {"A before B",
+       {{"%I%LIKE%", " A "}, {"%I%LIKE%BLUE%", " B ", "Morning", "Normal", "OTHER"}},
+       "I LIKE BLUE CARS",
+       open + ".",
+       "A.I. > Answer found with ADM (algorithm: A). Answer efficiency: 5% - 50%"},
+      {"C: the input's words in the stored question",
+       {{"%I%REALLY%LIKE%CARS%", " C "}},
+       "I LIKE CARS",
+       open + ", (algorithm: B), (algorithm: C).",
+       "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"},
+      {"C never takes a contextual row",
+       {{"%I%REALLY%LIKE%CARS%", " C "}, {"%I%LIKE%0Y1Z0X1Y%CARS%", " CTX "}},
+       "I LIKE CARS",
+       open + ", (algorithm: B), (algorithm: C).",
+       "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"},
+      {"C: the input's words may touch in the stored question",
+       {{"%XABY%", " C "}},
+       "A B",
+       open + ", (algorithm: B), (algorithm: C).",
+       "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"},
+      {"D: another category",
+       {{"%I%REALLY%LIKE%CARS%", " D ", "Morning", "Normal", "OTHER"}},
+       "I LIKE CARS",
+       open + ", (algorithm: B), (algorithm: C), (algorithm: D).",
+       "A.I. > Answer found with ADM (algorithm: D). Answer efficiency: 5% - 20%"},
+      {"stored patterns compare byte for byte",
+       {{"%i%like%", ""}},
+       "I LIKE BLUE CARS",
+       kAdmMissLine,
+       "A.I. > Answer not found."},
+      {"the input pattern compares byte for byte",
+       {{"%i%really%like%cars%", ""}},
+       "I LIKE CARS",
+       kAdmMissLine,
+       "A.I. > Answer not found."},
+      {"contextual rows are never found by C or D",
+       {{"%I%LIKE%0Y1Z0X1Y%CARS%", ""}, {"%I%LIKE%1Y0Z1X0Y%CARS%", ""}},
+       "I LIKE CARS",
+       kAdmMissLine,
+       "A.I. > Answer not found."},
+  };
+  for (const AdmCase& c : cases) {
+    Sql("TRUNCATE TABLE interface_s");
+    for (const Taught& row : c.rows) Teach(row);
+    Search(c.input);
+    const QString expected = c.rows.first().answer;
+    EXPECT_EQ(core.state.Answered, expected.isEmpty() ? 0 : 1) << c.name;
+    if (!expected.isEmpty()) {
+      EXPECT_EQ(core.state.ResponseText, expected) << c.name;
+      EXPECT_EQ(core.state.AnsweredByAdm, 1) << c.name;
+    }
+    EXPECT_EQ(SearchLines().mid(1), QStringList({c.line, c.found})) << c.name;
+  }
+}
+
+TEST_F(AnswerSearchTest, AdvancedDataMatchingOnPublicMessages) {
+  Teach({"%I%LIKE%", " SHORT "});
+  core.state.IsPrivateInput = 0;
+  core.state.InputHighlighted = 0;
+
+  Search("I LIKE BLUE CARS");
+  EXPECT_EQ(core.state.Answered, 0);
+  EXPECT_EQ(SearchLines(), QStringList({kMissLine, "A.I. > ADM is not allowed on public messages.",
+                                        "A.I. > Answer not found."}));
+
+  core.settings.SetBox("CheckBox34", true);
+  Search("I LIKE BLUE CARS");
+  EXPECT_EQ(core.state.ResponseText, " SHORT ");
+  EXPECT_EQ(SearchLines().mid(1, 1), QStringList({"A.I. > Notice! ADM is allowed on public messages."}));
+
+  // A public message that names the bot passes without the option.
+  core.settings.SetBox("CheckBox34", false);
+  core.state.InputHighlighted = 1;
+  Search("I LIKE BLUE CARS");
+  EXPECT_EQ(core.state.ResponseText, " SHORT ");
+}
+
+TEST_F(AnswerSearchTest, ContextualInputGetsASecondAttemptOnItsKeyword) {
+  const QString phrase = "WHY 0Y1Z0X1Y I AM A BOT 1Y0Z1X0Y WHAT ARE YOU";
+  Teach({"%WHY%", " BECAUSE "});
+  Teach({"%I%AM%", " ADM WOULD TAKE THIS "});
+  core.settings.SetBox("CheckBox5", true);
+
+  Search(phrase);
+  EXPECT_EQ(core.state.Answered, 1);
+  EXPECT_EQ(core.state.ResponseText, " BECAUSE ");
+  EXPECT_EQ(core.state.AnsweredByAdm, 0);
+  EXPECT_EQ(SearchLines(),
+            QStringList({kMissLine, "A.I. > Changing context matching rules..",
+                         "A.I. > Analysing interface data with MWR + CTXT (algorithm: A).",
+                         "A.I. > Answer found (match by category, daytime and personality)."}));
+  // The keyword's row answered; the phrase recorded is the whole contextual phrase.
+  EXPECT_EQ(Column("SELECT CONCAT(phrase, '|', original_question) FROM lastphrase_user"),
+            QStringList({phrase + "|WHY"}));
+
+  // A row taught for the whole context answers in the first attempt.
+  Teach({QuestionPattern(phrase), " IN CONTEXT "});
+  Search(phrase);
+  EXPECT_EQ(core.state.ResponseText, " IN CONTEXT ");
+  EXPECT_EQ(SearchLines().size(), 2);
+
+  // Neither: two attempts, no ADM, then not found.
+  Sql("TRUNCATE TABLE interface_s");
+  Search(phrase);
+  EXPECT_EQ(core.state.Answered, 0);
+  EXPECT_EQ(SearchLines(),
+            QStringList({kMissLine, "A.I. > Changing context matching rules..",
+                         "A.I. > Analysing interface data with MWR + CTXT (algorithm: A), (algorithm: B), "
+                         "(algorithm: C), (algorithm: D), (algorithm: E).",
+                         "A.I. > Answer not found."}));
+}
+
+TEST_F(AnswerSearchTest, ContextualInputGetsNoMixedWords) {
+  Teach({"%YOU%AND%", " MIXED "});
+  Search("AND YOU");
+  EXPECT_EQ(core.state.ResponseText, " MIXED ");
+
+  Search("AND YOU 0Y1Z0X1Y I AM A BOT");
+  EXPECT_EQ(core.state.Answered, 0);
+
+  Teach({"%AND%YOU%", " SAME ORDER "});
+  Search("AND YOU 0Y1Z0X1Y I AM A BOT");
+  EXPECT_EQ(core.state.ResponseText, " SAME ORDER ");
+}
+
+TEST_F(AnswerSearchTest, SavesTheOriginalQuestionIntoAnExistingRow) {
+  Teach({"%HI%", " HELLO "});
+  Sql("INSERT INTO lastphrase_user (user, phrase, teacher, contextual, mmas_question, mmas_answer, "
+      "original_question, interface_type) VALUES ('TESTER', '', '', 'YES', 'Q', 'A', 'OLD', 'interface_q')");
+  const QString index = Column("SELECT `index` FROM lastphrase_user").value(0);
+  core.settings.SetBox("CheckBox5", false);
+  core.settings.SetBox("CheckBox18", true);
+
+  Search("HI");
+  EXPECT_EQ(Column("SELECT CONCAT_WS('|', `index`, phrase, teacher, contextual, mmas_question, "
+                   "mmas_answer, original_question, interface_type) FROM lastphrase_user"),
+            QStringList({index + "|ZODOZADE MERIDANE|NO|YES|Q|A|HI|interface_s"}));
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Saving original question.."));
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Original question saved."));
+
+  core.settings.SetBox("CheckBox5", true);
+  Search("HI");
+  EXPECT_EQ(Column("SELECT phrase FROM lastphrase_user"), QStringList({"HI"}));
+}
+
+TEST_F(AnswerSearchTest, TheOtherTableAndAnUnknownTable) {
+  Teach({"%HI%", " QUESTION TABLE "}, "interface_q");
+  core.state.InterfaceTable = "interface_q";
+  Search("HI");
+  EXPECT_EQ(core.state.ResponseText, " QUESTION TABLE ");
+  core.state.InterfaceTable = "interface_s";
+  Search("HI");
+  EXPECT_EQ(core.state.Answered, 0);
+  core.state.InterfaceTable = "users_privileges";
+  EXPECT_THROW(Search("HI"), DbError);
+}
+
+TEST_F(AnswerSearchTest, EqualMatchesAreDrawnAtRandom) {
+  for (const char* answer : {" ONE ", " TWO ", " THREE "}) Teach({"%HI%", answer});
+  Teach({"%HI%", " OTHER STEP ", "Night", "Normal"});
+  QSet<QString> drawn;
+  for (int draw = 0; draw < 60; ++draw) {
+    Search("HI");
+    drawn << core.state.ResponseText;
+  }
+  EXPECT_EQ(drawn, QSet<QString>({" ONE ", " TWO ", " THREE "}));
+
+  // ADM ties of the same length are drawn at random too.
+  Sql("TRUNCATE TABLE interface_s");
+  for (const char* answer : {" ONE ", " TWO ", " THREE "}) Teach({"%I%LIKE%", answer});
+  Teach({"%I%CAR%", " SHORTER "});
+  drawn.clear();
+  for (int draw = 0; draw < 60; ++draw) {
+    Search("I LIKE BLUE CARS");
+    drawn << core.state.ResponseText;
+  }
+  EXPECT_EQ(drawn, QSet<QString>({" ONE ", " TWO ", " THREE "}));
+}
+
+// Input words are matched as the text they are: regular-expression characters and LIKE wildcards
+// in them neither raise an error nor match a row that does not hold them.
+TEST_F(AnswerSearchTest, InputTextIsMatchedLiterally) {
+  struct LiteralCase {
+    const char* name;
+    QString input;
+    QString decoy;  // a row that the input would match if its text were read as a pattern
+  };
+  const QVector<LiteralCase> cases = {
+      {"open bracket", "HI (", "%HI%X%"},
+      {"square bracket", "HI [", "%HI%X%"},
+      {"star", "* HI", "%X%HI%"},
+      {"dot", "A.C IS", "%ABC%IS%"},
+      {"underscore in the input", "X A_C Y", "%X%ABC%Y%"},
+      {"underscore in a stored pattern", "X ABC Y", "%X%A_C%"},
+      {"percent", "X A%C", "%X%ABBBC%"},
+      {"link", "SEE HTTP://EXAMPLE.COM/A?B=C", "%SEE%HTTP://EXAMPLEXCOM/B=CZZ%"},
+      {"backslash", "X A\\B Y", "%X%AB%Y%Z%"},
+  };
+  for (const LiteralCase& c : cases) {
+    Sql("TRUNCATE TABLE interface_s");
+    Teach({c.decoy, " DECOY "});
+    Teach({"%NOTHING%ALIKE%", " OTHER "});
+    EXPECT_NO_THROW(Search(c.input)) << c.name;
+    EXPECT_EQ(core.state.Answered, 0) << c.name << ": " << core.state.ResponseText.toStdString();
+
+    // The row taught for that very text is found.
+    Teach({QuestionPattern(c.input), " ITSELF "});
+    EXPECT_NO_THROW(Search(c.input)) << c.name;
+    EXPECT_EQ(core.state.ResponseText, " ITSELF ") << c.name;
+  }
+}
+
+// The search asks the server once per attempt for the standard steps and once for ADM. Over a
+// small brain full of near-misses, every row it returns must be one that the step-by-step
+// statements (one select per step, in order) would have drawn from, found by the same step.
+class StepByStepTest : public AnswerSearchTest {
+ protected:
+  struct Expected {
+    int step = 0;
+    QSet<int> rows;
+  };
+
+  QSet<int> Indexes(const QString& sql, const QVariantList& values) {
+    QSet<int> rows;
+    for (const QString& index : Column(sql, values)) rows << index.toInt();
+    return rows;
+  }
+
+  // The row sets of steps A to E, as the search statements of each step select them.
+  Expected StandardStepByStep(const StandardSearch& search) {
+    const QString table = search.table;
+    QString match;
+    QVariantList matchValues;
+    if (search.match == QuestionMatch::MixedWords) {
+      for (const QString& word : PatternWords(search.pattern)) {
+        match += " AND question RLIKE ?";
+        matchValues << word;
+      }
+    } else {
+      match = " AND question = UPPER(?)";
+      matchValues << search.pattern;
+    }
+    const QString common = " AND CHAR_LENGTH(question) = CHAR_LENGTH(?)" + match;
+    const QVariantList commonValues = QVariantList{search.pattern} + matchValues;
+    const QString own[4] = {"category = ? AND daylight_time = ? AND personality = ?",
+                            "category = ? AND daylight_time = ?", "category = ? AND personality = ?",
+                            "category = ?"};
+    const QVariantList ownValues[4] = {{search.category, search.daytime, search.personality},
+                                       {search.category, search.daytime},
+                                       {search.category, search.personality},
+                                       {search.category}};
+    for (int step = 0; step < 4; ++step) {
+      const QSet<int> rows = Indexes("SELECT `index` FROM " + table + " WHERE " + own[step] + common,
+                                     ownValues[step] + commonValues);
+      if (!rows.isEmpty()) return {step + 1, rows};
+    }
+    QString e = "CHAR_LENGTH(question) = CHAR_LENGTH(?)";
+    QVariantList eValues = {search.pattern};
+    if (search.match == QuestionMatch::EqualEverywhere) {
+      e += " AND question = UPPER(?)";
+      eValues << search.pattern;
+    } else {
+      e = "question RLIKE UPPER(?) AND " + e;
+      eValues.prepend(search.pattern);
+      if (search.match == QuestionMatch::MixedWords) {
+        e += match;
+        eValues += matchValues;
+      }
+    }
+    const QSet<int> rows = Indexes("SELECT `index` FROM " + table + " WHERE " + e, eValues);
+    return {rows.isEmpty() ? 0 : 5, rows};
+  }
+
+  // The row sets of ADM A to D; in A and B only the longest stored patterns are drawn from.
+  Expected AdmStepByStep(const AdmSearch& search) {
+    const QString table = search.table;
+    const QString storedPattern =
+        "? LIKE question COLLATE utf8_bin AND "
+        "LENGTH(question) - LENGTH(REPLACE(question, '%', '')) > 2";
+    const QString longest = " AND LENGTH(question) = (SELECT MAX(LENGTH(question)) FROM " + table +
+                            " WHERE " + storedPattern + "%1)";
+    const QSet<int> a = Indexes("SELECT `index` FROM " + table + " WHERE " + storedPattern +
+                                    " AND category = ?" + longest.arg(" AND category = ?"),
+                                {search.pattern, search.category, search.pattern, search.category});
+    if (!a.isEmpty()) return {1, a};
+    const QSet<int> b = Indexes(
+        "SELECT `index` FROM " + table + " WHERE " + storedPattern + longest.arg(""),
+        {search.pattern, search.pattern});
+    if (!b.isEmpty()) return {2, b};
+    if (search.pattern.count('%') <= 2) return {};
+    const QString inputPattern =
+        "question COLLATE utf8_bin LIKE ? AND question NOT RLIKE '0Y1Z0X1Y' AND "
+        "question NOT RLIKE '1Y0Z1X0Y'";
+    const QSet<int> c = Indexes("SELECT `index` FROM " + table + " WHERE " + inputPattern +
+                                    " AND category = ?",
+                                {search.pattern, search.category});
+    if (!c.isEmpty()) return {3, c};
+    const QSet<int> d =
+        Indexes("SELECT `index` FROM " + table + " WHERE " + inputPattern, {search.pattern});
+    return {d.isEmpty() ? 0 : 4, d};
+  }
+
+  template <class Find>
+  void ExpectSameDraws(const Expected& expected, Find find, const QString& what) {
+    for (int draw = 0; draw < 4; ++draw) {
+      const std::optional<InterfaceRow> row = find();
+      if (expected.step == 0) {
+        EXPECT_FALSE(row.has_value()) << what.toStdString();
+        return;
+      }
+      ASSERT_TRUE(row.has_value()) << what.toStdString();
+      EXPECT_EQ(row->step, expected.step) << what.toStdString();
+      EXPECT_TRUE(expected.rows.contains(row->index)) << what.toStdString();
+    }
+  }
+};
+
+TEST_F(StepByStepTest, OneStatementDrawsFromTheRowsOfTheFirstStepThatHasAny) {
+  const QStringList words = {"HI", "HO", "A", "AB", "BA", "I", "hi", "ĀB", "āb"};
+  const QStringList categories = {"DEFAULT", "OTHER"};
+  const QStringList daytimes = {"Morning", "Night"};
+  const QStringList personalities = {"Normal", "Bad"};
+  QRandomGenerator random(20240517);
+  auto phrase = [&](int most) {
+    QStringList picked;
+    const int count = 1 + random.bounded(most);
+    for (int i = 0; i < count; ++i) picked << words[random.bounded(words.size())];
+    return picked.join(' ');
+  };
+  QStringList taught;
+  for (int i = 0; i < 160; ++i) {
+    taught << phrase(5);
+    Teach({QuestionPattern(taught.last()), QString(" ROW %1 ").arg(i), daytimes[random.bounded(2)],
+           personalities[random.bounded(2)], categories[random.bounded(2)]});
+  }
+  // Random phrases, and taught ones with words left out (what ADM C and D look for).
+  QStringList inputs;
+  for (int i = 0; i < 40; ++i) inputs << phrase(5).toUpper();
+  for (int i = 0; i < 40; ++i) {
+    QStringList kept = taught[random.bounded(taught.size())].toUpper().split(' ');
+    while (kept.size() > 2) kept.removeAt(random.bounded(kept.size()));
+    inputs << kept.join(' ');
+  }
+
+  const QuestionMatch matches[] = {QuestionMatch::MixedWords, QuestionMatch::EqualThenPattern,
+                                   QuestionMatch::EqualEverywhere};
+  // Once with the table's questions in memory, once reading the table (no live checksum).
+  for (const bool inMemory : {true, false}) {
+    if (!inMemory) Sql("ALTER TABLE interface_s CHECKSUM=0");
+    EXPECT_EQ(QuestionIndex::Current(core.db, "interface_s") != nullptr, inMemory);
+    int found = 0;
+    for (const QString& input : inputs) {
+      for (const QuestionMatch match : matches) {
+        const StandardSearch search{"interface_s", QuestionPattern(input), "DEFAULT", "Morning",
+                                    "Normal", match};
+        const Expected expected = StandardStepByStep(search);
+        found += expected.step > 0;
+        ExpectSameDraws(expected, [&] { return FindAnswerStandard(core.db, search); },
+                        input + " standard " + QString::number(int(match)));
+      }
+      const AdmSearch adm{"interface_s", QuestionPattern(input), input, "DEFAULT",
+                          QuestionPattern(input).count('%') > 2};
+      const Expected expected = AdmStepByStep(adm);
+      found += expected.step > 0;
+      ExpectSameDraws(expected, [&] { return FindAnswerAdm(core.db, adm); }, input + " ADM");
+    }
+    // The brain is dense enough that most look-ups find something.
+    EXPECT_GT(found, 100);
+  }
+  Sql("ALTER TABLE interface_s CHECKSUM=1");
+}
+
+// The copy in memory follows every change of the table, by whatever statement.
+TEST_F(StepByStepTest, TheCopyInMemoryFollowsTheTable) {
+  Teach({"%HI%", " FIRST "});
+  Search("HI");
+  EXPECT_EQ(core.state.ResponseText, " FIRST ");
+  Sql("UPDATE interface_s SET question = '%HELLO%'");
+  Search("HI");
+  EXPECT_EQ(core.state.Answered, 0);
+  Search("HELLO");
+  EXPECT_EQ(core.state.ResponseText, " FIRST ");
+  Sql("DELETE FROM interface_s");
+  Teach({"%HELLO%", " SECOND "});
+  Search("HELLO");
+  EXPECT_EQ(core.state.ResponseText, " SECOND ");
+  Sql("TRUNCATE TABLE interface_s");
+  Search("HELLO");
+  EXPECT_EQ(core.state.Answered, 0);
+}
+
+}  // namespace
