@@ -52,6 +52,9 @@ struct ConsoleSeams {
   // the normal one back.
   std::function<void(const QString& iconFile)> flashTrayIcon;
 
+  // The confirmation key shown on the cleanup page ("Security Key: " + key) with its field emptied.
+  std::function<void(const QString& caption)> showSecurityKey;
+
   // A box without a reaction of the console's own was set as by a click (for example
   // "Latvian Event System" by "Latvian Language Mode"): its owner's reaction follows.
   std::function<void(const QString& box)> otherBoxClicked;

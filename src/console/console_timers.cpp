@@ -18,6 +18,13 @@ void ConsoleTimers::Configure(bool startAtLoad) {
   Set(joiner, 6000);
   Set(clssecurity, 30000);
   Set(scroolhelp, 20000);
+  Set(safety_checker, 120000);
+  Set(LonelyTimer, 60000);
+  Set(UptimeOnline, 1000);
+  // Given here as well, so that none ticks at 0 ms while its handler is not connected.
+  Set(Timer5, 1500);
+  Set(Timer4, 3000);
+  Set(Iconic, 250);
   if (startAtLoad) {
     SoftTerminator.start();
     MySQL_checker.start();

@@ -45,6 +45,12 @@ void InsertMmasRow(MySQL& db, const MmasRow& row) {
              {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type});
 }
 
+void FinishAllMmasRows(MySQL& db) {
+  db.Close();
+  db.Execute("UPDATE `mmas` SET `finished` = REPLACE(`finished`, ?, ?)",
+             {QStringLiteral("NO"), QStringLiteral("YES")});
+}
+
 std::optional<int> FindOutputContextRow(MySQL& db, const QString& userKey) {
   if (!db.Open("SELECT `index` FROM `lastphrase_ai` WHERE `user` = ? ORDER BY `index` LIMIT 1",
                {userKey}))

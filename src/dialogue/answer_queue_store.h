@@ -28,6 +28,8 @@ QVector<MmasRow> UnfinishedMmasRows(MySQL& db);
 // Rewrites the row with its own `index`.
 void RewriteMmasRow(MySQL& db, const MmasRow& row);
 void InsertMmasRow(MySQL& db, const MmasRow& row);
+// Every row still being sent counts as finished (an answer cut off when the program last ended).
+void FinishAllMmasRows(MySQL& db);
 
 // `lastphrase_ai`: the `index` of the user key's first row, if any.
 std::optional<int> FindOutputContextRow(MySQL& db, const QString& userKey);

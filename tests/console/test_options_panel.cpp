@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "console/batch_runner.h"
 #include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/main_console.h"
@@ -22,6 +23,7 @@ struct OptionsPanelTest : SettingsFolderTest {
   Core core;
   Settings& settings = core.settings;
   ConsoleSeams& seams = core.seams;
+  BatchTexts batchTexts;
   std::unique_ptr<TForm1> console;
   std::unique_ptr<TForm2> additional;
   QStringList calls;
@@ -29,7 +31,7 @@ struct OptionsPanelTest : SettingsFolderTest {
   void Open() {
     seams.registerAutostart = [this] { calls += "register"; };
     seams.unregisterAutostart = [this] { calls += "unregister"; };
-    console = std::make_unique<TForm1>(settings, seams);
+    console = std::make_unique<TForm1>(core, batchTexts);
     additional = std::make_unique<TForm2>(core);
   }
   QWidget* FormOf(const OptionLine& row) {
@@ -97,7 +99,12 @@ TEST_F(OptionsPanelTest, EveryOptionHasItsControl) {
       ASSERT_GE(row.page, 0);
       EXPECT_TRUE(panel->widget(row.page)->isAncestorOf(control)) << "on page " << row.page;
     }
-    EXPECT_EQ(control->isEnabled(), !row.disabled);
+    // The console applies the interlocks while it is created, so a dependent box may be disabled
+    // by its master; a control the layout disables stays disabled.
+    if (row.disabled) {
+      EXPECT_FALSE(control->isEnabled());
+    }
+    EXPECT_EQ(control->isEnabled(), settings.Enabled(QString::fromLatin1(row.name)));
   }
   EXPECT_EQ(controls, 94);
 }

@@ -1,13 +1,11 @@
-// The three programs start headless and end cleanly.
+// The main program started headless without what it needs ends with its message. (Its full run,
+// from the private server's installation to IRC and back, is tests/irc/test_meridane_e2e.cpp.)
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -29,21 +27,17 @@ void WriteInstalledSetup(const QString& home) {
   setup.write("MySQLZD SERVICE STATUSS = ACTIVATED\nSOFTWARE FIRST RUN = FALSE\n");
 }
 
-TEST(ProgramStart, MainConsoleOpensAndClosesOnRequest) {
+TEST(ProgramStart, WithoutItsDatabaseTheProgramEndsWithTheMessage) {
   QTemporaryDir home;
   WriteInstalledSetup(home.path());
   QProcess meridane;
   meridane.setProcessEnvironment(HeadlessEnvironment(home.path()));
   meridane.start(QStringLiteral(MERIDANE_PROGRAM_DIR "/Meridane"), {});
-  ASSERT_TRUE(meridane.waitForStarted(10000));
-  const qint64 pid = meridane.processId();
-  // Still running a moment later: the console stays open until it is asked to close.
-  ASSERT_FALSE(meridane.waitForFinished(1500)) << meridane.readAllStandardError().toStdString();
-  ASSERT_GT(pid, 0);
-  ::kill(static_cast<pid_t>(pid), SIGTERM);
   ASSERT_TRUE(meridane.waitForFinished(30000));
   EXPECT_EQ(meridane.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(meridane.exitCode(), 0) << meridane.readAllStandardError().toStdString();
+  EXPECT_EQ(meridane.exitCode(), 1);
+  const QString errors = QString::fromUtf8(meridane.readAllStandardError());
+  EXPECT_TRUE(errors.contains("DIALOG: T.E.L.V™: Missing proper ODBC/BDE configuration")) << errors.toStdString();
 }
 
 TEST(ProgramStart, WithoutSetupFileTheProgramDoesNotStart) {

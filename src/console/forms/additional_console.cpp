@@ -101,6 +101,11 @@ void TForm2::ShowPauseState(bool paused) {
   }
 }
 
+void TForm2::ShowLocalChat() {
+  ShowChat(true);
+  show();
+}
+
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->ComboBox1->lineEdit()) {
     if (event->type() == QEvent::KeyPress) {

@@ -19,6 +19,8 @@ class TForm2 : public QWidget {
 
   // The memos' colour for the pause state: blue while paused, green while running.
   void ShowPauseState(bool paused);
+  // The window shown with its chat memo (a local answer arrived).
+  void ShowLocalChat();
 
   // View flags, 0 or 1.
   int AdditionalOutputScroll = 0;

@@ -16,9 +16,11 @@ void FormJobWindows::ShowStatus(const QString& text) { pleaseWait_.SetStatus(tex
 void FormJobWindows::HideConsole() {
   mainConsole_.hide();
   additionalConsole_.hide();
+  if (enableTray_) enableTray_(false);
 }
 
 void FormJobWindows::RestoreConsole() {
+  if (enableTray_) enableTray_(true);
   mainConsole_.show();
   mainConsole_.raise();
 }

@@ -4,6 +4,8 @@
 
 #include "console/job_windows.h"
 
+#include <functional>
+
 class QWidget;
 class TForm3;
 
@@ -17,8 +19,12 @@ class FormJobWindows : public JobWindows {
   void HideConsole() override;
   void RestoreConsole() override;
 
+  // The tray icon taken away while a job runs and given back after it (where the console has one).
+  void SetTrayEnabler(std::function<void(bool enabled)> enable) { enableTray_ = std::move(enable); }
+
  private:
   QWidget& mainConsole_;
   QWidget& additionalConsole_;
   TForm3& pleaseWait_;
+  std::function<void(bool enabled)> enableTray_;
 };

@@ -1,17 +1,39 @@
 // The main program's entry: the application object, the start before the windows (the database
-// service installed when due), the six windows in their order, the message loop.
+// service installed when due), then the program put together: one Core, its IRC client, the six
+// windows in their order, every subsystem's handlers on the console's timers, and the message loop.
 
 #include <QApplication>
 
 #include "console/batch_runner.h"
 #include "console/core.h"
 #include "console/forms/additional_console.h"
+#include "console/forms/console_tray.h"
+#include "console/forms/form_job_windows.h"
+#include "console/forms/lang_sel.h"
 #include "console/forms/main_console.h"
 #include "console/forms/program_forms.h"
+#include "console/forms/program_seams.h"
 #include "console/main_block.h"
+#include "console/startup_chain.h"
+#include "dialogue/multiline_answering.h"
+#include "dialogue/nlp_driver.h"
+#include "irc/irc_connection.h"
+#include "irc/irc_events.h"
 #include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "platform/irc/irc_client.h"
 #include "platform/quit_signals.h"
 #include "platform/ui/widget_dialogs.h"
+
+namespace {
+
+// A program that cannot reach its brain ends at once, its windows gone, with a failure status.
+void EndProgram() {
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  QCoreApplication::exit(1);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -21,13 +43,47 @@ int main(int argc, char* argv[]) {
   if (!ConsoleMainBlock()) return 1;
 
   Core core;
-  core.settings.LoadMainConsoleSettings();
-  core.settings.LoadSkinContent();
+  core.settings.SetLog([&core](const QString& line) { core.log.Add(line); });
+  IrcClient irc;
+  core.irc = &irc;
+
   BatchTexts batchTexts;
   ProgramForms forms = CreateProgramForms(
-      [&core] { return std::make_unique<TForm1>(core.settings, core.seams); },
+      [&core, &batchTexts] { return std::make_unique<TForm1>(core, batchTexts); },
       [&core] { return std::make_unique<TForm2>(core); }, batchTexts);
-  Platform::InstallQuitSignalHandler([&forms] { forms.Form1->close(); });
-  forms.Form1->show();
+  auto& console = static_cast<TForm1&>(*forms.Form1);
+  auto& additional = static_cast<TForm2&>(*forms.Form2);
+
+  // The IRC identity read with the settings while the main console was created.
+  irc.SetUsername(core.settings.Username());
+  irc.SetRealName(core.settings.RealName());
+  irc.SetAltNick(QStringLiteral("TELV3"));
+
+  BatchRunner runner(batchTexts, *forms.JobWindows, core.db, core.log);
+  forms.JobWindows->SetTrayEnabler([&console](bool enabled) { console.Tray().SetEnabled(enabled); });
+  StartupContext startup{runner, *forms.JobWindows, {}, {}};
+  startup.link.quitProgram = EndProgram;
+  startup.view.showReadyControls = [&console] { console.ShowReadyControls(); };
+  startup.view.showLanguageSelection = [&forms] { forms.Form6->show(); };
+  startup.view.hideMainConsole = [&console] { console.Tray().HideConsole(); };
+  forms.Form6->SetChoiceHandler([&core, &console](bool latvian) {
+    Platform::Guarded("SXSkinButton1Click", [&] { ChooseLanguageMode(core, console.Reactions(), latvian); });
+  });
+  QObject::connect(&console, &TForm1::AdditionalConsoleRequested, &additional, [&additional] {
+    additional.show();
+    additional.raise();
+  });
+
+  FillIrcSeams(core);
+  FillConsoleSeams(core, console, additional);
+  InstallIrcConnectionHandlers(core);
+  InstallIrcEventHandlers(core);
+  InstallDialogueDriverHandlers(core);
+  InstallMultiLineAnsweringHandlers(core);
+  InstallStartupHandlers(core, startup);
+  core.timers.Configure(true);
+
+  Platform::InstallQuitSignalHandler([&console] { console.close(); });
+  console.show();
   return app.exec();
 }

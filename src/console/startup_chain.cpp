@@ -1,0 +1,211 @@
+#include "console/startup_chain.h"
+
+#include "console/batch_runner.h"
+#include "console/core.h"
+#include "console/db_repair.h"
+#include "console/job_windows.h"
+#include "console/option_reactions.h"
+#include "console/setup_file.h"
+#include "console/shared_helpers.h"
+#include "dialogue/answer_queue_store.h"
+#include "irc/irc_connection.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "platform/line_file.h"
+#include "platform/program_folder.h"
+#include "platform/time_source.h"
+
+#include <QRandomGenerator>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kBalloonTitle = QStringLiteral("T.E.L.V™");
+const QString kFirewallName = QStringLiteral("Zodozade Meridane");
+const QString kVersionFormat = QStringLiteral("%d.%d.%d.%d");
+
+bool Option(const Core& core, const char* box) { return core.settings.Box(QString::fromLatin1(box)); }
+
+void Log(Core& core, const QString& text) { core.log.Add(QStringLiteral("A.I. > ") + text); }
+
+void Play(Core& core, const char* file) {
+  if (Option(core, "CheckBox17"))
+    Seam::Call(core.seams.playSound, Paths::Sound(QString::fromLatin1(file)));
+}
+
+// The run time's file error: the handler's guard reports it and the step ends.
+[[noreturn]] void FileError(const QString& error) { throw std::runtime_error(error.toStdString()); }
+
+void ReportInstalledUpdate(Core& core) {
+  if (!core.settings.UpdateInstalled() || Option(core, "CheckBox14")) return;
+  QString error;
+  const std::optional<QStringList> lines = LineFile::Read(Paths::UpdateDat(), &error);
+  if (!lines) FileError(error);
+  Dialogs::Message(UpdateReportText(core.state.VersionText, lines->value(1)));
+}
+
+QString FirstRunLine() {
+  QString error;
+  const std::optional<QString> line = SetupFile::ReadLine(2, &error);
+  if (!line) FileError(error);
+  return *line;
+}
+
+// Check and repair of the whole brain, with the consoles out of the way under the please-wait
+// window. A failing repair tool has been reported by the runner; the check goes on with the tables.
+void RunFirstRunCheck(Core& core, StartupContext& context) {
+  Dialogs::Message(kFirstRunCheckText);
+  context.runner.Texts().StatusText = kCheckingDatabaseStatus;
+  // Closes the please-wait window and gives the consoles back however the check ends.
+  ConsoleHiddenForJob hidden(context.windows);
+  TimeSource::Hold(1200);
+  context.windows.ShowPleaseWait();
+  RepairDatabase(context.runner);
+  RepairTables(core.db, core.log);
+  context.windows.ClosePleaseWait();
+  TimeSource::Hold(1200);
+  TimeSource::Hold(1000);
+}
+
+void ClearUpdateFlag(Core& core) {
+  core.settings.SetUpdateInstalled(false);
+  core.settings.SaveOptionsFile();
+}
+
+void StartAutomatically(Core& core, StartupContext& context) {
+  Seam::Call(core.seams.showLogView, true);
+  Play(core, "autostart.wav");
+  if (core.settings.UpdateInstalled()) ClearUpdateFlag(core);
+  Log(core, QStringLiteral("Enabled autostart function."));
+  TimeSource::Hold(1000);
+  if (Option(core, "CheckBox31") && context.view.hideMainConsole) context.view.hideMainConsole();
+  Log(core, QStringLiteral("Starting artificial intelect in online mode.."));
+  core.timers.Timer1.stop();
+  ConnectToServer(core, true);
+}
+
+int DrawSecurityKeyNumber() {
+  const int drawn = QRandomGenerator::global()->bounded(99);
+  return drawn < 10 ? 10 : drawn;
+}
+
+template <typename Body>
+void ConnectTick(QTimer& timer, const char* name, Body body) {
+  QObject::connect(&timer, &QTimer::timeout, &timer, [name, body] { Platform::Guarded(name, body); });
+}
+
+}  // namespace
+
+QString UpdateReportText(const QString& versionText, const QString& buildSuffix) {
+  return QStringLiteral("T.E.L.V™ successfully updated to version No. ") + versionText + '.' +
+         buildSuffix + '.';
+}
+
+QString OfflineReminderText(const QString& nick) {
+  return QStringLiteral("Artificial Intelect is still offline. It means that nobody can talk with \"") +
+         nick + QStringLiteral("\". Is recommended to \"Start Artificial Intelect\".");
+}
+
+void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()>& showCreationView) {
+  EngineState& state = core.state;
+  AuthorizeFirewall(kFirewallName, Paths::MeridaneExe(),
+                    [&core](const QString& line) { core.log.Add(line); });
+  // The main program is the one running: its version is the build's.
+  state.VersionText = GetFileVersionText(QString(), kVersionFormat);
+  if (showCreationView) showCreationView();
+  texts.ShowSuccess = 1;
+  texts.ShowFailure = 1;
+  state.NlpCount = 0;
+  state.UpdateFileCount = 0;
+  state.DownloadFinished = 0;
+  state.OptionsPanelOpen = 0;
+  state.Paused = 0;
+  state.OutputScrollBars = 0;
+  core.settings.LoadMainConsoleSettings();
+  state.SilentUpdateCheck = Option(core, "CheckBox14") ? 1 : 0;
+  // The skin names are offered; no skin engine draws the windows, so the skin file itself is not read.
+  core.settings.LoadSkinContent();
+  MakeSecurityKey(core);
+  state.UpdateInfoAddress =
+      core.settings.Text(QStringLiteral("serverlink")) + QStringLiteral("/ServerFiles/Meta.dat");
+  core.timers.SoftTerminator.start();
+}
+
+void SoftTerminatorTimer(Core& core, StartupContext& context) {
+  core.timers.SoftTerminator.stop();
+  core.DbReady = false;
+  if (!DbLink::CheckLinkAtStartup(core.db, context.link)) return;
+  core.DbReady = true;
+
+  ReportInstalledUpdate(core);
+  FinishAllMmasRows(core.db);
+
+  const QString firstRun = FirstRunLine();
+  if (firstRun == SetupFile::kFirstRunFalse) {
+    core.state.FirstRun = false;
+    core.timers.Timer2.start();
+  } else if (firstRun == SetupFile::kFirstRunTrue) {
+    core.state.FirstRun = true;
+    RunFirstRunCheck(core, context);
+    QString error;
+    if (!SetupFile::Write(SetupFile::kServiceActivated, SetupFile::kFirstRunFalse, &error)) FileError(error);
+    core.timers.Timer2.start();
+  }
+}
+
+void Timer2Timer(Core& core, StartupContext& context) {
+  core.timers.Timer2.stop();
+  const bool firstRun = core.state.FirstRun;
+  if (firstRun && context.view.showLanguageSelection) context.view.showLanguageSelection();
+  core.timers.safety_checker.start();
+  if (context.view.showReadyControls) context.view.showReadyControls();
+  Play(core, "ready.wav");
+
+  if (Option(core, "CheckBox19")) {
+    if (Option(core, "CheckBox14")) core.timers.Timer5.start();
+    if (!core.IrcConnected()) StartAutomatically(core, context);
+  }
+  if (core.settings.UpdateInstalled()) {
+    ClearUpdateFlag(core);
+  } else if (!firstRun) {
+    core.timers.Timer5.start();
+  }
+  core.timers.Timer1.start();
+}
+
+void Timer1Timer(Core& core) {
+  core.timers.Timer1.stop();
+  if (!Option(core, "CheckBox13") || core.IrcConnected()) return;
+  if (TimeSource::Now().toString(QStringLiteral("MM")) == core.settings.SavedMonth()) return;
+  Seam::Call(core.seams.showBalloon, kBalloonTitle,
+             OfflineReminderText(core.settings.Text(QStringLiteral("inickname"))));
+  Play(core, "alert.wav");
+}
+
+void ChooseLanguageMode(Core& core, OptionReactions& reactions, bool latvian) {
+  for (const char* box : {"CheckBox9", "CheckBox48", "CheckBox32"})
+    reactions.SetBoxAsClick(QString::fromLatin1(box), latvian);
+  core.timers.Timer5.start();
+}
+
+void MakeSecurityKey(Core& core) {
+  EngineState& state = core.state;
+  state.SecurityKeyA = DrawSecurityKeyNumber();
+  state.SecurityKeyB = DrawSecurityKeyNumber();
+  state.SecurityKeyC = DrawSecurityKeyNumber();
+  state.SecurityKey =
+      QStringLiteral("A%1B%2C%3").arg(state.SecurityKeyA).arg(state.SecurityKeyB).arg(state.SecurityKeyC);
+  Seam::Call(core.seams.showSecurityKey, QStringLiteral("Security Key: ") + state.SecurityKey);
+}
+
+void InstallStartupHandlers(Core& core, StartupContext& context) {
+  ConsoleTimers& timers = core.timers;
+  ConnectTick(timers.SoftTerminator, "SoftTerminatorTimer",
+              [&core, &context] { SoftTerminatorTimer(core, context); });
+  ConnectTick(timers.Timer2, "Timer2Timer", [&core, &context] { Timer2Timer(core, context); });
+  ConnectTick(timers.Timer1, "Timer1Timer", [&core] { Timer1Timer(core); });
+  ConnectTick(timers.MySQL_checker, "MySQL_checkerTimer",
+              [&core, &context] { DbLink::CheckLinkPeriodically(core.db, core.log, context.link); });
+  ConnectTick(timers.clssecurity, "clssecurityTimer", [&core] { MakeSecurityKey(core); });
+}
