@@ -1,11 +1,10 @@
 #include "console/local_input.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <stdexcept>
 
 #include "console/core.h"
+#include "console/shared_helpers.h"
+#include "dialogue/dialogue_logs.h"
 #include "platform/codepage1257.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
@@ -31,8 +30,6 @@ void ShowInChatWindow(Core& core, const QString& line) {
   if (core.chatWindow) core.chatWindow(line);
 }
 
-QString ChatWindowTime() { return TimeSource::Now().toString(QStringLiteral("HH:mm:ss")); }
-
 void ResumeForLocalInput(Core& core) {
   PlaySound(core, "unpause.wav");
   if (core.IrcConnected()) SwitchOn(core.timers.UptimeOnline);
@@ -55,37 +52,6 @@ void KeepInLocalHistory(Settings& settings, const QString& text) {
   settings.SetLocalInputHistory(entries);
 }
 
-// Both log files of a conversation carry its name, made safe as a file name.
-QString ConversationLogName(const QString& nick) {
-  QString name = nick;
-  name.remove(QLatin1Char('\\')).remove(QLatin1Char('/')).remove(QLatin1Char('|'));
-  name.replace(QLatin1Char('*'), QLatin1Char('_'));
-  return name + QStringLiteral(".log");
-}
-
-void CreateLogWhenMissing(const QString& folder, const QString& name, const QString& header) {
-  // The log folders ship empty, and an empty folder does not survive every way of installing.
-  if (!Paths::EnsurePrivateDir(folder))
-    throw std::runtime_error(("Cannot create folder " + folder).toStdString());
-  const QString path = Paths::LogFile(folder, name);
-  if (QFile::exists(path)) return;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-      file.write((header + QLatin1Char('\n')).toUtf8()) < 0) {
-    throw std::runtime_error(("Cannot create file " + path + ". " + file.errorString()).toStdString());
-  }
-  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-}
-
-void CreateLocalConversationLogs(const QString& nick) {
-  const QDateTime now = TimeSource::Now();
-  const QString stamp = now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" AT ") +
-                        now.toString(QStringLiteral("HH:mm:ss"));
-  const QString name = ConversationLogName(nick);
-  CreateLogWhenMissing(Paths::NlpLogDir(), name, "NLP LOG CREATED IN: " + stamp);
-  CreateLogWhenMissing(Paths::ChatLogDir(), name, "CHAT LOG CREATED IN: " + stamp);
-}
-
 }  // namespace
 
 LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
@@ -105,7 +71,7 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
   state.UserAddress = kLocalAddress;
   state.ReplyTarget = owner;
   state.CurrentUserKey = owner;
-  ShowInChatWindow(core, ChatWindowTime() + " > " + owner + " : " + text);
+  ShowInChatWindow(core, SystemTimeText(TimeSource::Now()) + " > " + owner + " : " + text);
 
   state.InputPhrase = text.toUpper();
   state.OriginalText = text;
@@ -143,7 +109,7 @@ bool EnqueueLocalInput(Core& core) {
   for (const TInput& waiting : std::as_const(state.InputQueue))
     if (waiting.Nick == owner) return false;
 
-  CreateLocalConversationLogs(owner);
+  CreateConversationLogs(ConversationName(owner, owner));
 
   TInput input;
   input.Kind = state.InputKind;
@@ -156,19 +122,6 @@ bool EnqueueLocalInput(Core& core) {
   input.Highlighted = 0;
   state.InputQueue.append(input);
   return true;
-}
-
-void ShowLocalAnswer(Core& core, const QString& answer) {
-  const QString bot = core.settings.Text(QStringLiteral("inickname"));
-  const QString owner = OwnerNick(core);
-  for (const QString& line : answer.split(QLatin1Char('#'), Qt::SkipEmptyParts)) {
-    // A bare mark reads as said to the owner ("Bob?").
-    const bool bareMark =
-        line == QLatin1String(".") || line == QLatin1String("!") || line == QLatin1String("?");
-    const QString said = bareMark ? owner + line : owner + " : " + line;
-    ShowInChatWindow(core, ChatWindowTime() + " > " + bot + " > " + said);
-    PlaySound(core, "ltt.wav");
-  }
 }
 
 bool ShowsInChatWindow(const Core& core, int kind) {

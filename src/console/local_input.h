@@ -23,10 +23,6 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed);
 void ResolveLocalInputKind(Core& core);
 bool EnqueueLocalInput(Core& core);
 
-// Stand-in for the answer queue's delivery of local answers: each line of the answer (lines
-// separated by "#") goes straight to the chat window as the bot's line to the owner.
-void ShowLocalAnswer(Core& core, const QString& answer);
-
 // Whether the chat window shows the lines of an input of this kind: local lines always, IRC lines
 // unless "Show Only Local Chat" is ticked.
 bool ShowsInChatWindow(const Core& core, int kind);

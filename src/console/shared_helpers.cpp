@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -114,6 +116,18 @@ int FindText2(const QString& needle, const QString& haystack) {
 
 bool IsLowerText(const QString& text) {
   return std::none_of(text.begin(), text.end(), [](QChar c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// QLocale() is the system's locale unless a test pins another one.
+QString SystemDateText(const QDateTime& when) {
+  return QLocale().toString(when.date(), QLocale::ShortFormat);
+}
+
+QString SystemTimeText(const QDateTime& when) {
+  static const QRegularExpression zoneName(QStringLiteral("\\s*\\bt+\\b"));
+  QString format = QLocale().timeFormat(QLocale::LongFormat);
+  format.remove(zoneName);
+  return QLocale().toString(when.time(), format.trimmed());
 }
 
 int Min3(int a, int b, int c) { return std::min({a, b, c}); }

@@ -2,6 +2,7 @@
 // Small text and system helpers that every subsystem calls: the case-blind search, the lower-case
 // test, the edit distance, and the thin wrappers over what the operating system provides.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,11 @@ int FindText2(const QString& needle, const QString& haystack);
 
 // True when the text holds none of the 26 capitals "A" to "Z"; other capitals do not count.
 bool IsLowerText(const QString& text);
+
+// The date and the time of day as the system writes them: its short date format, and its long time
+// format without the time zone name (the zone is not part of the clock a chat line shows).
+QString SystemDateText(const QDateTime& when);
+QString SystemTimeText(const QDateTime& when);
 
 int Min3(int a, int b, int c);
 // Edit distance by characters; letter case counts.

@@ -1,6 +1,9 @@
 // Classification of the current input: the daytime with the date and time texts of the rows written
 // for it, the phrase type that names the interface table, and the speaker's mood.
 
+#include <QRegularExpression>
+#include <QVector>
+
 #include <optional>
 
 #include "console/core.h"
@@ -48,34 +51,66 @@ std::optional<QString> PersonalityOfScore(int score) {
   return std::nullopt;
 }
 
-// One of the two word lists: its statements and its pattern column.
+// One of the two word lists: its statements, its pattern column and its name in log lines.
+// The match leaves out the rows named in a comma-separated list of `index` values; CASE keeps the
+// server from compiling their patterns at all.
 struct WordList {
-  const char* countSql;
+  const char* rowsSql;
   const char* matchSql;
   const char* column;
+  const char* name;
 };
-const WordList kPositiveWords{"SELECT COUNT(*) AS n FROM words_positive",
-                              "SELECT * FROM words_positive WHERE ? RLIKE positive LIMIT 1", "positive"};
-const WordList kNegativeWords{"SELECT COUNT(*) AS n FROM words_negative",
-                              "SELECT * FROM words_negative WHERE ? RLIKE negative LIMIT 1", "negative"};
+const WordList kPositiveWords{
+    "SELECT `index`, positive FROM words_positive",
+    "SELECT * FROM words_positive WHERE CASE WHEN FIND_IN_SET(`index`, ?) = 0 THEN ? RLIKE positive "
+    "ELSE 0 END LIMIT 1",
+    "positive", "positive"};
+const WordList kNegativeWords{
+    "SELECT `index`, negative FROM words_negative",
+    "SELECT * FROM words_negative WHERE CASE WHEN FIND_IN_SET(`index`, ?) = 0 THEN ? RLIKE negative "
+    "ELSE 0 END LIMIT 1",
+    "negative", "negative"};
 
-int CountWords(Core& core, const WordList& list) {
-  core.db.Open(QString::fromLatin1(list.countSql));
-  return core.db.Int("n");
+struct WordPattern {
+  int index = 0;
+  QString pattern;
+};
+
+QVector<WordPattern> ReadWordList(Core& core, const WordList& list) {
+  core.db.Open(QString::fromLatin1(list.rowsSql));
+  QVector<WordPattern> rows;
+  for (int row = 0; row < core.db.RowCount(); ++row)
+    rows.append({core.db.Int(row, "index"), core.db.Text(row, QString::fromLatin1(list.column))});
+  return rows;
 }
 
-// The pattern of the first row (the table's own order) that matches the phrase, if any.
-std::optional<QString> FindWordIn(Core& core, const WordList& list, const QString& phrase) {
-  if (!core.db.Open(QString::fromLatin1(list.matchSql), {phrase})) return std::nullopt;
+// A taught pattern that is no regular expression would make the server refuse the whole match, and
+// so every later pass: such rows are left out, each with a console line.
+QString UnusablePatterns(Core& core, const WordList& list, const QVector<WordPattern>& rows) {
+  QStringList indexes;
+  for (const WordPattern& row : rows) {
+    if (QRegularExpression(row.pattern).isValid()) continue;
+    indexes << QString::number(row.index);
+    core.log.Add("A.I. > Skipped " + QString::fromLatin1(list.name) +
+                 " word with invalid pattern: " + row.pattern + ".");
+  }
+  return indexes.join(',');
+}
+
+// The pattern of the first usable row (the table's own order) that matches the phrase, if any.
+std::optional<QString> FindWordIn(Core& core, const WordList& list, const QString& unusable,
+                                  const QString& phrase) {
+  if (!core.db.Open(QString::fromLatin1(list.matchSql), {unusable, phrase})) return std::nullopt;
   return core.db.Text(QString::fromLatin1(list.column));
 }
 
 // Each hit takes one occurrence of its word out of the phrase, so a word said twice counts twice.
 // A pattern whose text does not stand literally in the phrase (regular-expression signs, or a
 // letter case the server folds) would match again for ever: its hit counts once and ends the count.
-int CountHits(Core& core, const WordList& list, QString phrase) {
+int CountHits(Core& core, const WordList& list, const QVector<WordPattern>& rows, QString phrase) {
+  const QString unusable = UnusablePatterns(core, list, rows);
   int hits = 0;
-  while (const std::optional<QString> word = FindWordIn(core, list, phrase)) {
+  while (const std::optional<QString> word = FindWordIn(core, list, unusable, phrase)) {
     ++hits;
     const QString rest = ReplaceFirst(phrase, word->toUpper(), QString());
     if (rest == phrase) break;
@@ -130,8 +165,10 @@ void RatePhraseAndPersonality(Core& core) {
   const bool detailed = core.settings.Box(kDetailedLog);
   core.log.Add("A.I. > Calculating users " + state.UserNick + " phrase condition..");
 
-  const int positiveRows = CountWords(core, kPositiveWords);
-  const int negativeRows = CountWords(core, kNegativeWords);
+  const QVector<WordPattern> positiveWords = ReadWordList(core, kPositiveWords);
+  const QVector<WordPattern> negativeWords = ReadWordList(core, kNegativeWords);
+  const int positiveRows = int(positiveWords.size());
+  const int negativeRows = int(negativeWords.size());
   if (detailed) {
     core.log.Add("A.I. > Positive definitions in database: " + QString::number(positiveRows));
     core.log.Add("A.I. > Negative definitions in database: " + QString::number(negativeRows));
@@ -141,8 +178,8 @@ void RatePhraseAndPersonality(Core& core) {
   int negativeHits = 0;
   // A surplus of negative rows still counts as balanced.
   if (positiveRows - negativeRows <= 3) {
-    positiveHits = CountHits(core, kPositiveWords, state.InputPhrase);
-    negativeHits = CountHits(core, kNegativeWords, state.InputPhrase);
+    positiveHits = CountHits(core, kPositiveWords, positiveWords, state.InputPhrase);
+    negativeHits = CountHits(core, kNegativeWords, negativeWords, state.InputPhrase);
   } else {
     core.log.Add(QStringLiteral("A.I. > Positive and negative definitions not balanced."));
     state.TrainingHint = QStringLiteral("positive and negative definitions (%1/%2) not balanced.")

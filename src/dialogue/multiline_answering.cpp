@@ -2,11 +2,12 @@
 
 #include "console/core.h"
 #include "console/shared_helpers.h"
+#include "console/user_key.h"
 #include "dialogue/answer_queue_store.h"
+#include "dialogue/dialogue_logs.h"
 #include "dialogue/output_delivery.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
-#include "platform/program_folder.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 
@@ -24,10 +25,6 @@ const RewriteRow kAnswerToPhrase[] = {
 
 const RewriteRow kFoldRowPhrase[] = {
     {"   ", " "}, {"  ", " "}, {"###", "#"}, {"##", "#"},
-};
-
-const RewriteRow kNlpResponse[] = {
-    {" !", "!"}, {" ?", "?"}, {" , ", ", "},
 };
 
 bool Detailed(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox18")); }
@@ -70,12 +67,6 @@ int MmasLinePause(int linesLeft, bool typingSimulation) {
   return 3000;
 }
 
-void CompleteNlpLogLine(const QString& target, const QString& answer) {
-  const QString response = ApplyChain(answer, kNlpResponse).trimmed().toLower();
-  AppendToLogFile(Paths::LogFile(Paths::NlpLogDir(), ConversationLogName(target) + ".log"),
-                  QStringLiteral(" | System response: ") + response + QStringLiteral("\n"));
-}
-
 void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, const QString& target,
                      int kind) {
   if (Detailed(core)) core.log.Add(QStringLiteral("A.I. > MMAS preparing.."));
@@ -85,7 +76,7 @@ void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, 
   });
   if (!queued) queue.append(TMMAS{userKey, answer, target, kind});
   if (Detailed(core)) core.log.Add(QStringLiteral("A.I. > MMAS prepared."));
-  CompleteNlpLogLine(target, answer);
+  CompleteNlpLogRecord(target, answer);
 }
 
 void StartMmas(Core& core) {
@@ -100,7 +91,7 @@ void StartMmas(Core& core) {
   const std::optional<MmasRow> row = FindMmasRow(core.db, head.UserKey);
   if (row && row->finished == kNo) {
     core.log.Add(QStringLiteral("A.I. > MMAS is already busy with user ") +
-                 DecodeDeliveryKey(head.UserKey) + QStringLiteral(" and will launch later."));
+                 DecodeUserKey(head.UserKey) + QStringLiteral(" and will launch later."));
     // The running answer can only end through the answer timer: a failed tick may have left it
     // off, and then this entry would wait for ever.
     SwitchOnMultiLineAnswering(core);
@@ -148,13 +139,13 @@ void MultiLineAnsweringTimer(Core& core, bool* lineTaken) {
 
   MmasDelivery delivery;
   delivery.userKey = row.user;
-  delivery.nick = DecodeDeliveryKey(row.user);
+  delivery.nick = DecodeUserKey(row.user);
   delivery.kind = row.type;
   delivery.line = moreLines ? phrase.left(cut) : QString();
   delivery.answer = row.original;
   delivery.firstLine = linesLeft == row.total;
   if (row.channel.contains(QChar('#'))) {
-    delivery.channel = DecodeDeliveryKey(row.channel);
+    delivery.channel = DecodeUserKey(row.channel);
   } else {
     delivery.channel = delivery.nick;
     row.channel = row.user;

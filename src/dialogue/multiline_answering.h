@@ -25,6 +25,3 @@ void SwitchOnMultiLineAnswering(Core& core);
 QString MmasPhrase(const QString& answer);
 // Nominal pause before the next tick when `linesLeft` lines of the row remain, this one included.
 int MmasLinePause(int linesLeft, bool typingSimulation);
-
-// Completes the NLP log record of the conversation with " | System response: " and the answer.
-void CompleteNlpLogLine(const QString& target, const QString& answer);

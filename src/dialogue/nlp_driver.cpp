@@ -1,6 +1,7 @@
 #include "dialogue/nlp_driver.h"
 
 #include "console/core.h"
+#include "console/user_key.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
@@ -15,21 +16,6 @@
 #include <optional>
 
 namespace {
-
-// The user-key form of a nick: the characters a table key cannot hold, spelled out.
-// A local copy of the shared user-key rule, kept apart in name until that helper is here.
-const std::array<RewriteRow, 8> kUserKeyRules = {{
-    {"[", "SPCLFTBRCKT"},
-    {"]", "SPCRGTBRCKT"},
-    {"-", "SPCMNUSYMBL"},
-    {"_", "SPCUNDRSMBL"},
-    {"^", "SPCUPERSMBL"},
-    {"`", "SPCGRMRSMBL"},
-    {"|", "SPCGLINSMBL"},
-    {"\\", "SPCBLINSMBL"},
-}};
-
-QString UserKeyForm(const QString& nick) { return ApplyChain(nick, kUserKeyRules); }
 
 // Normalisation's operator tokens turned back into what the user typed.
 const std::array<RewriteRow, 6> kOperatorTokens = {{
@@ -419,8 +405,8 @@ void InstallDialogueDriverHandlers(Core& core) {
 void ResetInputState(Core& core) {
   EngineState& s = core.state;
   s.UserNick = s.CurrentUserKey;
-  s.OwnerKey = UserKeyForm(core.settings.Text("ownersnick"));
-  s.CurrentUserKey = UserKeyForm(s.UserNick);
+  s.OwnerKey = EncodeUserKey(core.settings.Text("ownersnick"));
+  s.CurrentUserKey = EncodeUserKey(s.UserNick);
 
   s.Answered = 0;
   s.MatchedFromDatabase = false;

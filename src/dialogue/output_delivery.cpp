@@ -3,6 +3,7 @@
 #include "console/core.h"
 #include "console/shared_helpers.h"
 #include "dialogue/answer_queue_store.h"
+#include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
@@ -10,14 +11,8 @@
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QLocale>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTimer>
-
-#include <stdexcept>
 
 namespace {
 
@@ -33,13 +28,6 @@ QString KindWord(int kind) {
     case 3: return QStringLiteral("private");
     default: return {};
   }
-}
-
-// The clock as the system shows it, without the zone that a long time format may carry.
-QString SystemTimeText(const QTime& time) {
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-  return QLocale::system().toString(time, format.trimmed());
 }
 
 // The line after output preparation, kept whole: while it waits for its typing pause the engine
@@ -130,7 +118,7 @@ void SendPreparedLine(Core& core, const PreparedLine& p) {
   const QString bot = core.settings.Text(QStringLiteral("inickname"));
   const QString shown = s.IsAction ? QStringLiteral("*") + bot + QStringLiteral(" ") + text : text;
   if (!core.settings.Box(QStringLiteral("TForm2.CheckBox1")) || d.kind == 0) {
-    const QString time = SystemTimeText(TimeSource::Now().time());
+    const QString time = SystemTimeText(TimeSource::Now());
     const bool bareMark = shown == QStringLiteral(".") || shown == QStringLiteral("!") ||
                           shown == QStringLiteral("?");
     const QString line = bareMark
@@ -140,17 +128,8 @@ void SendPreparedLine(Core& core, const PreparedLine& p) {
     if (core.settings.Box(QStringLiteral("CheckBox17")))
       Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("ltt.wav")));
   }
-  WriteChatLogOutputLine(core, conversation, d.kind, d.nick, shown);
+  AppendChatLogOutputLine(core, d.kind, conversation, d.nick, shown);
 }
-
-const RewriteRow kDecodeUserKey[] = {
-    {"SPCLFTBRCKT", "["}, {"SPCRGTBRCKT", "]"}, {"SPCMNUSYMBL", "-"}, {"SPCUNDRSMBL", "_"},
-    {"SPCUPERSMBL", "^"}, {"SPCGRMRSMBL", "`"}, {"SPCGLINSMBL", "|"}, {"SPCBLINSMBL", "\\"},
-};
-
-const RewriteRow kConversationName[] = {
-    {"\\", ""}, {"/", ""}, {"|", ""}, {"*", "_"},
-};
 
 void SaveContext(Core& core, const QString& phrase, const QString& before, const QString& after) {
   QString text = phrase;
@@ -255,40 +234,4 @@ void SaveOutputContext(Core& core, const QString& text) {
 void SaveMmasOutputContext(Core& core, const QString& text) {
   SaveContext(core, text, QStringLiteral("A.I. > Saving MMAS output context.."),
               QStringLiteral("A.I. > Saved MMAS output context."));
-}
-
-QString DecodeDeliveryKey(const QString& key) { return ApplyChain(key, kDecodeUserKey); }
-
-QString ConversationLogName(const QString& name) { return ApplyChain(name, kConversationName); }
-
-void AppendToLogFile(const QString& path, const QString& text) {
-  Paths::EnsurePrivateDir(QFileInfo(path).absolutePath());
-  QFile file(path);
-  const bool existed = file.exists();
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw std::runtime_error(QStringLiteral("Cannot write the log file %1: %2")
-                                 .arg(path, file.errorString())
-                                 .toStdString());
-  if (!existed) file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  const QByteArray bytes = text.toUtf8();
-  if (file.write(bytes) != bytes.size())
-    throw std::runtime_error(QStringLiteral("Cannot write the log file %1: %2")
-                                 .arg(path, file.errorString())
-                                 .toStdString());
-}
-
-void WriteChatLogOutputLine(Core& core, const QString& conversation, int kind, const QString& nick,
-                            const QString& text) {
-  const QDateTime now = TimeSource::Now();
-  const QString bot = core.settings.Text(QStringLiteral("inickname"));
-  QString line = now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" AT ") +
-                 now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" | ");
-  if (kind == 0)
-    line += bot + " (LOCAL) > " + nick + " > " + text;
-  else if (kind == 2)
-    line += bot + " > " + nick + " > " + text;
-  else
-    line += bot + " > " + text;
-  AppendToLogFile(Paths::LogFile(Paths::ChatLogDir(), ConversationLogName(conversation) + ".log"),
-                  line + QStringLiteral("\n"));
 }

@@ -40,16 +40,3 @@ int TypingPauseMs(int length, bool hasQuestionMark, int randomPart);
 // Store the text as the delivery user's `lastphrase_ai` phrase.
 void SaveOutputContext(Core& core, const QString& text);
 void SaveMmasOutputContext(Core& core, const QString& text);
-
-// A user key back to the nick it was made from (stands in until the shared user-key helpers land).
-QString DecodeDeliveryKey(const QString& key);
-
-// A conversation's log file name (without ".log"): "\", "/" and "|" removed, "*" made "_".
-QString ConversationLogName(const QString& name);
-// Appends text to a log file, creating it (and its folder) private to the user when missing.
-// Throws std::runtime_error when the file cannot be written.
-void AppendToLogFile(const QString& path, const QString& text);
-
-// The chat log's output line of a delivered line (the conversation's log under Logs/Chat).
-void WriteChatLogOutputLine(Core& core, const QString& conversation, int kind, const QString& nick,
-                            const QString& text);

@@ -1,30 +1,18 @@
 #include "dialogue/output_preparation.h"
 
 #include "console/core.h"
+#include "console/shared_helpers.h"
+#include "console/user_key.h"
 #include "dialogue/output_store.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <vector>
 
 namespace {
-
-// Nick <-> user key: the characters that nicks may hold and the brain's keys may not.
-const RewriteRow kNickToKey[] = {
-    {"[", "SPCLFTBRCKT"}, {"]", "SPCRGTBRCKT"}, {"-", "SPCMNUSYMBL"}, {"_", "SPCUNDRSMBL"},
-    {"^", "SPCUPERSMBL"}, {"`", "SPCGRMRSMBL"}, {"|", "SPCGLINSMBL"}, {"\\", "SPCBLINSMBL"},
-};
-const RewriteRow kKeyToNick[] = {
-    {"SPCLFTBRCKT", "["}, {"SPCRGTBRCKT", "]"}, {"SPCMNUSYMBL", "-"}, {"SPCUNDRSMBL", "_"},
-    {"SPCUPERSMBL", "^"}, {"SPCGRMRSMBL", "`"}, {"SPCGLINSMBL", "|"}, {"SPCBLINSMBL", "\\"},
-};
-
-QString KeyOfNick(const QString& nick) { return ApplyChain(nick, kNickToKey); }
-QString NickOfKey(const QString& key) { return ApplyChain(key, kKeyToNick); }
 
 const RewriteRow kFoldBlanks[] = {{"   ", " "}, {"  ", " "}};
 
@@ -110,19 +98,6 @@ const LinkScheme kLinkSchemes[] = {
     {"WWW", "A.I. > Found simple WWW link."},
 };
 
-// The date and time as the system writes them; the long time format's zone name is not part of
-// the system's time format.
-QString SystemDateText(const QDateTime& now) {
-  return QLocale().toString(now.date(), QLocale::ShortFormat);
-}
-
-QString SystemTimeText(const QDateTime& now) {
-  static const QRegularExpression zoneName(QStringLiteral("\\s*\\bt+\\b"));
-  QString format = QLocale().timeFormat(QLocale::LongFormat);
-  format.remove(zoneName);
-  return QLocale().toString(now.time(), format.trimmed());
-}
-
 // After each sentence mark and its blank the next character becomes a capital; nothing else
 // changes.
 QString CapitaliseSentences(QString text) {
@@ -157,7 +132,7 @@ std::vector<RewriteRow> TagValues(Core& core, const QString& nick, const TUserVa
       {"[ownersnick]", core.settings.Text("ownersnick")},
       {"[date]", SystemDateText(now)},
       {"[time]", SystemTimeText(now)},
-      {"[answerowner]", NickOfKey(user.AnswerOwner)},
+      {"[answerowner]", DecodeUserKey(user.AnswerOwner)},
       {"[ack]", user.Ack.toLower()},
       {"[histmindif]", number(user.HistMinDif)},
       {"[histphrase]", user.HistPhrase.toLower()},
@@ -169,8 +144,8 @@ QString FillSomeNick(Core& core, const QString& text, const QString& nick) {
   if (!text.contains(tag, Qt::CaseInsensitive)) return text;
   const QString owner = core.settings.Text("ownersnick");
   const std::optional<QString> other = FindOtherOnlineUser(
-      core.db, KeyOfNick(core.settings.Text("inickname")), KeyOfNick(nick), KeyOfNick(owner));
-  return ReplaceAll(text, tag, other ? NickOfKey(*other) : owner, Qt::CaseInsensitive);
+      core.db, EncodeUserKey(core.settings.Text("inickname")), EncodeUserKey(nick), EncodeUserKey(owner));
+  return ReplaceAll(text, tag, other ? DecodeUserKey(*other) : owner, Qt::CaseInsensitive);
 }
 
 void RestoreLink(QString& text, OutputLink& link) {

@@ -1,6 +1,7 @@
 #include "irc/input_intake.h"
 
 #include "console/core.h"
+#include "console/shared_helpers.h"
 #include "dialogue/stages.h"
 #include "irc/guard_entry.h"
 #include "irc/irc_events.h"
@@ -8,9 +9,6 @@
 #include "platform/irc/irc_client.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
-
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -30,13 +28,6 @@ const std::array<RewriteRow, 33> kHighlightPunctuation = {{
 bool IsAlwaysProcessed(const QString& text) {
   const QString upper = text.toUpper();
   return upper == "!HELLO TELV" || upper == "!HELP";
-}
-
-// The locale's long time format without its time zone, as the clock of a chat line.
-QString SystemTimeText() {
-  static const QRegularExpression zone(QStringLiteral("\\s*t+"));
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat).remove(zone).trimmed();
-  return QLocale::system().toString(TimeSource::Now().time(), format);
 }
 
 }  // namespace
@@ -85,7 +76,7 @@ void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, 
   if (core.settings.Box("CheckBox9")) ConvertMacrons(core);
 
   if (!core.settings.Box("TForm2.CheckBox1") && core.chatWindow)
-    core.chatWindow(SystemTimeText() + " > " + sender.nick + " : " + received);
+    core.chatWindow(SystemTimeText(TimeSource::Now()) + " > " + sender.nick + " : " + received);
 
   FlashTrayIcon(core, "inverted.ico");
 

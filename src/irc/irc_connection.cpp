@@ -2,6 +2,7 @@
 
 #include "console/core.h"
 #include "console/shared_helpers.h"
+#include "console/user_key.h"
 #include "dialogue/stages.h"
 #include "irc/channel_registry.h"
 #include "irc/irc_supervision.h"
@@ -49,16 +50,6 @@ void JoinChannel(Core& core, const QString& channel) {
 // IRC channel names know no letter case.
 bool SameChannel(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// A nick in the key form of the user tables. (The shared user-key helper is not part of this
-// module; the table is the same.)
-QString NickToUserKey(const QString& nick) {
-  static const RewriteRow kTokens[] = {
-      {"[", "SPCLFTBRCKT"}, {"]", "SPCRGTBRCKT"}, {"-", "SPCMNUSYMBL"}, {"_", "SPCUNDRSMBL"},
-      {"^", "SPCUPERSMBL"}, {"`", "SPCGRMRSMBL"}, {"|", "SPCGLINSMBL"}, {"\\", "SPCBLINSMBL"},
-  };
-  return ApplyChain(nick, kTokens);
-}
-
 // The owner has talked from IRC at least once: a privilege row for the owner's key with an IRC host.
 bool OwnerHasIrcHost(Core& core, const QString& ownerKey) {
   return core.db.Open(QStringLiteral("SELECT host FROM users_privileges WHERE user = ? AND host <> ? "
@@ -67,7 +58,7 @@ bool OwnerHasIrcHost(Core& core, const QString& ownerKey) {
 }
 
 void RemindOwnerStatus(Core& core) {
-  if (OwnerHasIrcHost(core, NickToUserKey(Setting(core, "ownersnick")))) return;
+  if (OwnerHasIrcHost(core, EncodeUserKey(Setting(core, "ownersnick")))) return;
   Seam::Call(core.seams.showBalloon, kBalloonTitle,
              QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do "
                             "this, you just have to make some short conversation with the program "

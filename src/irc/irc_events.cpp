@@ -4,6 +4,7 @@
 
 #include "console/core.h"
 #include "console/shared_helpers.h"
+#include "console/user_key.h"
 #include "dialogue/stages.h"
 #include "irc/channel_status.h"
 #include "irc/guard_entry.h"
@@ -13,27 +14,10 @@
 #include "platform/irc/irc_client.h"
 #include "platform/irc/irc_message.h"
 #include "platform/program_folder.h"
-#include "platform/text_rewrite.h"
-
-#include <array>
 
 namespace {
 
 constexpr int kISupport = 5;  // RPL_ISUPPORT
-
-// The nick in the brain's user-key form (the tokens of the `user` columns).
-const std::array<RewriteRow, 8> kUserKeyTokens = {{
-    {"[", "SPCLFTBRCKT"},
-    {"]", "SPCRGTBRCKT"},
-    {"-", "SPCMNUSYMBL"},
-    {"_", "SPCUNDRSMBL"},
-    {"^", "SPCUPERSMBL"},
-    {"`", "SPCGRMRSMBL"},
-    {"|", "SPCGLINSMBL"},
-    {"\\", "SPCBLINSMBL"},
-}};
-
-QString NickUserKey(const QString& nick) { return ApplyChain(nick, kUserKeyTokens); }
 
 // IRC nicks ignore letter case; the server may echo a nick in another case than it was typed.
 bool SameNick(const QString& a, const QString& b) {
@@ -120,7 +104,7 @@ void TakeNamesReply(Core& core, const IrcMessage& message, const QString& ownNic
     if (name.isEmpty())
       core.log.Add("A.I. > User list created.");
     else
-      InsertOnlineUser(core.db, NickUserKey(name), channel);
+      InsertOnlineUser(core.db, EncodeUserKey(name), channel);
   }
 }
 
@@ -151,7 +135,7 @@ void TakeModeChange(Core& core, const IrcMessage& message, const QString& ownNic
 
 // The user no longer shares this channel with the bot, or left IRC.
 void ForgetLonelyTalker(Core& core, const QString& nick) {
-  core.state.LonelyUserKey = NickUserKey(nick);
+  core.state.LonelyUserKey = EncodeUserKey(nick);
   RemoveLonelyTalker(core);
 }
 
@@ -178,6 +162,9 @@ void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, 
     answer.UserKey = newKey;
     if (!IsChannelName(state, answer.Target)) answer.Target = newNick;
   }
+  // A running answer keeps its turn under the new key.
+  for (QString& key : state.MmasStartOrder)
+    if (key == oldKey) key = newKey;
   for (TKeyEvents& event : state.KeyEvents)
     if (event.UserKey == oldKey) event.UserKey = newKey;
 }
@@ -236,35 +223,35 @@ void ircJoin(Core& core, const IrcUser& user, const QString& channel) {
     if (core.settings.Box("CheckBox44")) RunJoinGuard(core, user.nick, user.Address(), channel);
     FlashTrayIcon(core, "green.ico");
   }
-  InsertOnlineUser(core.db, NickUserKey(user.nick), channel);
+  InsertOnlineUser(core.db, EncodeUserKey(user.nick), channel);
   LogOnlineUsersChanged(core);
 }
 
 void ircPart(Core& core, const IrcUser& user, const QString& channel) {
   if (core.state.Paused != 1) FlashTrayIcon(core, "blue.ico");
   ForgetLonelyTalker(core, user.nick);
-  DeleteOnlineUser(core.db, NickUserKey(user.nick), channel);
+  DeleteOnlineUser(core.db, EncodeUserKey(user.nick), channel);
   LogOnlineUsersChanged(core);
 }
 
 void ircUserKicked(Core& core, const QString& channel, const QString& nick) {
   ForgetLonelyTalker(core, nick);
-  DeleteOnlineUser(core.db, NickUserKey(nick), channel);
+  DeleteOnlineUser(core.db, EncodeUserKey(nick), channel);
   LogOnlineUsersChanged(core);
 }
 
 void ircQuit(Core& core, const IrcUser& user) {
   FlashTrayIcon(core, "red.ico");
   ForgetLonelyTalker(core, user.nick);
-  DeleteOnlineUserEverywhere(core.db, NickUserKey(user.nick));
+  DeleteOnlineUserEverywhere(core.db, EncodeUserKey(user.nick));
   LogOnlineUsersChanged(core);
 }
 
 void ircNickChange(Core& core, const IrcUser& oldUser, const QString& newNick) {
   if (core.state.Paused != 1) FlashTrayIcon(core, "yellow.ico");
   const QString& oldNick = oldUser.nick;
-  const QString oldKey = NickUserKey(oldNick);
-  const QString newKey = NickUserKey(newNick);
+  const QString oldKey = EncodeUserKey(oldNick);
+  const QString newKey = EncodeUserKey(newNick);
   RenameInMemory(core, oldNick, newNick, oldKey, newKey);
   RenameInTables(core, newNick, oldKey, newKey);
 

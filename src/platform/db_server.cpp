@@ -1,5 +1,6 @@
 #include "platform/db_server.h"
 
+#include "platform/process_state.h"
 #include "platform/program_folder.h"
 
 #include <QDeadlineTimer>
@@ -17,8 +18,6 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <cerrno>
-#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -146,17 +145,6 @@ qint64 ReadPidFile() {
   QFile file(Paths::DbPidFile());
   if (!file.open(QIODevice::ReadOnly)) return 0;
   return file.readAll().trimmed().toLongLong();
-}
-
-// A process that has ended but was never reaped (its parent gone) counts as ended.
-bool ProcessRunning(qint64 pid) {
-  if (pid <= 0) return false;
-  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-  QFile stat(QString("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return true;
-  const QByteArray text = stat.readAll();
-  const int close = text.lastIndexOf(')');
-  return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
 }
 
 QString ErrorLogTail(int lines) {
@@ -322,7 +310,7 @@ bool WaitUntilAnswering(int timeoutMs, qint64 pid) {
   QDeadlineTimer deadline(timeoutMs);
   for (;;) {
     if (IsAnswering(port)) return true;
-    if (pid > 0 && !ProcessRunning(pid)) return false;
+    if (pid > 0 && !Platform::ProcessRunning(pid)) return false;
     if (deadline.hasExpired()) return false;
     QThread::msleep(kPollMs);
   }
@@ -334,7 +322,7 @@ DbResult Shutdown(int timeoutMs) {
   DbResult result = RunTool("mariadb-admin", AdminConnectionArgs() << "shutdown", {}, timeoutMs).result;
   if (!result.ok) return result;
   // mariadb-admin returns once the pid file is gone; the process may still be releasing its files.
-  while (pid > 0 ? ProcessRunning(pid) : IsAnswering()) {
+  while (pid > 0 ? Platform::ProcessRunning(pid) : IsAnswering()) {
     if (deadline.hasExpired()) return Failure("The database server did not stop in time.", 0);
     QThread::msleep(kPollMs);
   }

@@ -14,6 +14,10 @@
 #include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/local_input.h"
+#include "dialogue/multiline_answering.h"
+#include "dialogue/stages.h"
+#include "tests/fixtures/core_fixture.h"
+#include "tests/fixtures/event_wait.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
 
@@ -121,20 +125,6 @@ TEST_F(AdditionalConsoleTest, SupervisionLinesAppearInTheLogMemo) {
   EXPECT_FALSE(Log()->isVisibleTo(form.get()));
 }
 
-TEST_F(AdditionalConsoleTest, ShowOnlyLocalChatStillShowsTheLocalAnswer) {
-  ShowActive();
-  auto* onlyLocal = Control<QCheckBox>("CheckBox1");
-  onlyLocal->click();
-  EXPECT_TRUE(core.settings.Box("TForm2.CheckBox1"));
-  EXPECT_TRUE(Input()->hasFocus());
-  EXPECT_FALSE(ShowsInChatWindow(core, 3));
-
-  Type("hi");
-  ShowLocalAnswer(core, "HELLO OWNER");
-  EXPECT_EQ(MemoLines(Chat()),
-            (QStringList{"12:00:00 > Owner : hi", "12:00:00 > MeridaneBOT > Owner : HELLO OWNER"}));
-}
-
 TEST_F(AdditionalConsoleTest, UntickingTheHistoryAsksAndYesClearsIt) {
   ScriptedDialogs dialogs;
   core.settings.SetBox("TForm2.CheckBox2", true);
@@ -195,6 +185,54 @@ TEST_F(AdditionalConsoleTest, ClosingSavesTheOptionsAndOnlyHidesTheWindow) {
   EXPECT_EQ(ReadLines(Paths::OptionsIni()).value(50), "1");
   core.log.AddAdditional("still there");
   EXPECT_EQ(MemoLines(Log()), QStringList{"still there"});
+}
+
+// The window on the private brain: the owner's line and the answer queue's reply to it both land
+// in the chat memo, also with "Show Only Local Chat" on.
+struct AdditionalConsoleOnBrainTest : CoreTest {
+  std::unique_ptr<TForm2> form;
+
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    TimeSource::SetScale(0.01);
+    core.timers.Configure(false);
+    core.settings.SetText("ownersnick", "Owner");
+    core.settings.SetText("inickname", "MeridaneBOT");
+    InstallMultiLineAnsweringHandlers(core);
+    form = std::make_unique<TForm2>(core);
+  }
+  void TearDown() override {
+    core.timers.MultiLineAnswering.stop();
+    core.timers.MMASStarter.stop();
+    form.reset();
+    TimeSource::SetScale(0);
+    CoreTest::TearDown();
+  }
+};
+
+TEST_F(AdditionalConsoleOnBrainTest, ShowOnlyLocalChatStillShowsTheLocalAnswer) {
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  auto* onlyLocal = form->findChild<QCheckBox*>("CheckBox1");
+  ASSERT_NE(onlyLocal, nullptr);
+  onlyLocal->click();
+  EXPECT_TRUE(core.settings.Box("TForm2.CheckBox1"));
+  EXPECT_FALSE(ShowsInChatWindow(core, 3));
+
+  auto* input = form->findChild<QComboBox*>("ComboBox1");
+  auto* chat = form->findChild<QPlainTextEdit*>("chat_window");
+  ASSERT_TRUE(input && chat);
+  input->setEditText("hi");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(input->lineEdit(), &enter);
+  QueueMmasAnswer(core, "Owner", "HELLO OWNER", "Owner", 0);
+  StartMmas(core);
+  const auto lines = [&] { return chat->toPlainText().split('\n', Qt::SkipEmptyParts); };
+  ASSERT_TRUE(ProcessEventsUntil([&] { return lines().size() == 2; })) << chat->toPlainText().toStdString();
+  EXPECT_TRUE(lines()[0].endsWith(" > Owner : hi")) << lines()[0].toStdString();
+  EXPECT_TRUE(lines()[1].contains(" > MeridaneBOT > Owner : ")) << lines()[1].toStdString();
+  EXPECT_TRUE(lines()[1].contains("hello owner", Qt::CaseInsensitive)) << lines()[1].toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The local chat as the engine sees it: a line the owner types becomes his private input, without
-// IRC, and its answer comes back into the chat window.
+// IRC. Its answer comes back through the answer queue (tests/dialogue).
 
 #include <QFile>
 
@@ -33,7 +33,6 @@ struct LocalInputTest : SettingsFolderTest {
         lines += line.section(": ", 1);
     return lines;
   }
-  static QStringList FileLines(const QString& path) { return ReadLines(path); }
 };
 
 TEST_F(LocalInputTest, ALineBecomesTheOwnersPrivateInputOfKindZero) {
@@ -63,10 +62,8 @@ TEST_F(LocalInputTest, ALineBecomesTheOwnersPrivateInputOfKindZero) {
   EXPECT_TRUE(calls.contains("tray inverted.ico"));
   EXPECT_TRUE(calls.contains("log view shown"));
 
-  EXPECT_EQ(FileLines(Paths::NlpLogDir() + "/Owner.log"),
-            QStringList{"NLP LOG CREATED IN: 15.07.2024 AT 12:00:00"});
-  EXPECT_EQ(FileLines(Paths::ChatLogDir() + "/Owner.log"),
-            QStringList{"CHAT LOG CREATED IN: 15.07.2024 AT 12:00:00"});
+  EXPECT_TRUE(QFile::exists(Paths::NlpLogDir() + "/Owner.log"));
+  EXPECT_TRUE(QFile::exists(Paths::ChatLogDir() + "/Owner.log"));
 }
 
 TEST_F(LocalInputTest, AnEmptyLineDoesNothingButBlanksAreALine) {
@@ -165,18 +162,12 @@ TEST_F(LocalInputTest, TextOutsideTheRepertoireIsFoldedWhereItEnters) {
   EXPECT_EQ(chat, QStringList{QString::fromUtf8("12:00:00 > Owner : Čau ? ??")});
 }
 
-TEST_F(LocalInputTest, LogFilesAreNamedAfterTheOwnerAndCreatedOnce) {
+// The conversation's name, its files' modes and header lines are the input queue's rule.
+TEST_F(LocalInputTest, LogFilesAreNamedAfterTheOwner) {
   core.settings.SetText("ownersnick", "a*b|c\\d");
   SubmitLocalInput(core, "hi");
-  const QString nlpLog = Paths::NlpLogDir() + "/a_bcd.log";
-  ASSERT_TRUE(QFile::exists(nlpLog));
+  EXPECT_TRUE(QFile::exists(Paths::NlpLogDir() + "/a_bcd.log"));
   EXPECT_TRUE(QFile::exists(Paths::ChatLogDir() + "/a_bcd.log"));
-  EXPECT_EQ(QFile(nlpLog).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-
-  core.state.InputQueue.clear();
-  TimeSource::SetNowForTests(QDateTime(QDate(2024, 7, 16), QTime(9, 0)));
-  SubmitLocalInput(core, "again");
-  EXPECT_EQ(FileLines(nlpLog), QStringList{"NLP LOG CREATED IN: 15.07.2024 AT 12:00:00"});
 }
 
 TEST_F(LocalInputTest, ALogFileThatCannotBeCreatedLeavesTheInputUnqueued) {
@@ -185,15 +176,6 @@ TEST_F(LocalInputTest, ALogFileThatCannotBeCreatedLeavesTheInputUnqueued) {
   EXPECT_TRUE(core.state.InputQueue.isEmpty());
   EXPECT_FALSE(core.timers.NLPtimer.isActive());
   EXPECT_EQ(chat.size(), 1) << "the echo came before";
-}
-
-TEST_F(LocalInputTest, TheAnswerToALocalInputReachesTheChatWindow) {
-  core.settings.SetText("inickname", "Meridane");
-  core.settings.SetBox("TForm2.CheckBox1", true);
-  ShowLocalAnswer(core, "HELLO OWNER#?#HOW ARE YOU");
-  EXPECT_EQ(chat, (QStringList{"12:00:00 > Meridane > Owner : HELLO OWNER", "12:00:00 > Meridane > Owner?",
-                               "12:00:00 > Meridane > Owner : HOW ARE YOU"}));
-  EXPECT_EQ(calls.count("sound ltt.wav"), 3);
 }
 
 TEST_F(LocalInputTest, ShowOnlyLocalChatKeepsIrcLinesOutOfTheChatWindow) {

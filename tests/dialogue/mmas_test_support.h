@@ -11,6 +11,7 @@
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
+#include "tests/fixtures/event_wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -83,13 +84,7 @@ class MmasTest : public CoreTest {
   }
 
   static bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      QThread::msleep(1);
-    }
-    return true;
+    return ProcessEventsUntil(condition, timeoutMs);
   }
 
   static QString FileText(const QString& path) {

@@ -115,6 +115,17 @@ TEST_F(ClassificationTest, APatternThatIsNotLiteralTextCountsOnceAndEndsTheCount
   EXPECT_EQ(Condition("AWFUL TERRIBLE FINE"), "Negative");
 }
 
+// A taught pattern that is no regular expression is left out, with a console line, and the other
+// patterns of its list still count, in this pass and the next.
+TEST_F(ClassificationTest, APatternThatIsNoRegularExpressionIsSkipped) {
+  AddWords("words_positive", {"GRE(AT", "GOOD"});
+  AddWords("words_negative", {"BAD", "[UGLY", "WORSE"});
+  EXPECT_EQ(Condition("GOOD GRE(AT"), "Positive");
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Skipped positive word with invalid pattern: GRE(AT."));
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Skipped negative word with invalid pattern: [UGLY."));
+  EXPECT_EQ(Condition("BAD AND WORSE BUT GOOD"), "Negative");
+}
+
 TEST_F(ClassificationTest, ThePhraseIsABoundValueNotPartOfTheStatement) {
   AddWords("words_positive", {"GOOD"});
   EXPECT_EQ(Condition("GOOD' OR '1'='1"), "Positive");

@@ -49,19 +49,6 @@ TEST(TypingPause, StepsDivideTheDelayByTheirNumber) {
     EXPECT_EQ(TypingPauseMs(c.length, c.question, c.random), c.pause) << c.length << " " << c.random;
 }
 
-TEST(DeliveryKey, TokensTurnBackIntoTheirCharacters) {
-  EXPECT_EQ(DecodeDeliveryKey("SPCLFTBRCKTAwaySPCRGTBRCKTSPCMNUSYMBLxSPCUNDRSMBLSPCUPERSMBL"
-                              "SPCGRMRSMBLSPCGLINSMBLSPCBLINSMBL"),
-            QString("[Away]-x_^`|\\"));
-  EXPECT_EQ(DecodeDeliveryKey("#chan"), QString("#chan"));
-}
-
-TEST(ConversationLogName, PathCharactersGoAndStarsBecomeUnderscores) {
-  EXPECT_EQ(ConversationLogName("#Chat|Room"), QString("#ChatRoom"));
-  EXPECT_EQ(ConversationLogName("a*b"), QString("a_b"));
-  EXPECT_EQ(ConversationLogName("x\\y/z"), QString("xyz"));
-}
-
 // ---- The queue at work ------------------------------------------------------------------------
 
 struct PacedAnswer {
@@ -128,7 +115,9 @@ TEST_F(MmasTest, AUsersNextAnswerWaitsUntilTheRunningOneIsDone) {
   EXPECT_EQ(core.state.MmasLeft, 0);
 }
 
+// A log that is not there yet starts with its header, as every NLP log does.
 TEST_F(MmasTest, TheSameAnswerForTheSameUserIsQueuedOnceButLoggedTwice) {
+  TimeSource::SetNowForTests(QDateTime(QDate(2024, 2, 1), QTime(10, 5, 7)));
   QueueMmasAnswer(core, "Bob", "HELLO , BOB !", "Bob", 3);
   QueueMmasAnswer(core, "Bob", "HELLO , BOB !", "Bob", 3);
   QueueMmasAnswer(core, "Bob", "SOMETHING ELSE", "Bob", 3);
@@ -139,7 +128,8 @@ TEST_F(MmasTest, TheSameAnswerForTheSameUserIsQueuedOnceButLoggedTwice) {
   EXPECT_EQ(core.state.MmasQueue[2].UserKey, QString("Ann"));
 
   EXPECT_EQ(FileText(Paths::NlpLogDir() + "/Bob.log"),
-            QString(" | System response: hello, bob!\n"
+            QString("NLP LOG CREATED IN: 01.02.2024 AT 10:05:07\n"
+                    " | System response: hello, bob!\n"
                     " | System response: hello, bob!\n"
                     " | System response: something else\n"));
 }

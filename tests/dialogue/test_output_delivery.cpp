@@ -62,6 +62,18 @@ TEST_F(DeliveryTest, ABareQuestionMarkIsShownAfterTheConversationsName) {
   EXPECT_EQ(chatLines[0], time + " > MeridaneBOT > Bob?");
 }
 
+// A local answer of several lines, "Show Only Local Chat" on: every line in the chat window with its
+// sound, a bare mark said to the owner.
+TEST_F(DeliveryTest, EveryLineOfALocalAnswerReachesTheChatWindow) {
+  core.settings.SetBox("TForm2.CheckBox1", true);
+  Send("Owner", "HELLO OWNER # ? # HOW ARE YOU", "Owner", 0);
+  ASSERT_EQ(chatLines.size(), 3);
+  EXPECT_EQ(Plain(chatLines[0].section(" > ", 1)), QString("meridanebot > owner : hello owner"));
+  EXPECT_EQ(chatLines[1].section(" > ", 1), QString("MeridaneBOT > Owner?"));
+  EXPECT_EQ(Plain(chatLines[2].section(" > ", 1)), QString("meridanebot > owner : how are you"));
+  EXPECT_EQ(sounds, (QStringList{"ltt.wav", "ltt.wav", "ltt.wav"}));
+}
+
 TEST_F(DeliveryTest, AnActionIsShownAsTheBotDoingIt) {
   Send("Owner", "[ACTION] WAVES", "Owner", 0);
   ASSERT_EQ(chatLines.size(), 1);

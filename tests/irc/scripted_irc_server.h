@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "tests/fixtures/event_wait.h"
+
 class ScriptedIrcServer {
  public:
   ScriptedIrcServer() { server_.listen(QHostAddress::LocalHost, 0); }
@@ -84,14 +86,3 @@ class ScriptedIrcServer {
   QTcpSocket* socket_ = nullptr;
   QByteArray buffer_;
 };
-
-// Runs the test thread's events until the condition holds; false when it never did.
-inline bool ProcessEventsUntil(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(ScriptedIrcServer::kWaitMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}

@@ -5,6 +5,13 @@
 
 namespace {
 
+// The queued input as "kind|address|target|nick|text|phrase|highlighted".
+QString Queued(const TInput& input) {
+  return QStringList{QString::number(input.Kind), input.Address, input.Target, input.Nick, input.Text,
+                     input.Phrase, QString::number(input.Highlighted)}
+      .join('|');
+}
+
 TEST(IsHighlighted, TheNickMustStandAsAWordOfItsOwn) {
   struct Case {
     const char* name;
@@ -43,6 +50,14 @@ TEST_F(IrcEventsTest, PrivateMessageIsTakenInWithTheSendersUserAtHost) {
   EXPECT_EQ(flashes, QStringList{"inverted.ico"});
   ASSERT_EQ(chatLines.size(), 1);
   EXPECT_TRUE(chatLines[0].endsWith(" > " + al->Nick() + " : Hello there")) << chatLines[0].toStdString();
+  ASSERT_EQ(core.state.InputQueue.size(), 1);
+  EXPECT_EQ(Queued(core.state.InputQueue[0]),
+            "3|" + al->Address() + "|" + al->Nick() + "|" + al->Nick() + "|Hello there|HELLO THERE|0");
+
+  // The same text again, before the first was processed, is not queued twice.
+  al->Send("PRIVMSG " + botNick + " :hello THERE");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == "hello THERE"; }));
+  EXPECT_EQ(core.state.InputQueue.size(), 1);
 }
 
 TEST_F(IrcEventsTest, ChannelMessagesArePublicAndHighlightedWhenTheyNameTheBot) {
@@ -62,12 +77,18 @@ TEST_F(IrcEventsTest, ChannelMessagesArePublicAndHighlightedWhenTheyNameTheBot) 
   };
   for (const Case& c : cases) {
     core.timers.NLPtimer.stop();
+    core.state.InputQueue.clear();
     al->Send("PRIVMSG " + channel + " :" + c.text);
     ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == c.text; })) << c.name;
     EXPECT_EQ(core.state.IsPrivateInput, 0) << c.name;
     EXPECT_EQ(core.state.ReplyTarget, channel) << c.name;
     EXPECT_EQ(core.state.Highlighted, c.highlighted) << c.name;
     EXPECT_TRUE(core.timers.NLPtimer.isActive()) << c.name;
+    ASSERT_EQ(core.state.InputQueue.size(), 1) << c.name;
+    EXPECT_EQ(Queued(core.state.InputQueue[0]),
+              QString::number(c.highlighted ? 2 : 1) + "|" + al->Address() + "|" + channel + "|" +
+                  al->Nick() + "|" + c.text + "|" + c.text.toUpper() + "|" + QString::number(c.highlighted))
+        << c.name;
   }
 }
 
@@ -83,6 +104,10 @@ TEST_F(IrcEventsTest, ActionsAreTakenInLikeMessages) {
   EXPECT_EQ(core.state.ReplyTarget, channel);
   EXPECT_EQ(core.state.Highlighted, 1);
   EXPECT_TRUE(core.timers.NLPtimer.isActive());
+  ASSERT_EQ(core.state.InputQueue.size(), 1);
+  EXPECT_EQ(core.state.InputQueue[0].Kind, 2);
+  EXPECT_EQ(core.state.InputQueue[0].Target, channel);
+  EXPECT_EQ(core.state.InputQueue[0].Text, "waves at " + botNick);
 }
 
 TEST_F(IrcEventsTest, ProtocolTextTypedIntoMessagesChangesNothing) {
@@ -158,10 +183,12 @@ TEST_F(IrcEventsTest, PublicMessagesAreSkippedWhenTheirProcessingIsOff) {
   };
   for (const Case& c : cases) {
     core.timers.NLPtimer.stop();
+    core.state.InputQueue.clear();
     core.log.TakeLines();
     al->Send("PRIVMSG " + channel + " :" + c.text);
     ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == c.text; }));
     EXPECT_EQ(core.timers.NLPtimer.isActive(), c.takenIn) << c.text.toStdString();
+    EXPECT_EQ(core.state.InputQueue.size(), c.takenIn ? 1 : 0) << c.text.toStdString();
     const QStringList skipped = {"A.I. > Public message processing is disabled.", "A.I. > NLP skipped."};
     EXPECT_EQ(core.log.Lines() == skipped, !c.takenIn) << c.text.toStdString();
   }
@@ -182,6 +209,7 @@ TEST_F(IrcEventsTest, PausedBotKeepsTheOnlineUsersButDropsInput) {
 
   EXPECT_EQ(OnlineUsers(channel), QStringList{al->Nick()});
   EXPECT_FALSE(core.timers.NLPtimer.isActive());
+  EXPECT_TRUE(core.state.InputQueue.isEmpty());
   EXPECT_TRUE(chatLines.isEmpty());
   EXPECT_TRUE(flashes.isEmpty()) << flashes.join(' ').toStdString();
 
@@ -195,6 +223,7 @@ TEST_F(IrcEventsTest, PausedBotKeepsTheOnlineUsersButDropsInput) {
   // Only a quit flashes the tray icon while paused.
   EXPECT_EQ(flashes, QStringList{"red.ico"});
   EXPECT_FALSE(core.timers.NLPtimer.isActive());
+  EXPECT_TRUE(core.state.InputQueue.isEmpty());
 }
 
 TEST_F(IrcEventsTest, ReceivedTextIsFoldedToTheRepertoire) {

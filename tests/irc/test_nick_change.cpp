@@ -1,10 +1,9 @@
+#include "console/user_key.h"
 #include "irc/irc_events_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Key(QString nick) { return nick.replace("[", "SPCLFTBRCKT").replace("]", "SPCRGTBRCKT"); }
 
 // A user renamed everywhere; a user whose key begins with the old key left alone.
 TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
@@ -15,7 +14,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   const QString oldNick = al->Nick();
   const QString newNick = "n]w" + tag;
   const QString other = oldNick + "x";  // its key begins with the old key
-  const QString oldKey = Key(oldNick), newKey = Key(newNick), otherKey = Key(other);
+  const QString oldKey = EncodeUserKey(oldNick), newKey = EncodeUserKey(newNick), otherKey = EncodeUserKey(other);
   core.settings.SetText("ownersnick", oldNick);
 
   EngineState& s = core.state;
@@ -28,6 +27,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   s.LonelyTimers = {TLTimers{3, oldNick, oldKey, "10:00:00"}, TLTimers{1, channel, otherKey, "10:00:00"}};
   s.MmasQueue = {TMMAS{oldKey, "A#B", oldNick, 3}, TMMAS{oldKey, "C", channel, 1},
                  TMMAS{otherKey, "D", other, 3}};
+  s.MmasStartOrder = {otherKey, oldKey};
   s.KeyEvents = {TKeyEvents{oldKey, "CONTEXT", true, "", ""}, TKeyEvents{otherKey, "CONTEXT", true, "", ""}};
   for (const QString& key : {oldKey, otherKey}) {
     Sql("INSERT INTO lastphrase_ai (user, phrase) VALUES (?, 'ZODOZADE MERIDANE')", {key});
@@ -58,6 +58,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   EXPECT_EQ(s.MmasQueue[1].UserKey, newKey);
   EXPECT_EQ(s.MmasQueue[1].Target, channel);
   EXPECT_EQ(s.MmasQueue[2].UserKey, otherKey);
+  EXPECT_EQ(s.MmasStartOrder, (QStringList{otherKey, newKey}));
   EXPECT_EQ(s.KeyEvents[0].UserKey, newKey);
   EXPECT_EQ(s.KeyEvents[1].UserKey, otherKey);
 

@@ -1,0 +1,12 @@
+#pragma once
+// Whether a process of this machine is still there, by its id.
+
+#include <QtGlobal>
+
+namespace Platform {
+
+// The process exists and has not ended; one that has ended but was never reaped (its parent gone)
+// counts as ended. No id (0 or below) is no process.
+bool ProcessRunning(qint64 pid);
+
+}  // namespace Platform

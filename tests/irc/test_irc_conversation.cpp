@@ -1,0 +1,261 @@
+// The bot on a real ngircd end to end: the link, the IRC events, the dialogue pass and the answer
+// queue all on their timers, and other users as plain socket clients.
+
+#include "dialogue/multiline_answering.h"
+#include "dialogue/nlp_driver.h"
+#include "dialogue/output_delivery.h"
+#include "irc/irc_link_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Lines as one text that a failure message shows readably.
+std::string Text(const QStringList& lines) { return lines.join('\n').toStdString(); }
+
+class IrcConversationTest : public IrcLinkTest {
+ protected:
+  void SetUp() override {
+    IrcLinkTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The taught row is for the morning and a speaker of normal mood, as every speaker starts.
+    TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
+    InstallDialogueDriverHandlers(core);
+    InstallMultiLineAnsweringHandlers(core);
+    // A new user's first input would be met with the dialogue intro instead of the answer.
+    core.settings.SetBox("CheckBox23", false);
+    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
+        "VALUES ('Normal', 'Morning', 'DEFAULT', '%HI%', ' HELLO , HOW ARE YOU ? ', 'TEACHER')");
+    StartServer();
+    if (HasFatalFailure()) return;
+    ConnectToServer(core, true);
+    ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
+  }
+
+  void TearDown() override {
+    for (QTimer* timer : {&core.timers.NLPtimer, &core.timers.MultiLineAnswering, &core.timers.MMASStarter,
+                          &core.timers.LonelyTimer, &core.timers.Iconic})
+      timer->stop();
+    TimeSource::SetNowForTests({});
+    IrcLinkTest::TearDown();
+  }
+
+  // Every input processed and every answer sent.
+  bool EngineIdle() {
+    const EngineState& s = core.state;
+    return s.InputQueue.isEmpty() && s.MmasQueue.isEmpty() && !core.timers.NLPtimer.isActive() &&
+           !core.timers.MultiLineAnswering.isActive() && !core.timers.MMASStarter.isActive() &&
+           !LineBeingTyped(core) && Column("SELECT user FROM mmas WHERE finished = 'NO'").isEmpty();
+  }
+
+  // The bot has taken in what the server sent it so far, and the engine is done with it.
+  void Settle() {
+    ASSERT_TRUE(SettleBot());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return EngineIdle(); }));
+  }
+
+  // users_online as "channel user" rows, sorted.
+  QStringList OnlineRows() {
+    QStringList rows = Column("SELECT CONCAT(channel, ' ', user) FROM users_online");
+    rows.sort();
+    return rows;
+  }
+
+  int BotOperatorOn(const QString& channel) const {
+    for (const TIsOp& entry : core.state.ChannelStatusList)
+      if (entry.Channel == channel) return entry.Op;
+    return -1;
+  }
+
+  // The bot's messages to a target among the lines a user has seen.
+  static QStringList BotMessagesTo(const ObserverClient& user, const QByteArray& target) {
+    QStringList messages;
+    for (const QByteArray& line : user.Seen())
+      if (line.startsWith(QByteArray(":") + kBotNick + "!") && line.contains(" PRIVMSG " + target + " :"))
+        messages << QString::fromUtf8(line.mid(line.indexOf(" PRIVMSG ") + 1));
+    return messages;
+  }
+};
+
+TEST_F(IrcConversationTest, APrivateMessageGetsTheTaughtAnswerInPrivate) {
+  ObserverClient& al = Observer("al");
+  al.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi");
+  ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG al :"); }));
+  Settle();
+  EXPECT_EQ(Text(BotMessagesTo(al, "al")), "PRIVMSG al :Hello, how are you?");
+}
+
+// With "Process Public Messages" off a channel message is taken in only when it names the bot; its
+// answer (here the one event message the brain holds for a first unknown phrase) goes to the
+// channel, addressed to its sender.
+TEST_F(IrcConversationTest, InAChannelOnlyTheMessageNamingTheBotIsAnswered) {
+  const QString event = "On Unknown Answer - Standard Level 1";
+  Sql("DELETE FROM system_messages WHERE event_name IN (?, ?)", {event, event + "_en"});
+  Sql("INSERT INTO system_messages (event_name, event_description, event_message) VALUES (?, 'en', ?)",
+      {event + "_en", " hmm , i see . "});
+  core.settings.SetBox("CheckBox6", false);
+  ObserverClient& al = Observer("al");
+  al.Send("JOIN #home");
+  ASSERT_TRUE(al.Sync("joined"));
+  al.Send("PRIVMSG #home :hi all");
+  al.Send(QByteArray("PRIVMSG #home :") + kBotNick + ", what now");
+  ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG #home :"); }));
+  Settle();
+  ASSERT_TRUE(al.Sync("answered"));
+  EXPECT_EQ(Text(BotMessagesTo(al, "#home")), "PRIVMSG #home :al: Hmm, i see.");
+  EXPECT_TRUE(LogHas("A.I. > Public message processing is disabled."));
+  EXPECT_EQ(core.state.NlpCount, 1);
+}
+
+// One session of other users coming and going; after each step users_online holds exactly the
+// users the bot shares a channel with (the bot's own rows included).
+TEST_F(IrcConversationTest, JoinsPartsKicksQuitsAndNickChangesKeepTheOnlineUsersExact) {
+  ObserverClient& op = Observer("op");
+  op.Send("JOIN #side");  // first on #side, so its operator
+  ASSERT_TRUE(op.Sync("side"));
+  ObserverClient& al = Observer("al");
+  ObserverClient& bo = Observer("bo");
+  const auto joinsAndSyncs = [](ObserverClient& user, const QByteArray& channel) {
+    user.Send("JOIN " + channel);
+    ASSERT_TRUE(user.Sync("join"));
+  };
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    QStringList rows;
+  };
+  const Step steps[] = {
+      {"the bot on its default channel", [] {}, {"#home MeridaneBOT"}},
+      {"al joins", [&] { joinsAndSyncs(al, "#home"); }, {"#home MeridaneBOT", "#home al"}},
+      {"bo joins", [&] { joinsAndSyncs(bo, "#home"); }, {"#home MeridaneBOT", "#home al", "#home bo"}},
+      {"the bot joins a channel that op holds",
+       [&] {
+         client.Join("#side");
+         ASSERT_TRUE(WaitForLog("A.I. > Channel: #side joined."));
+       },
+       {"#home MeridaneBOT", "#home al", "#home bo", "#side MeridaneBOT", "#side op"}},
+      {"al and bo join it as well",
+       [&] {
+         joinsAndSyncs(al, "#side");
+         joinsAndSyncs(bo, "#side");
+       },
+       {"#home MeridaneBOT", "#home al", "#home bo", "#side MeridaneBOT", "#side al", "#side bo",
+        "#side op"}},
+      {"bo parts the default channel",
+       [&] {
+         bo.Send("PART #home");
+         ASSERT_TRUE(bo.Sync("part"));
+       },
+       {"#home MeridaneBOT", "#home al", "#side MeridaneBOT", "#side al", "#side bo", "#side op"}},
+      {"al becomes al2",
+       [&] {
+         al.Send("NICK al2");
+         ASSERT_TRUE(al.Sync("nick"));
+       },
+       {"#home MeridaneBOT", "#home al2", "#side MeridaneBOT", "#side al2", "#side bo", "#side op"}},
+      {"op kicks al2 from its channel",
+       [&] {
+         op.Send("KICK #side al2 :out");
+         ASSERT_TRUE(op.Sync("kick"));
+       },
+       {"#home MeridaneBOT", "#home al2", "#side MeridaneBOT", "#side bo", "#side op"}},
+      {"bo quits",
+       [&] {
+         bo.Send("QUIT :bye");
+         ASSERT_TRUE(op.WaitFor([](const QByteArray& line) { return line.startsWith(":bo!") && line.contains(" QUIT "); }));
+       },
+       {"#home MeridaneBOT", "#home al2", "#side MeridaneBOT", "#side op"}},
+      {"the bot leaves op's channel",
+       [&] {
+         client.Part("#side");
+         ASSERT_TRUE(op.WaitFor([](const QByteArray& line) { return line.contains(" PART #side"); }));
+       },
+       {"#home MeridaneBOT", "#home al2"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    if (HasFatalFailure()) return;
+    Settle();
+    QStringList expected = step.rows;
+    expected.sort();
+    EXPECT_EQ(Text(OnlineRows()), Text(expected));
+  }
+}
+
+// Text that a user types is never taken for the server's lines, whatever it looks like.
+TEST_F(IrcConversationTest, ChatLinesThatLookLikeServerLinesChangeNothing) {
+  ObserverClient& al = Observer("al");
+  al.Send("JOIN #home");
+  ASSERT_TRUE(al.Sync("joined"));
+  Settle();
+  const QStringList before = OnlineRows();
+  ASSERT_EQ(BotOperatorOn("#home"), 1);
+
+  const QByteArray bot = kBotNick;
+  const QList<QByteArray> typed = {
+      "MODE #home -o " + bot,
+      ":irc.test.local MODE #home -o " + bot,
+      ":irc.test.local 353 " + bot + " = #home :@ghost al",
+      "irc.test.local 353 " + bot + " = #home :ghost2",
+  };
+  for (const QByteArray& text : typed) {
+    al.Send("PRIVMSG #home :" + text);
+    al.Send("PRIVMSG " + bot + " :" + text);
+  }
+  ASSERT_TRUE(al.Sync("typed"));
+  Settle();
+  for (const QByteArray& text : typed)
+    EXPECT_TRUE(std::any_of(received.cbegin(), received.cend(), [&](const QString& line) {
+      return line.endsWith(" PRIVMSG #home :" + QString::fromUtf8(text));
+    })) << text.toStdString();
+
+  EXPECT_EQ(Text(OnlineRows()), Text(before));
+  EXPECT_EQ(BotOperatorOn("#home"), 1);
+}
+
+// The server going away is handled once; the reconnect timer of the automatic start-up keeps
+// trying and brings the bot back to its channel when the server is there again.
+TEST_F(IrcConversationTest, ALostServerIsLoggedOnceAndTheBotComesBackWithIt) {
+  core.settings.SetBox("CheckBox19", true);
+  const quint16 port = server.Port();
+  server.Stop();
+  ASSERT_TRUE(WaitForLog("A.I. > Can not connect to IRC server."));
+  ASSERT_TRUE(server.Start(port)) << server.Error().toStdString();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return core.log.Lines().count("A.I. > Channel: #home joined.") == 2; }));
+
+  const QStringList additional = core.log.AdditionalLines();
+  EXPECT_EQ(additional.filter("A.I. > Unexpected disconnection from IRC server: ").size(), 1)
+      << Text(additional);
+  EXPECT_EQ(core.log.Lines().count("A.I. > IRC server disconnected."), 1);
+  EXPECT_TRUE(client.IsConnected());
+  ObserverClient& watcher = Observer("watcher");
+  EXPECT_TRUE(watcher.Names("#home").contains(kBotNick));
+}
+
+TEST_F(IrcConversationTest, StopQuitsWithThePreparedQuitTextAndEmptiesTheOnlineUsers) {
+  Sql("DELETE FROM system_messages WHERE event_name LIKE ?", {"On Disconnect - Quit Message%"});
+  Sql("INSERT INTO system_messages (event_name, event_description, event_message) VALUES (?, ?, ?)",
+      {"On Disconnect - Quit Message_en", "test", " see you soon , all ! "});
+  ObserverClient& al = Observer("al");
+  al.Send("JOIN #home");
+  ASSERT_TRUE(al.Sync("joined"));
+  Settle();
+  ASSERT_EQ(Text(OnlineRows()), "#home MeridaneBOT\n#home al");
+
+  StopAI(core);
+  const std::optional<QByteArray> quit = al.WaitFor([](const QByteArray& line) {
+    return line.startsWith(QByteArray(":") + kBotNick + "!") && line.contains(" QUIT ");
+  });
+  ASSERT_TRUE(quit.has_value());
+  // ngircd puts the reason of a quit in quotes.
+  EXPECT_TRUE(quit->endsWith(" QUIT :\"See you soon, all!\"")) << quit->toStdString();
+  EXPECT_FALSE(quit->toUpper().contains("SYSMSG")) << quit->toStdString();
+  EXPECT_EQ(Text(OnlineRows()), "");
+}
+
+}  // namespace
