@@ -80,7 +80,7 @@ QString DbScript(const QString& baseName) { return Under("MySQL/Bin/" + baseName
 
 QString MeridaneExe() { return Under("Meridane"); }
 QString UpdaterExe() { return Under("updater"); }
-QString DbsvcdelExe() { return Under("MySQL/Bin/dbsvcdel"); }
+QString DbsvcdelExe() { return Under("dbsvcdel"); }
 QString NewProgramFile() { return Under("meridane.tmp"); }
 
 QString Sound(const QString& fileName) { return SoundsDir() + "/" + QFileInfo(fileName).fileName(); }
