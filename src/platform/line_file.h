@@ -1,7 +1,7 @@
 #pragma once
 // Plain text files of one value per line (the settings files and their kin). Files are written as
 // UTF-8 with LF endings, atomically and readable by the owner only; readers accept LF and CRLF, a
-// byte-order mark, and files from the Windows product in its Baltic code page.
+// byte-order mark, and files written by older versions in the Baltic code page.
 
 #include <QString>
 #include <QStringList>

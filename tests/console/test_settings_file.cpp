@@ -262,7 +262,7 @@ TEST_F(SettingsFile, WindowsLineEndsByteOrderMarkAndOldCodePageAreRead) {
   EXPECT_EQ(fromCrlf.Text("iserver"), fixture[0]);
   EXPECT_EQ(fromCrlf.Text("nsidentify"), kPassword);
 
-  // A file from the Windows product: Windows-1257 bytes (0xD0 is "Š", 0xE2 is "ā").
+  // A file written by an older version: Windows-1257 bytes (0xD0 is "Š", 0xE2 is "ā").
   QByteArray old = Joined(DefaultLinesWith({})).replace("localhost", "R\xE2ga\xD0");
   WriteBytes(Paths::OptionsIni(), old);
   Settings fromOld;
