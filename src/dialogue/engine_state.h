@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <array>
+#include <deque>
 
 // One queued input, oldest first.
 struct TInput {
@@ -229,7 +230,8 @@ struct EngineState {
   int DownloadFinished = 0;
 
   // Per-user and per-channel lists.
-  QVector<TUserVariables> UserVariables;
+  // A deque, so that an entry found stays where it is while later entries are added.
+  std::deque<TUserVariables> UserVariables;
   QVector<TLTimers> LonelyTimers;
   QVector<TKeyEvents> KeyEvents;
   QVector<TIsOp> ChannelStatusList;
@@ -248,8 +250,8 @@ struct EngineState {
   TUserVariables& UserVariablesFor(const QString& nick) {
     for (TUserVariables& entry : UserVariables)
       if (entry.Nick == nick) return entry;
-    UserVariables.append(TUserVariables{});
-    UserVariables.last().Nick = nick;
-    return UserVariables.last();
+    UserVariables.push_back(TUserVariables{});
+    UserVariables.back().Nick = nick;
+    return UserVariables.back();
   }
 };

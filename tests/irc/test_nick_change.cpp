@@ -20,10 +20,8 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   EngineState& s = core.state;
   s.InputQueue = {TInput{3, "u@h", oldNick, oldNick, "hi", "hi", "HI", 0},
                   TInput{1, "u@h", channel, other, "yo", "yo", "YO", 0}};
-  s.UserVariables.append(TUserVariables{});
-  s.UserVariables.last().Nick = oldNick;
-  s.UserVariables.append(TUserVariables{});
-  s.UserVariables.last().Nick = other;
+  s.UserVariablesFor(oldNick);
+  s.UserVariablesFor(other);
   s.LonelyTimers = {TLTimers{3, oldNick, oldKey, "10:00:00"}, TLTimers{1, channel, otherKey, "10:00:00"}};
   s.MmasQueue = {TMMAS{oldKey, "A#B", oldNick, 3}, TMMAS{oldKey, "C", channel, 1},
                  TMMAS{otherKey, "D", other, 3}};
