@@ -20,6 +20,7 @@
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
 #include "platform/dialogs.h"
+#include "platform/log_sink.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/quit_signals.h"
@@ -43,7 +44,12 @@ int main(int argc, char* argv[]) {
   if (!ConsoleMainBlock()) return 1;
 
   Core core;
-  core.settings.SetLog([&core](const QString& line) { core.log.Add(line); });
+  // Settings and platform troubles are console log lines; platform lines may come from any thread.
+  const auto toConsoleLog = [&core](const QString& text) { core.log.Add("A.I. > " + text); };
+  core.settings.SetLog(toConsoleLog);
+  LogSink::SetSink([&app, toConsoleLog](const QString& text) {
+    QMetaObject::invokeMethod(&app, [toConsoleLog, text] { toConsoleLog(text); }, Qt::AutoConnection);
+  });
   IrcClient irc;
   core.irc = &irc;
 
@@ -85,5 +91,7 @@ int main(int argc, char* argv[]) {
 
   Platform::InstallQuitSignalHandler([&console] { console.close(); });
   console.show();
-  return app.exec();
+  const int result = app.exec();
+  LogSink::SetSink({});  // the console log ends with the program
+  return result;
 }
