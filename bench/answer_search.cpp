@@ -10,7 +10,7 @@
 // --read-table takes the live checksum off interface_q, so that every search reads the table as
 // it does where no copy of the questions can be kept.
 
-#include "console/core.h"
+#include "core/core.h"
 #include "dialogue/interface_store.h"
 #include "dialogue/stages.h"
 #include "tests/fixtures/fixture_support.h"

@@ -1,7 +1,7 @@
 #include "console/console_close.h"
 
-#include "console/console_seams.h"
-#include "console/settings.h"
+#include "core/console_seams.h"
+#include "core/settings.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 

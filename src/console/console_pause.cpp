@@ -1,6 +1,6 @@
 #include "console/console_pause.h"
 
-#include "console/core.h"
+#include "core/core.h"
 #include "platform/program_folder.h"
 
 namespace {

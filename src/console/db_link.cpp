@@ -1,10 +1,10 @@
 #include "console/db_link.h"
 
-#include "console/console_log.h"
 #include "console/db_account.h"
-#include "console/query_component.h"
+#include "core/console_log.h"
 #include "platform/db_server.h"
 #include "platform/dialogs.h"
+#include "platform/query_component.h"
 
 #include <QSqlDatabase>
 

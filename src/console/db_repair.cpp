@@ -1,11 +1,11 @@
 #include "console/db_repair.h"
 
 #include "console/batch_runner.h"
-#include "console/console_log.h"
-#include "console/query_component.h"
 #include "console/script_file.h"
+#include "core/console_log.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
+#include "platform/query_component.h"
 #include "platform/time_source.h"
 
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
+#include "core/core.h"
 #include "dialogue/dialogue_logs.h"
 #include "platform/codepage1257.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
+#include "platform/shared_helpers.h"
 #include "platform/time_source.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "console/option_reactions.h"
 
-#include "console/console_seams.h"
-#include "console/options_layout.h"
-#include "console/settings.h"
+#include "core/console_seams.h"
+#include "core/options_layout.h"
+#include "core/settings.h"
 #include "platform/dialogs.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include "console/db_account.h"
 #include "console/install_runner.h"
-#include "console/query_component.h"
 #include "console/service_scripts.h"
 #include "console/setup_file.h"
 #include "platform/db_server.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
+#include "platform/query_component.h"
 #include "platform/time_source.h"
 
 #include <QFileInfo>

@@ -1,18 +1,18 @@
 #include "console/startup_chain.h"
 
 #include "console/batch_runner.h"
-#include "console/core.h"
 #include "console/db_repair.h"
 #include "console/job_windows.h"
 #include "console/option_reactions.h"
 #include "console/setup_file.h"
-#include "console/shared_helpers.h"
+#include "core/core.h"
 #include "dialogue/answer_queue_store.h"
 #include "irc/irc_connection.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/line_file.h"
 #include "platform/program_folder.h"
+#include "platform/shared_helpers.h"
 #include "platform/time_source.h"
 
 #include <QRandomGenerator>

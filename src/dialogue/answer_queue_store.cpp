@@ -1,6 +1,6 @@
 #include "dialogue/answer_queue_store.h"
 
-#include "console/query_component.h"
+#include "platform/query_component.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "dialogue/answer_search.h"
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
+#include "core/core.h"
 #include "dialogue/interface_store.h"
+#include "platform/shared_helpers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dialogue/dialogue_logs.h"
 
-#include "console/core.h"
+#include "core/core.h"
 #include "platform/program_folder.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"

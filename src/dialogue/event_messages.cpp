@@ -1,7 +1,7 @@
 // Canned replies: an event name becomes one of the owner's texts for it, drawn at random and not the
 // text the bot said to the user last; and the training hints sent to users who asked for them.
 
-#include "console/core.h"
+#include "core/core.h"
 #include "dialogue/stages.h"
 #include "platform/irc/irc_client.h"
 #include "platform/text_rewrite.h"

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "console/core.h"
+#include "core/core.h"
 #include "dialogue/stages.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"

@@ -1,7 +1,7 @@
 // The input queue's door: what the intake and the local chat call to hand one message to the
 // dialogue engine. The queue is drained by the NLP driver, one input per tick.
 
-#include "console/core.h"
+#include "core/core.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
 

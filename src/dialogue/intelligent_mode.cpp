@@ -1,6 +1,6 @@
 #include "dialogue/intelligent_mode.h"
 
-#include "console/core.h"
+#include "core/core.h"
 #include "platform/time_source.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "dialogue/interface_store.h"
 
-#include "console/query_component.h"
 #include "dialogue/question_index.h"
+#include "platform/query_component.h"
 #include "platform/text_rewrite.h"
 
 namespace {

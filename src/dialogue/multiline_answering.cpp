@@ -1,13 +1,13 @@
 #include "dialogue/multiline_answering.h"
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
-#include "console/user_key.h"
+#include "core/core.h"
+#include "core/user_key.h"
 #include "dialogue/answer_queue_store.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/output_delivery.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
+#include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 

@@ -1,7 +1,7 @@
 #include "dialogue/nlp_driver.h"
 
-#include "console/core.h"
-#include "console/user_key.h"
+#include "core/core.h"
+#include "core/user_key.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"

@@ -4,7 +4,7 @@
 // plan of named stages; each stage may run only under its gate and may end its section: to the
 // reply stage or to the close.
 
-#include "dialogue/engine_state.h"
+#include "core/engine_state.h"
 
 #include <QString>
 

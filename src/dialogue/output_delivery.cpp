@@ -1,13 +1,13 @@
 #include "dialogue/output_delivery.h"
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
+#include "core/core.h"
 #include "dialogue/answer_queue_store.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/program_folder.h"
+#include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 

@@ -1,9 +1,9 @@
 #include "dialogue/output_preparation.h"
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
-#include "console/user_key.h"
+#include "core/core.h"
+#include "core/user_key.h"
 #include "dialogue/output_store.h"
+#include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 

@@ -2,7 +2,7 @@
 
 #include "dialogue/stages.h"
 
-#include "console/core.h"
+#include "core/core.h"
 
 void ConvertMacrons(Core&) {}
 

@@ -1,6 +1,6 @@
 #include "dialogue/question_index.h"
 
-#include "console/query_component.h"
+#include "platform/query_component.h"
 
 #include <QSqlRecord>
 

@@ -1,6 +1,6 @@
 #include "irc/channel_registry.h"
 
-#include "console/core.h"
+#include "core/core.h"
 
 bool IsRegisteredChannel(Core& core, const QString& channel) {
   return core.db.Open(

@@ -1,6 +1,6 @@
 #include "irc/channel_status.h"
 
-#include "console/core.h"
+#include "core/core.h"
 #include "platform/time_source.h"
 
 namespace {

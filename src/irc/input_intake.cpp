@@ -1,12 +1,12 @@
 #include "irc/input_intake.h"
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
+#include "core/core.h"
 #include "dialogue/stages.h"
 #include "irc/guard_entry.h"
 #include "irc/irc_events.h"
 #include "platform/codepage1257.h"
 #include "platform/irc/irc_client.h"
+#include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 

@@ -1,8 +1,7 @@
 #include "irc/irc_connection.h"
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
-#include "console/user_key.h"
+#include "core/core.h"
+#include "core/user_key.h"
 #include "dialogue/stages.h"
 #include "irc/channel_registry.h"
 #include "irc/irc_supervision.h"
@@ -10,6 +9,7 @@
 #include "irc/online_users.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
+#include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 
 #include <optional>

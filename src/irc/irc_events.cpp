@@ -2,9 +2,8 @@
 
 #include "dialogue/answer_queue_store.h"
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
-#include "console/user_key.h"
+#include "core/core.h"
+#include "core/user_key.h"
 #include "dialogue/stages.h"
 #include "irc/channel_status.h"
 #include "irc/guard_entry.h"
@@ -14,6 +13,7 @@
 #include "platform/irc/irc_client.h"
 #include "platform/irc/irc_message.h"
 #include "platform/program_folder.h"
+#include "platform/shared_helpers.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "irc/irc_supervision.h"
 
-#include "console/core.h"
-#include "console/shared_helpers.h"
+#include "core/core.h"
 #include "irc/irc_connection.h"
 #include "irc/link_console.h"
 #include "platform/irc/irc_client.h"
+#include "platform/shared_helpers.h"
 
 using LinkConsole::LogAdditional;
 

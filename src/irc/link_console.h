@@ -1,7 +1,7 @@
 #pragma once
 // What the IRC link's handlers write to the console's logs and play on its speakers.
 
-#include "console/core.h"
+#include "core/core.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 

@@ -1,6 +1,6 @@
 #include "irc/online_users.h"
 
-#include "console/core.h"
+#include "core/core.h"
 
 void AddOnlineUser(Core& core, const QString& user, const QString& channel) {
   core.db.Execute(QStringLiteral("INSERT INTO users_online (user, channel) VALUES (?, ?)"),

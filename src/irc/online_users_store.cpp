@@ -1,6 +1,6 @@
 #include "irc/online_users_store.h"
 
-#include "console/query_component.h"
+#include "platform/query_component.h"
 
 void InsertOnlineUser(MySQL& db, const QString& userKey, const QString& channel) {
   db.Execute("INSERT INTO users_online (user, channel) VALUES (?, ?)", {userKey, channel});

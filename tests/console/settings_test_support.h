@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/settings.h"
+#include "core/settings.h"
 #include "platform/line_file.h"
 #include "platform/program_folder.h"
 #include "platform/secret_store.h"

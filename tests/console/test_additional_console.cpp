@@ -11,15 +11,15 @@
 #include <QPushButton>
 #include <memory>
 
-#include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/local_input.h"
+#include "core/core.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/stages.h"
-#include "tests/fixtures/core_fixture.h"
-#include "tests/fixtures/event_wait.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
+#include "tests/fixtures/core_fixture.h"
+#include "tests/fixtures/event_wait.h"
 
 namespace {
 

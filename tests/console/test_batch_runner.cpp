@@ -5,12 +5,12 @@
 #include "recording_job_windows.h"
 
 #include "console/batch_runner.h"
-#include "console/console_log.h"
 #include "console/db_link.h"
 #include "console/db_repair.h"
-#include "console/query_component.h"
 #include "console/script_file.h"
+#include "core/console_log.h"
 #include "platform/program_folder.h"
+#include "platform/query_component.h"
 #include "platform/time_source.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // the options kept, in this order.
 
 #include "console/console_close.h"
-#include "console/console_seams.h"
+#include "core/console_seams.h"
 #include "settings_test_support.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "brain_test_support.h"
 #include "recording_dialogs.h"
 
-#include "console/console_log.h"
 #include "console/db_link.h"
-#include "console/query_component.h"
+#include "core/console_log.h"
 #include "platform/program_folder.h"
+#include "platform/query_component.h"
 #include "platform/time_source.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 
 #include <QFile>
 
-#include "console/core.h"
 #include "console/local_input.h"
+#include "core/core.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
 

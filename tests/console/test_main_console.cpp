@@ -10,12 +10,12 @@
 
 #include "console/batch_runner.h"
 #include "console/console_pause.h"
-#include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/main_console.h"
 #include "console/forms/program_seams.h"
 #include "console/startup_chain.h"
+#include "core/core.h"
 #include "settings_test_support.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <QMap>
 
-#include "console/console_seams.h"
 #include "console/option_reactions.h"
-#include "console/settings.h"
+#include "core/console_seams.h"
+#include "core/settings.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
 

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "console/batch_runner.h"
-#include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/main_console.h"
-#include "console/options_layout.h"
+#include "core/core.h"
+#include "core/options_layout.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
 

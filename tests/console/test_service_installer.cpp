@@ -7,13 +7,13 @@
 #include "console/db_account.h"
 #include "console/db_link.h"
 #include "console/main_block.h"
-#include "console/query_component.h"
 #include "console/service_installer.h"
 #include "console/service_scripts.h"
 #include "console/setup_file.h"
 #include "fixtures/fixture_support.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
+#include "platform/query_component.h"
 #include "platform/time_source.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-#include "console/options_layout.h"
+#include "core/options_layout.h"
 #include "platform/secret_store.h"
 #include "settings_test_support.h"
 

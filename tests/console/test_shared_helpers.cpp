@@ -1,4 +1,4 @@
-#include "console/shared_helpers.h"
+#include "platform/shared_helpers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

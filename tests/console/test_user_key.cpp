@@ -1,6 +1,6 @@
 // Nicks become user keys and back.
 
-#include "console/user_key.h"
+#include "core/user_key.h"
 
 #include <QList>
 

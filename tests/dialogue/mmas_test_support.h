@@ -3,7 +3,7 @@
 // queue schedules and says: every tick of MultiLineAnswering with the interval it was armed with,
 // and every chat window line, in one list of events.
 
-#include "console/core.h"
+#include "core/core.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/output_delivery.h"
 #include "dialogue/stages.h"

@@ -1,6 +1,6 @@
 #include "tests/dialogue/mmas_test_support.h"
 
-#include "dialogue/engine_state.h"
+#include "core/engine_state.h"
 
 #include <QSqlQuery>
 

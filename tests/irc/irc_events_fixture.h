@@ -7,7 +7,7 @@
 // that a line changed nothing sends a marker message after it and waits until the bot took the
 // marker in: by then the line before it has been handled.
 
-#include "console/core.h"
+#include "core/core.h"
 #include "irc/irc_events.h"
 #include "irc/irc_test_support.h"
 #include "irc/scripted_irc_server.h"

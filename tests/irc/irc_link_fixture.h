@@ -3,7 +3,7 @@
 // installed, a real ngircd of its own, and plain observer clients that watch what the bot does on
 // the server. Waits run the test thread's events, so the bot's handlers go on meanwhile.
 
-#include "console/core.h"
+#include "core/core.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
 #include "irc/irc_test_support.h"

@@ -1,4 +1,4 @@
-#include "console/user_key.h"
+#include "core/user_key.h"
 #include "irc/irc_events_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "console/core.h"
 #include "console/forms/option_binding.h"
 #include "console/local_input.h"
+#include "core/core.h"
 #include "platform/error_guard.h"
 #include "ui_additional_console.h"
 

@@ -7,10 +7,10 @@
 
 #include "console/console_close.h"
 #include "console/console_pause.h"
-#include "console/core.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/option_binding.h"
 #include "console/startup_chain.h"
+#include "core/core.h"
 #include "irc/irc_connection.h"
 #include "platform/error_guard.h"
 #include "ui_main_console.h"

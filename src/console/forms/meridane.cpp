@@ -5,7 +5,6 @@
 #include <QApplication>
 
 #include "console/batch_runner.h"
-#include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/form_job_windows.h"
@@ -15,14 +14,15 @@
 #include "console/forms/program_seams.h"
 #include "console/main_block.h"
 #include "console/startup_chain.h"
+#include "core/core.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
 #include "platform/dialogs.h"
-#include "platform/log_sink.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
+#include "platform/log_sink.h"
 #include "platform/quit_signals.h"
 #include "platform/ui/widget_dialogs.h"
 

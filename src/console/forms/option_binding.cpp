@@ -8,8 +8,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include "console/options_layout.h"
-#include "console/settings.h"
+#include "core/options_layout.h"
+#include "core/settings.h"
 
 namespace {
 

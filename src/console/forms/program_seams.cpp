@@ -1,10 +1,10 @@
 #include "console/forms/program_seams.h"
 
-#include "console/core.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/main_console.h"
 #include "console/main_block.h"
+#include "core/core.h"
 #include "platform/autostart.h"
 #include "platform/program_folder.h"
 #include "platform/sound_player.h"

@@ -1,9 +1,9 @@
-#include "console/settings.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QtGlobal>
 
-#include "console/options_layout.h"
+#include "core/options_layout.h"
 #include "platform/dialogs.h"
 #include "platform/line_file.h"
 #include "platform/program_folder.h"

@@ -1,4 +1,4 @@
-#include "console/console_log.h"
+#include "core/console_log.h"
 
 namespace {
 constexpr int kKeptLines = 2000;

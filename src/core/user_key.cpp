@@ -1,4 +1,4 @@
-#include "console/user_key.h"
+#include "core/user_key.h"
 
 #include <array>
 #include <utility>

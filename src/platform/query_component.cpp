@@ -1,4 +1,4 @@
-#include "console/query_component.h"
+#include "platform/query_component.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

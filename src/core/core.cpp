@@ -1,4 +1,4 @@
-#include "console/core.h"
+#include "core/core.h"
 
 #include "platform/irc/irc_client.h"
 

@@ -3,12 +3,12 @@
 // views and timers, the one query component, the IRC client and the hooks into parts built
 // elsewhere. One Core lives for the whole run; the forms view it, the engine acts on it.
 
-#include "console/console_log.h"
-#include "console/console_seams.h"
-#include "console/console_timers.h"
-#include "console/query_component.h"
-#include "console/settings.h"
-#include "dialogue/engine_state.h"
+#include "core/console_log.h"
+#include "core/console_seams.h"
+#include "core/console_timers.h"
+#include "core/engine_state.h"
+#include "core/settings.h"
+#include "platform/query_component.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "console/console_timers.h"
+#include "core/console_timers.h"
 
 #include "platform/time_source.h"
 

@@ -1,4 +1,4 @@
-#include "console/options_layout.h"
+#include "core/options_layout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "console/shared_helpers.h"
+#include "platform/shared_helpers.h"
 
-#include "console/version.h"
 #include "platform/program_folder.h"
+#include "platform/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
