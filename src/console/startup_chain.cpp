@@ -1,4 +1,5 @@
 #include "console/startup_chain.h"
+#include "console/startup_state.h"
 
 #include "console/batch_runner.h"
 #include "console/db_repair.h"
@@ -42,7 +43,7 @@ void ReportInstalledUpdate(Core& core) {
   QString error;
   const std::optional<QStringList> lines = LineFile::Read(Paths::UpdateDat(), &error);
   if (!lines) FileError(error);
-  Dialogs::Message(UpdateReportText(core.state.VersionText, lines->value(1)));
+  Dialogs::Message(UpdateReportText(core.Part<StartupState>().VersionText, lines->value(1)));
 }
 
 QString FirstRunLine() {
@@ -109,25 +110,26 @@ QString OfflineReminderText(const QString& nick) {
 
 void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()>& showCreationView) {
   EngineState& state = core.state;
+  StartupState& startup = core.Part<StartupState>();
   AuthorizeFirewall(kFirewallName, Paths::MeridaneExe(),
                     [&core](const QString& line) { core.log.Add(line); });
   // The main program is the one running: its version is the build's.
-  state.VersionText = GetFileVersionText(QString(), kVersionFormat);
+  startup.VersionText = GetFileVersionText(QString(), kVersionFormat);
   if (showCreationView) showCreationView();
   texts.ShowSuccess = 1;
   texts.ShowFailure = 1;
   state.NlpCount = 0;
-  state.UpdateFileCount = 0;
-  state.DownloadFinished = 0;
-  state.OptionsPanelOpen = 0;
+  startup.UpdateFileCount = 0;
+  startup.DownloadFinished = 0;
+  startup.OptionsPanelOpen = 0;
   state.Paused = 0;
-  state.OutputScrollBars = 0;
+  startup.OutputScrollBars = 0;
   core.settings.LoadMainConsoleSettings();
-  state.SilentUpdateCheck = Option(core, "CheckBox14") ? 1 : 0;
+  startup.SilentUpdateCheck = Option(core, "CheckBox14") ? 1 : 0;
   // The skin names are offered; no skin engine draws the windows, so the skin file itself is not read.
   core.settings.LoadSkinContent();
   MakeSecurityKey(core);
-  state.UpdateInfoAddress =
+  startup.UpdateInfoAddress =
       core.settings.Text(QStringLiteral("serverlink")) + QStringLiteral("/ServerFiles/Meta.dat");
   core.timers.SoftTerminator.start();
 }
@@ -143,10 +145,10 @@ void SoftTerminatorTimer(Core& core, StartupContext& context) {
 
   const QString firstRun = FirstRunLine();
   if (firstRun == SetupFile::kFirstRunFalse) {
-    core.state.FirstRun = false;
+    core.Part<StartupState>().FirstRun = false;
     core.timers.Timer2.start();
   } else if (firstRun == SetupFile::kFirstRunTrue) {
-    core.state.FirstRun = true;
+    core.Part<StartupState>().FirstRun = true;
     RunFirstRunCheck(core, context);
     QString error;
     if (!SetupFile::Write(SetupFile::kServiceActivated, SetupFile::kFirstRunFalse, &error)) FileError(error);
@@ -156,7 +158,7 @@ void SoftTerminatorTimer(Core& core, StartupContext& context) {
 
 void Timer2Timer(Core& core, StartupContext& context) {
   core.timers.Timer2.stop();
-  const bool firstRun = core.state.FirstRun;
+  const bool firstRun = core.Part<StartupState>().FirstRun;
   if (firstRun && context.view.showLanguageSelection) context.view.showLanguageSelection();
   core.timers.safety_checker.start();
   if (context.view.showReadyControls) context.view.showReadyControls();
@@ -177,7 +179,7 @@ void Timer2Timer(Core& core, StartupContext& context) {
 void Timer4Timer(Core& core, StartupContext& context) {
   core.timers.Timer4.stop();
   // While an update is being installed the console keeps its log view.
-  if (core.state.DownloadFinished) return;
+  if (core.Part<StartupState>().DownloadFinished) return;
   Seam::Call(core.seams.showLogView, false);
   if (context.view.showReadyControls) context.view.showReadyControls();
   Play(core, "ready.wav");
@@ -199,7 +201,7 @@ void ChooseLanguageMode(Core& core, OptionReactions& reactions, bool latvian) {
 }
 
 void MakeSecurityKey(Core& core) {
-  EngineState& state = core.state;
+  StartupState& state = core.Part<StartupState>();
   state.SecurityKeyA = DrawSecurityKeyNumber();
   state.SecurityKeyB = DrawSecurityKeyNumber();
   state.SecurityKeyC = DrawSecurityKeyNumber();

@@ -11,6 +11,9 @@
 #include "platform/query_component.h"
 
 #include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 class IrcClient;
 
@@ -30,4 +33,18 @@ struct Core {
 
   // True while the IRC client is connected.
   bool IrcConnected() const;
+
+  // State that a layer above the core owns (the IRC link's server values and channel status, the
+  // console's start-up values ...): made on first use and kept for the Core's life. The core knows
+  // none of these types; each owner defines its own and reaches it as core.Part<IrcState>().
+  template <typename T>
+  T& Part() const {
+    std::shared_ptr<void>& slot = parts_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
+ private:
+  // Made on first use, also through a const Core: the parts are not the Core's own value.
+  mutable std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The dialogue engine's working state: the queues, the current input, its classification, the
-// per-input result flags, the texts passed between stages and the per-user and per-channel lists.
-// One object lives for the whole run, owned by the console and handed to every subsystem.
+// per-input result flags, the texts passed between stages and the per-user lists. One object lives
+// in the Core for the whole run. State that one subsystem alone owns lives with it (the IRC link's
+// server values and channel status, the console's start-up values, the pending context-learning
+// choices) and is reached through Core::Part.
 
 #include <QString>
 #include <QStringList>
@@ -69,22 +71,6 @@ struct TLTimers {
   QString LastTalk;  // "hh:mm:ss"
 };
 
-// One pending choice of the context-learning dialogue.
-struct TKeyEvents {
-  QString UserKey;
-  QString EventType;  // "CONTEXT"
-  bool Active = false;
-  QString Command;
-  QString Question;
-};
-
-// The bot's status on one channel.
-struct TIsOp {
-  QString Channel;
-  int Op = 0;
-  int Voice = 0;
-};
-
 // Intelligent Mode: time of day of the last highlight / last public message on a channel.
 struct TLPRecord {
   QString Channel;
@@ -106,7 +92,29 @@ struct TTString {
   int Count = 0;
 };
 
-struct EngineState {
+// The per-input result flags: every one is 0 when a pass begins (ResetInputState assigns a fresh
+// PassFlags). A flag that must live past its pass belongs in EngineState instead.
+struct PassFlags {
+  int Answered = 0;
+  bool MatchedFromDatabase = false;
+  int Learned = 0;
+  int Erased = 0;
+  int ResponseTeachCommand = 0;
+  int CommandDone = 0;
+  int CreditsAnswered = 0;
+  int ContextKeywordFound = 0;
+  int RepetitionState = 0;
+  int EmptyInputHandled = 0;
+  int HighlightHandled = 0;
+  int AnswerOwnerHandled = 0;
+  int StopLonelyHandled = 0;
+  int StopMmasHandled = 0;
+  int ConverterHandled = 0;
+  int BotNickFound = 0;
+  int NickRemoved = 0;
+};
+
+struct EngineState : PassFlags {
   // Queues.
   QVector<TInput> InputQueue;
   QVector<TMMAS> MmasQueue;
@@ -141,24 +149,6 @@ struct EngineState {
   QString InterfaceTable;
   QString HourText, MinuteText, YearText, MonthText, DayText;
 
-  // Per-input result flags (0 when a pass begins).
-  int Answered = 0;
-  bool MatchedFromDatabase = false;
-  int Learned = 0;
-  int Erased = 0;
-  int ResponseTeachCommand = 0;
-  int CommandDone = 0;
-  int CreditsAnswered = 0;
-  int ContextKeywordFound = 0;
-  int RepetitionState = 0;
-  int EmptyInputHandled = 0;
-  int HighlightHandled = 0;
-  int AnswerOwnerHandled = 0;
-  int StopLonelyHandled = 0;
-  int StopMmasHandled = 0;
-  int ConverterHandled = 0;
-  int BotNickFound = 0;
-  int NickRemoved = 0;
   // Flags that their own stage clears when it starts.
   int HasLink = 0;
   int ExtendCommand = 0;
@@ -214,37 +204,14 @@ struct EngineState {
   // Pause state shared by the console and the IRC handlers.
   int Paused = 0;
 
-  // The console's start-up values: its version, the update check's mode and address, the first
-  // run, the confirmation key "A"n"B"n"C"n with its numbers, and the view flags set at creation.
-  QString VersionText;
-  int SilentUpdateCheck = 0;
-  QString UpdateInfoAddress;
-  bool FirstRun = false;
-  QString SecurityKey;
-  int SecurityKeyA = 0;
-  int SecurityKeyB = 0;
-  int SecurityKeyC = 0;
-  int OptionsPanelOpen = 0;
-  int OutputScrollBars = 0;
-  int UpdateFileCount = 0;
-  int DownloadFinished = 0;
-
   // Per-user and per-channel lists.
   // A deque, so that an entry found stays where it is while later entries are added.
   std::deque<TUserVariables> UserVariables;
   QVector<TLTimers> LonelyTimers;
-  QVector<TKeyEvents> KeyEvents;
-  QVector<TIsOp> ChannelStatusList;
   QVector<TLPRecord> HighlightTimes;
   QVector<TLPRecord3> PublicMessageTimes;
   QVector<TLPRecord2> AnsweredPhrases;
   QVector<TTString> SeenSubstitutions;
-
-  // The IRC server's 005 announcements (usual values until it makes them), read by the IRC handlers.
-  QString IrcChannelTypes = "#&";  // CHANTYPES
-  QString IrcStatusModes = "ov";   // PREFIX: modes that give a nick a status on a channel
-  QString IrcParamModes = "beIk";  // CHANMODES A and B: always take a parameter
-  QString IrcSetParamModes = "l";  // CHANMODES C: take a parameter only when set
 
   // The entry of a nick as received, created with every counter 0 the first time it is needed.
   TUserVariables& UserVariablesFor(const QString& nick) {

@@ -232,12 +232,12 @@ bool NothingAnswered(const DialoguePass& pass) {
 
 // ---- routes ----
 
-template <int EngineState::*Flag>
+template <auto Flag>
 PassRoute ReplyWhen(const DialoguePass& pass) {
   return pass.core.state.*Flag ? PassRoute::Reply : PassRoute::Next;
 }
 
-template <int EngineState::*Flag>
+template <auto Flag>
 PassRoute CloseWhen(const DialoguePass& pass) {
   return pass.core.state.*Flag ? PassRoute::Close : PassRoute::Next;
 }
@@ -408,23 +408,7 @@ void ResetInputState(Core& core) {
   s.OwnerKey = EncodeUserKey(core.settings.Text("ownersnick"));
   s.CurrentUserKey = EncodeUserKey(s.UserNick);
 
-  s.Answered = 0;
-  s.MatchedFromDatabase = false;
-  s.Learned = 0;
-  s.Erased = 0;
-  s.ResponseTeachCommand = 0;
-  s.CommandDone = 0;
-  s.CreditsAnswered = 0;
-  s.ContextKeywordFound = 0;
-  s.RepetitionState = 0;
-  s.EmptyInputHandled = 0;
-  s.HighlightHandled = 0;
-  s.AnswerOwnerHandled = 0;
-  s.StopLonelyHandled = 0;
-  s.StopMmasHandled = 0;
-  s.ConverterHandled = 0;
-  s.BotNickFound = 0;
-  s.NickRemoved = 0;
+  static_cast<PassFlags&>(s) = PassFlags{};
 
   s.PrivilegeLevel = 0;
   s.Category = "DEFAULT";

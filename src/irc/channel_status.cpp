@@ -1,6 +1,7 @@
 #include "irc/channel_status.h"
 
 #include "core/core.h"
+#include "irc/irc_state.h"
 #include "platform/time_source.h"
 
 namespace {
@@ -13,13 +14,13 @@ void LogStatus(Core& core, const char* what, const QString& channel) {
 
 }  // namespace
 
-TIsOp* FindChannelStatus(EngineState& state, const QString& channel) {
+TIsOp* FindChannelStatus(IrcState& state, const QString& channel) {
   for (TIsOp& entry : state.ChannelStatusList)
     if (entry.Channel.compare(channel, Qt::CaseInsensitive) == 0) return &entry;
   return nullptr;
 }
 
-TIsOp& ChannelStatusFor(EngineState& state, const QString& channel) {
+TIsOp& ChannelStatusFor(IrcState& state, const QString& channel) {
   if (TIsOp* entry = FindChannelStatus(state, channel)) return *entry;
   state.ChannelStatusList.append(TIsOp{channel, 0, 0});
   return state.ChannelStatusList.last();

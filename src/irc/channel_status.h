@@ -6,14 +6,14 @@
 #include <QString>
 
 struct Core;
-struct EngineState;
+struct IrcState;
 struct TIsOp;
 
 // The first entry of the channel, or null. IRC channel names ignore letter case, so does the lookup:
 // a user who writes to "#Chan" talks on the channel the server announced as "#chan".
-TIsOp* FindChannelStatus(EngineState& state, const QString& channel);
+TIsOp* FindChannelStatus(IrcState& state, const QString& channel);
 // The channel's entry, appended with Op 0 and Voice 0 when it is not listed yet.
-TIsOp& ChannelStatusFor(EngineState& state, const QString& channel);
+TIsOp& ChannelStatusFor(IrcState& state, const QString& channel);
 
 // Status changes of the bot, each logged in the additional console's log memo.
 void GotOperatorStatus(Core& core, TIsOp& entry);

@@ -4,6 +4,7 @@
 #include "dialogue/stages.h"
 #include "irc/guard_entry.h"
 #include "irc/irc_events.h"
+#include "irc/irc_state.h"
 #include "platform/codepage1257.h"
 #include "platform/irc/irc_client.h"
 #include "platform/shared_helpers.h"
@@ -51,7 +52,7 @@ void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, 
   const QString received = FoldToRepertoire(text);
 
   // The private verdict comes from this message's own target, whatever line came before it.
-  state.IsPrivateInput = IsChannelName(state, target) ? 0 : 1;
+  state.IsPrivateInput = IsChannelName(core.Part<IrcState>(), target) ? 0 : 1;
   state.Highlighted = 0;
   state.UserAddress = sender.Address();
   state.OriginalText = received;

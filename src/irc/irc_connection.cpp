@@ -4,6 +4,7 @@
 #include "core/user_key.h"
 #include "dialogue/stages.h"
 #include "irc/channel_registry.h"
+#include "irc/irc_state.h"
 #include "irc/irc_supervision.h"
 #include "irc/link_console.h"
 #include "irc/online_users.h"
@@ -133,7 +134,7 @@ void StopAI(Core& core) {
   Seam::Call(core.seams.setRunningControls, false);
   core.timers.Timer4.start();
   core.state.LonelyTimers.clear();
-  core.state.ChannelStatusList.clear();
+  core.Part<IrcState>().ChannelStatusList.clear();
 }
 
 void PrepareIrcEventText(Core& core, const QString& eventName, const QString& addresseeNick) {
@@ -155,7 +156,7 @@ void ircConnected(Core& core) {
 }
 
 void ircDisconnected(Core& core) {
-  core.state.ChannelStatusList.clear();
+  core.Part<IrcState>().ChannelStatusList.clear();
   core.timers.UptimeOnline.stop();
   Log(core, QStringLiteral("IRC server disconnected."));
   // Nobody is known to be online without a link; the next names replies fill the table again.

@@ -8,21 +8,16 @@
 #include "irc/channel_status.h"
 #include "irc/guard_entry.h"
 #include "irc/input_intake.h"
+#include "irc/irc_state.h"
 #include "irc/online_users_store.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/irc/irc_message.h"
 #include "platform/program_folder.h"
 #include "platform/shared_helpers.h"
+#include "teaching/teaching_state.h"
 
 namespace {
-
-constexpr int kISupport = 5;  // RPL_ISUPPORT
-
-// IRC nicks ignore letter case; the server may echo a nick in another case than it was typed.
-bool SameNick(const QString& a, const QString& b) {
-  return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // The status symbols a names list puts before a nick.
 const QString kNamesPrefixes = QStringLiteral("@+%~&");
@@ -31,8 +26,8 @@ void LogOnlineUsersChanged(Core& core) {
   if (core.settings.Box("CheckBox18")) core.log.Add("A.I. > Online user list information changed.");
 }
 
-void ResetServerSupport(EngineState& state) {
-  const EngineState usual;
+void ResetServerSupport(IrcState& state) {
+  const IrcState usual;
   state.IrcChannelTypes = usual.IrcChannelTypes;
   state.IrcStatusModes = usual.IrcStatusModes;
   state.IrcParamModes = usual.IrcParamModes;
@@ -41,7 +36,7 @@ void ResetServerSupport(EngineState& state) {
 
 // "CHANTYPES=#&", "PREFIX=(qaohv)~&@%+", "CHANMODES=beI,k,l,imnt" between the nick and the
 // closing text.
-void TakeServerSupport(EngineState& state, const IrcMessage& message) {
+void TakeServerSupport(IrcState& state, const IrcMessage& message) {
   const qsizetype end = message.hasTrailing ? message.params.size() - 1 : message.params.size();
   for (qsizetype i = 1; i < end; ++i) {
     const QString name = message.params[i].section('=', 0, 0).toUpper();
@@ -67,9 +62,9 @@ void IdentifyToNickServ(Core& core, IrcClient& client, const IrcMessage& message
 
 void TakeBotKicked(Core& core, const IrcMessage& message, const QString& ownNick) {
   if (message.params.size() < 2 || !SameNick(message.params[1], ownNick)) return;
-  TIsOp* entry = FindChannelStatus(core.state, message.params[0]);
+  TIsOp* entry = FindChannelStatus(core.Part<IrcState>(), message.params[0]);
   if (entry && entry->Op == 0) return;
-  if (!entry) entry = &ChannelStatusFor(core.state, message.params[0]);
+  if (!entry) entry = &ChannelStatusFor(core.Part<IrcState>(), message.params[0]);
   entry->Voice = 0;
   LostOperatorStatus(core, *entry);
 }
@@ -93,7 +88,7 @@ void TakeNamesReply(Core& core, const IrcMessage& message, const QString& ownNic
   const QStringList names = (message.params[3] + ' ').split(' ');
 
   if (ShowsOperator(names, ownNick)) {
-    TIsOp& entry = ChannelStatusFor(core.state, channel);
+    TIsOp& entry = ChannelStatusFor(core.Part<IrcState>(), channel);
     if (entry.Op == 0) GotOperatorStatus(core, entry);
   }
 
@@ -110,7 +105,7 @@ void TakeNamesReply(Core& core, const IrcMessage& message, const QString& ownNic
 
 // A channel MODE line, read change by change with the parameters each mode takes on this server.
 void TakeModeChange(Core& core, const IrcMessage& message, const QString& ownNick) {
-  EngineState& state = core.state;
+  IrcState& state = core.Part<IrcState>();
   if (message.params.size() < 2 || !IsChannelName(state, message.params[0])) return;
   const QString channel = message.params[0];
   QChar sign = '+';
@@ -160,12 +155,12 @@ void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, 
   for (TMMAS& answer : state.MmasQueue) {
     if (answer.UserKey != oldKey) continue;
     answer.UserKey = newKey;
-    if (!IsChannelName(state, answer.Target)) answer.Target = newNick;
+    if (!IsChannelName(core.Part<IrcState>(), answer.Target)) answer.Target = newNick;
   }
   // A running answer keeps its turn under the new key.
   for (QString& key : state.MmasStartOrder)
     if (key == oldKey) key = newKey;
-  for (TKeyEvents& event : state.KeyEvents)
+  for (TKeyEvents& event : core.Part<TeachingState>().KeyEvents)
     if (event.UserKey == oldKey) event.UserKey = newKey;
 }
 
@@ -174,13 +169,13 @@ void RenameInTables(Core& core, const QString& newNick, const QString& oldKey, c
   std::optional<MmasRow> row = FindMmasRow(core.db, oldKey);
   if (!row) return;
   row->user = newKey;
-  if (!IsChannelName(core.state, row->channel)) row->channel = newNick;
+  if (!IsChannelName(core.Part<IrcState>(), row->channel)) row->channel = newNick;
   RewriteMmasRow(core.db, *row);
 }
 
 }  // namespace
 
-bool IsChannelName(const EngineState& state, const QString& target) {
+bool IsChannelName(const IrcState& state, const QString& target) {
   return !target.isEmpty() && state.IrcChannelTypes.contains(target[0]);
 }
 
@@ -194,8 +189,8 @@ void ircReceive(Core& core, IrcClient& client, const QString& line) {
 
   const IrcMessage message = ParseIrcLine(line);
   const QString ownNick = client.CurrentNick();
-  if (message.Numeric() == IrcNumeric::Welcome) ResetServerSupport(core.state);
-  if (message.Numeric() == kISupport) TakeServerSupport(core.state, message);
+  if (message.Numeric() == IrcNumeric::Welcome) ResetServerSupport(core.Part<IrcState>());
+  if (message.Numeric() == IrcNumeric::ISupport) TakeServerSupport(core.Part<IrcState>(), message);
 
   if (message.command == "NOTICE")
     IdentifyToNickServ(core, client, message);
@@ -207,7 +202,7 @@ void ircReceive(Core& core, IrcClient& client, const QString& line) {
     TakeModeChange(core, message, ownNick);
 
   core.state.IsPrivateInput =
-      message.command == "PRIVMSG" && IsChannelName(core.state, message.Param(0)) ? 0 : 1;
+      message.command == "PRIVMSG" && IsChannelName(core.Part<IrcState>(), message.Param(0)) ? 0 : 1;
 }
 
 void ircMessage(Core& core, const IrcUser& user, const QString& target, const QString& text) {
@@ -279,44 +274,39 @@ void ircInvite(Core& core, IrcClient& client, const QString& channel) {
 
 void InstallIrcEventHandlers(Core& core, IrcClient& client) {
   IrcClient* irc = &client;
-  QObject::connect(irc, &IrcClient::Received, irc, [&core, irc](const QString& line) {
-    Platform::Guarded("ircReceive", [&] { ircReceive(core, *irc, line); });
-  });
-  QObject::connect(irc, &IrcClient::MessageReceived, irc,
-                   [&core](const IrcUser& user, const QString& target, const QString& text) {
-                     Platform::Guarded("ircMessage", [&] { ircMessage(core, user, target, text); });
-                   });
-  QObject::connect(irc, &IrcClient::ActionReceived, irc,
-                   [&core](const IrcUser& user, const QString& target, const QString& text) {
-                     Platform::Guarded("ircAction", [&] { ircAction(core, user, target, text); });
-                   });
-  QObject::connect(irc, &IrcClient::UserJoined, irc, [&core](const IrcUser& user, const QString& channel) {
-    Platform::Guarded("ircJoin", [&] { ircJoin(core, user, channel); });
-  });
-  QObject::connect(irc, &IrcClient::UserParted, irc,
-                   [&core](const IrcUser& user, const QString& channel, const QString&) {
-                     Platform::Guarded("ircPart", [&] { ircPart(core, user, channel); });
-                   });
-  QObject::connect(irc, &IrcClient::UserKicked, irc,
-                   [&core](const IrcUser&, const QString& channel, const QString& nick, const QString&) {
-                     Platform::Guarded("ircUserKicked", [&] { ircUserKicked(core, channel, nick); });
-                   });
-  QObject::connect(irc, &IrcClient::UserQuit, irc, [&core](const IrcUser& user, const QString&) {
-    Platform::Guarded("ircQuit", [&] { ircQuit(core, user); });
-  });
-  QObject::connect(irc, &IrcClient::NickChanged, irc, [&core](const IrcUser& user, const QString& newNick) {
-    Platform::Guarded("ircNickChange", [&] { ircNickChange(core, user, newNick); });
-  });
-  QObject::connect(irc, &IrcClient::Parted, irc, [&core](const QString& channel) {
-    Platform::Guarded("ircParted", [&] { ircParted(core, channel); });
-  });
-  QObject::connect(irc, &IrcClient::Kicked, irc,
-                   [&core, irc](const IrcUser&, const QString& channel, const QString&) {
-                     Platform::Guarded("ircKicked", [&] { ircKicked(core, *irc, channel); });
-                   });
-  QObject::connect(irc, &IrcClient::Invited, irc, [&core, irc](const IrcUser&, const QString& channel) {
-    Platform::Guarded("ircInvite", [&] { ircInvite(core, *irc, channel); });
-  });
+  // Each handler runs behind the handler error guard under its own name; the connections end with
+  // the client.
+  auto on = [irc](auto signal, const char* name, auto handler) {
+    QObject::connect(irc, signal, irc, [name, handler](const auto&... args) {
+      Platform::Guarded(name, [&] { handler(args...); });
+    });
+  };
+  on(&IrcClient::Received, "ircReceive",
+     [&core, irc](const QString& line) { ircReceive(core, *irc, line); });
+  on(&IrcClient::MessageReceived, "ircMessage",
+     [&core](const IrcUser& user, const QString& target, const QString& text) {
+       ircMessage(core, user, target, text);
+     });
+  on(&IrcClient::ActionReceived, "ircAction",
+     [&core](const IrcUser& user, const QString& target, const QString& text) {
+       ircAction(core, user, target, text);
+     });
+  on(&IrcClient::UserJoined, "ircJoin",
+     [&core](const IrcUser& user, const QString& channel) { ircJoin(core, user, channel); });
+  on(&IrcClient::UserParted, "ircPart",
+     [&core](const IrcUser& user, const QString& channel, const QString&) { ircPart(core, user, channel); });
+  on(&IrcClient::UserKicked, "ircUserKicked",
+     [&core](const IrcUser&, const QString& channel, const QString& nick, const QString&) {
+       ircUserKicked(core, channel, nick);
+     });
+  on(&IrcClient::UserQuit, "ircQuit", [&core](const IrcUser& user, const QString&) { ircQuit(core, user); });
+  on(&IrcClient::NickChanged, "ircNickChange",
+     [&core](const IrcUser& user, const QString& newNick) { ircNickChange(core, user, newNick); });
+  on(&IrcClient::Parted, "ircParted", [&core](const QString& channel) { ircParted(core, channel); });
+  on(&IrcClient::Kicked, "ircKicked",
+     [&core, irc](const IrcUser&, const QString& channel, const QString&) { ircKicked(core, *irc, channel); });
+  on(&IrcClient::Invited, "ircInvite",
+     [&core, irc](const IrcUser&, const QString& channel) { ircInvite(core, *irc, channel); });
 }
 
 void InstallIrcEventHandlers(Core& core) {

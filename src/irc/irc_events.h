@@ -10,7 +10,7 @@
 
 class IrcClient;
 struct Core;
-struct EngineState;
+struct IrcState;
 struct IrcUser;
 
 // Every received line, before its parsed event.
@@ -39,4 +39,4 @@ void InstallIrcEventHandlers(Core& core);
 void FlashTrayIcon(Core& core, const QString& iconFile);
 
 // Whether a message target names a channel: it opens with one of the server's channel prefixes.
-bool IsChannelName(const EngineState& state, const QString& target);
+bool IsChannelName(const IrcState& state, const QString& target);

@@ -15,6 +15,7 @@
 #include "console/forms/main_console.h"
 #include "console/forms/program_seams.h"
 #include "console/startup_chain.h"
+#include "console/startup_state.h"
 #include "core/core.h"
 #include "settings_test_support.h"
 
@@ -104,10 +105,10 @@ TEST_F(MainConsoleTest, TheBotControlsFollowTheStartAndThePauseButtonToggles) {
 }
 
 TEST_F(MainConsoleTest, TheConfirmationKeyIsShownOnTheCleanupPageWithAnEmptyField) {
-  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.state.SecurityKey);
+  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<StartupState>().SecurityKey);
   Control<QLineEdit>("Edit1")->setText("A10B11C12");
   MakeSecurityKey(core);
-  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.state.SecurityKey);
+  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<StartupState>().SecurityKey);
   EXPECT_TRUE(Control<QLineEdit>("Edit1")->text().isEmpty());
 }
 

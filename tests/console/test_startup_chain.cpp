@@ -12,6 +12,7 @@
 #include "console/option_reactions.h"
 #include "console/setup_file.h"
 #include "console/startup_chain.h"
+#include "console/startup_state.h"
 #include "fixtures/core_fixture.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
@@ -114,15 +115,15 @@ TEST_F(StartupChainTest, CreationPreparesTheStartAndEnablesSoftTerminator) {
   texts.ShowSuccess = 0;
   Create();
   EXPECT_TRUE(core.log.Lines().value(0).startsWith("A.I. > Firewall authorisation is not needed"));
-  EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$").match(core.state.VersionText).hasMatch())
-      << core.state.VersionText.toStdString();
+  EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$").match(core.Part<StartupState>().VersionText).hasMatch())
+      << core.Part<StartupState>().VersionText.toStdString();
   EXPECT_EQ(events, QStringList{"creation view"});
   EXPECT_EQ(texts.ShowSuccess, 1);
   EXPECT_EQ(texts.ShowFailure, 1);
-  EXPECT_EQ(core.state.SilentUpdateCheck, 1);
-  EXPECT_EQ(core.state.UpdateInfoAddress, "http://update.example/ServerFiles/Meta.dat");
+  EXPECT_EQ(core.Part<StartupState>().SilentUpdateCheck, 1);
+  EXPECT_EQ(core.Part<StartupState>().UpdateInfoAddress, "http://update.example/ServerFiles/Meta.dat");
   ASSERT_EQ(keyCaptions.size(), 1);
-  EXPECT_EQ(keyCaptions.first(), "Security Key: " + core.state.SecurityKey);
+  EXPECT_EQ(keyCaptions.first(), "Security Key: " + core.Part<StartupState>().SecurityKey);
   EXPECT_TRUE(core.timers.SoftTerminator.isActive());
   EXPECT_FALSE(core.timers.Timer2.isActive());
 }
@@ -141,7 +142,7 @@ TEST_F(StartupChainTest, AnInstalledUpdateIsReportedOnlyWithoutAutomaticUpdates)
     SettingsFolderTest::WriteLines(Paths::UpdateDat(), {"TELV3", "B17", "restart"});
     WriteOptions({{kUpdateInstalledLine, "1"}, {kAutomaticUpdatesLine, c.automaticUpdates}});
     RunChain();
-    const QString report = "T.E.L.V™ successfully updated to version No. " + core.state.VersionText + ".B17.";
+    const QString report = "T.E.L.V™ successfully updated to version No. " + core.Part<StartupState>().VersionText + ".B17.";
     EXPECT_EQ(dialogs.Texts().contains(report), c.reported) << dialogs.Texts().join(" | ").toStdString();
     EXPECT_EQ(OptionsLine(kUpdateInstalledLine), "0");
     EXPECT_FALSE(core.settings.UpdateInstalled());
@@ -167,7 +168,7 @@ TEST_F(StartupChainTest, AnswersCutOffAtTheLastEndCountAsFinished) {
   EXPECT_TRUE(core.DbReady);
   EXPECT_EQ(Column("SELECT finished FROM mmas ORDER BY user"), (QStringList{"YES", "YES"}));
   EXPECT_TRUE(core.timers.Timer2.isActive());
-  EXPECT_FALSE(core.state.FirstRun);
+  EXPECT_FALSE(core.Part<StartupState>().FirstRun);
 }
 
 TEST_F(StartupChainTest, WithoutTheBrainTheProgramEndsBeforeAnythingElse) {
@@ -191,7 +192,7 @@ TEST_F(StartupChainTest, TheFirstRunChecksTheBrainAndWaitsForTheLanguageChoice) 
   Create();
   SoftTerminatorTimer(core, context);
 
-  EXPECT_TRUE(core.state.FirstRun);
+  EXPECT_TRUE(core.Part<StartupState>().FirstRun);
   EXPECT_EQ(texts.StatusText, kCheckingDatabaseStatus);
   // Hidden consoles, the please-wait window over the check and repair, the consoles back.
   EXPECT_EQ(windows.events.mid(0, 3), (QStringList{"dialog:" + kFirstRunCheckText, "hide", "show"}))
@@ -269,7 +270,7 @@ TEST_F(StartupChainTest, Timer2EnablesTheUpdateCheckByItsRule) {
     core.settings.SetBox("CheckBox19", c.automaticStartup);
     core.settings.SetBox("CheckBox14", c.automaticUpdates);
     core.settings.SetUpdateInstalled(c.updateInstalled);
-    core.state.FirstRun = c.firstRun;
+    core.Part<StartupState>().FirstRun = c.firstRun;
     Timer2Timer(core, context);
     EXPECT_EQ(core.timers.Timer5.isActive(), c.timer5);
     EXPECT_FALSE(core.settings.UpdateInstalled());
@@ -343,9 +344,9 @@ TEST_F(StartupChainTest, TheConfirmationKeyNumbersLieFrom10To98) {
   int highest = 0;
   for (int draw = 0; draw < 3000; ++draw) {
     MakeSecurityKey(core);
-    const QRegularExpressionMatch match = form.match(core.state.SecurityKey);
-    ASSERT_TRUE(match.hasMatch()) << core.state.SecurityKey.toStdString();
-    const int numbers[] = {core.state.SecurityKeyA, core.state.SecurityKeyB, core.state.SecurityKeyC};
+    const QRegularExpressionMatch match = form.match(core.Part<StartupState>().SecurityKey);
+    ASSERT_TRUE(match.hasMatch()) << core.Part<StartupState>().SecurityKey.toStdString();
+    const int numbers[] = {core.Part<StartupState>().SecurityKeyA, core.Part<StartupState>().SecurityKeyB, core.Part<StartupState>().SecurityKeyC};
     for (int i = 0; i < 3; ++i) {
       ASSERT_EQ(match.captured(i + 1).toInt(), numbers[i]);
       lowest = qMin(lowest, numbers[i]);
@@ -354,7 +355,7 @@ TEST_F(StartupChainTest, TheConfirmationKeyNumbersLieFrom10To98) {
   }
   EXPECT_EQ(lowest, 10);
   EXPECT_EQ(highest, 98);
-  EXPECT_EQ(keyCaptions.last(), "Security Key: " + core.state.SecurityKey);
+  EXPECT_EQ(keyCaptions.last(), "Security Key: " + core.Part<StartupState>().SecurityKey);
 }
 
 class LanguageSelectionTest : public StartupChainTest {
@@ -420,7 +421,7 @@ TEST_F(StartupChainTest, TheIdleViewComesBackAfterAStopUnlessAnUpdateIsBeingInst
 
   views.clear();
   events.clear();
-  core.state.DownloadFinished = 1;
+  core.Part<StartupState>().DownloadFinished = 1;
   Timer4Timer(core, context);
   EXPECT_TRUE(views.isEmpty());
   EXPECT_FALSE(events.contains("ready controls"));

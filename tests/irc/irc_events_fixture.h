@@ -9,6 +9,7 @@
 
 #include "core/core.h"
 #include "irc/irc_events.h"
+#include "irc/irc_state.h"
 #include "irc/irc_test_support.h"
 #include "irc/scripted_irc_server.h"
 #include "platform/irc/irc_client.h"
@@ -178,7 +179,7 @@ class IrcEventsTest : public CoreTest {
   }
 
   const TIsOp* Status(const QString& channel) const {
-    for (const TIsOp& entry : core.state.ChannelStatusList)
+    for (const TIsOp& entry : core.Part<IrcState>().ChannelStatusList)
       if (entry.Channel == channel) return &entry;
     return nullptr;
   }

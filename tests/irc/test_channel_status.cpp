@@ -1,5 +1,6 @@
 #include "irc/channel_status.h"
 #include "irc/irc_events_fixture.h"
+#include "irc/irc_state.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_F(IrcEventsTest, ModeLinesChangeTheStatusOnlyWhenTheyNameTheBot) {
     EXPECT_EQ(status->Op, step.op) << step.modes.toStdString();
     EXPECT_EQ(status->Voice, step.voice) << step.modes.toStdString();
   }
-  EXPECT_EQ(core.state.ChannelStatusList.size(), 1);
+  EXPECT_EQ(core.Part<IrcState>().ChannelStatusList.size(), 1);
   EXPECT_TRUE(core.log.AdditionalLines().contains("A.I. > Lost voice status on channel " + channel +
                                                   " at 13:14:15."));
 }
@@ -132,12 +133,12 @@ TEST_F(IrcEventsTest, AKickOfTheBotTakesItsStatusAndItRejoinsWhenAllowed) {
 }
 
 TEST_F(IrcEventsTest, ChannelStatusLookupIgnoresLetterCase) {
-  TIsOp& entry = ChannelStatusFor(core.state, "#Meridane");
+  TIsOp& entry = ChannelStatusFor(core.Part<IrcState>(), "#Meridane");
   entry.Op = 1;
-  EXPECT_EQ(FindChannelStatus(core.state, "#MERIDANE"), &entry);
-  EXPECT_EQ(&ChannelStatusFor(core.state, "#meridane"), &entry);
-  EXPECT_EQ(core.state.ChannelStatusList.size(), 1);
-  EXPECT_EQ(FindChannelStatus(core.state, "#other"), nullptr);
+  EXPECT_EQ(FindChannelStatus(core.Part<IrcState>(), "#MERIDANE"), &entry);
+  EXPECT_EQ(&ChannelStatusFor(core.Part<IrcState>(), "#meridane"), &entry);
+  EXPECT_EQ(core.Part<IrcState>().ChannelStatusList.size(), 1);
+  EXPECT_EQ(FindChannelStatus(core.Part<IrcState>(), "#other"), nullptr);
 }
 
 }  // namespace

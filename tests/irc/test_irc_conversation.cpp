@@ -5,6 +5,7 @@
 #include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"
 #include "irc/irc_link_fixture.h"
+#include "irc/irc_state.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ class IrcConversationTest : public IrcLinkTest {
   }
 
   int BotOperatorOn(const QString& channel) const {
-    for (const TIsOp& entry : core.state.ChannelStatusList)
+    for (const TIsOp& entry : core.Part<IrcState>().ChannelStatusList)
       if (entry.Channel == channel) return entry.Op;
     return -1;
   }

@@ -1,5 +1,6 @@
 #include "irc/input_intake.h"
 #include "irc/irc_events_fixture.h"
+#include "irc/irc_state.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST_F(IrcEventsTest, ChannelPrefixesAreTheOnesTheServerAnnounced) {
     for (const QString& token : ParseIrcLine(line).params)
       if (token.startsWith("CHANTYPES=")) announced = token.mid(10);
   ASSERT_FALSE(announced.isEmpty());
-  EXPECT_EQ(core.state.IrcChannelTypes, announced);
+  EXPECT_EQ(core.Part<IrcState>().IrcChannelTypes, announced);
 
   ircReceive(core, *bot, ":irc.test.local 005 " + botNick + " CHANTYPES=! :are supported by this server");
   const IrcUser al{"al", "a", "h"};
@@ -255,7 +256,7 @@ TEST_F(IrcEventsTest, ChannelPrefixesAreTheOnesTheServerAnnounced) {
 
   // A new registration starts from the usual prefixes until the server says otherwise.
   ircReceive(core, *bot, ":irc.test.local 001 " + botNick + " :Welcome");
-  EXPECT_EQ(core.state.IrcChannelTypes, "#&");
+  EXPECT_EQ(core.Part<IrcState>().IrcChannelTypes, "#&");
 }
 
 }  // namespace

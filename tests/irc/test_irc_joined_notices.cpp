@@ -2,6 +2,7 @@
 // balloon and the test-mode notice queued into the channel.
 
 #include "irc/irc_connection.h"
+#include "irc/irc_state.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
 
@@ -119,11 +120,11 @@ TEST_F(JoinedTest, ThePingIsAnsweredInTheLogOnlyWithDetails) {
 }
 
 TEST_F(JoinedTest, LosingTheLinkClearsTheBotsStatusAndTheOnlineUsers) {
-  core.state.ChannelStatusList.append(TIsOp{"#home", 1, 1});
+  core.Part<IrcState>().ChannelStatusList.append(TIsOp{"#home", 1, 1});
   core.timers.UptimeOnline.start(1000);
   Sql("INSERT INTO users_online (user, channel) VALUES (?, ?)", {"someone", "#home"});
   ircDisconnected(core);
-  EXPECT_TRUE(core.state.ChannelStatusList.isEmpty());
+  EXPECT_TRUE(core.Part<IrcState>().ChannelStatusList.isEmpty());
   EXPECT_FALSE(core.timers.UptimeOnline.isActive());
   EXPECT_EQ(core.log.Lines(), QStringList({"A.I. > IRC server disconnected."}));
   EXPECT_TRUE(Column("SELECT user FROM users_online").isEmpty());

@@ -1,5 +1,6 @@
 #include "core/user_key.h"
 #include "irc/irc_events_fixture.h"
+#include "teaching/teaching_state.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   s.MmasQueue = {TMMAS{oldKey, "A#B", oldNick, 3}, TMMAS{oldKey, "C", channel, 1},
                  TMMAS{otherKey, "D", other, 3}};
   s.MmasStartOrder = {otherKey, oldKey};
-  s.KeyEvents = {TKeyEvents{oldKey, "CONTEXT", true, "", ""}, TKeyEvents{otherKey, "CONTEXT", true, "", ""}};
+  core.Part<TeachingState>().KeyEvents = {TKeyEvents{oldKey, "CONTEXT", true, "", ""}, TKeyEvents{otherKey, "CONTEXT", true, "", ""}};
   for (const QString& key : {oldKey, otherKey}) {
     Sql("INSERT INTO lastphrase_ai (user, phrase) VALUES (?, 'ZODOZADE MERIDANE')", {key});
     Sql("INSERT INTO lastphrase_user (user, phrase) VALUES (?, 'ZODOZADE MERIDANE')", {key});
@@ -57,8 +58,8 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   EXPECT_EQ(s.MmasQueue[1].Target, channel);
   EXPECT_EQ(s.MmasQueue[2].UserKey, otherKey);
   EXPECT_EQ(s.MmasStartOrder, (QStringList{otherKey, newKey}));
-  EXPECT_EQ(s.KeyEvents[0].UserKey, newKey);
-  EXPECT_EQ(s.KeyEvents[1].UserKey, otherKey);
+  EXPECT_EQ(core.Part<TeachingState>().KeyEvents[0].UserKey, newKey);
+  EXPECT_EQ(core.Part<TeachingState>().KeyEvents[1].UserKey, otherKey);
 
   for (const char* table : {"users_online", "lastphrase_ai", "lastphrase_user"}) {
     QStringList expected = {newKey, otherKey};

@@ -1,6 +1,7 @@
 // Stopping the bot, and the texts of its quit and kick lines.
 
 #include "irc/irc_link_fixture.h"
+#include "irc/irc_state.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class StopAITest : public IrcLinkTest {
 
   void FillStateToEmpty() {
     core.state.LonelyTimers.append(TLTimers{1, "#home", "someone", "10:00:00"});
-    core.state.ChannelStatusList.append(TIsOp{"#home", 1, 0});
+    core.Part<IrcState>().ChannelStatusList.append(TIsOp{"#home", 1, 0});
     Sql("INSERT INTO users_online (user, channel) VALUES (?, ?)", {"someone", "#home"});
   }
 };
@@ -54,7 +55,7 @@ TEST_F(StopAITest, QuitsWithTheEventTextAndLeavesTheBotStopped) {
   EXPECT_EQ(controls.last(), false);
   EXPECT_TRUE(Column("SELECT user FROM users_online").isEmpty());
   EXPECT_TRUE(core.state.LonelyTimers.isEmpty());
-  EXPECT_TRUE(core.state.ChannelStatusList.isEmpty());
+  EXPECT_TRUE(core.Part<IrcState>().ChannelStatusList.isEmpty());
   EXPECT_TRUE(LogHas("A.I. > IRC server disconnected."));
 }
 
@@ -68,7 +69,7 @@ TEST_F(StopAITest, WhileOfflineItSendsNothingButStillResetsTheConsole) {
   EXPECT_EQ(controls, QList<bool>({false}));
   EXPECT_TRUE(Column("SELECT user FROM users_online").isEmpty());
   EXPECT_TRUE(core.state.LonelyTimers.isEmpty());
-  EXPECT_TRUE(core.state.ChannelStatusList.isEmpty());
+  EXPECT_TRUE(core.Part<IrcState>().ChannelStatusList.isEmpty());
 }
 
 TEST_F(StopAITest, TheEventTextLosesItsSystemMark) {

@@ -10,6 +10,7 @@
 #include "console/forms/console_tray.h"
 #include "console/forms/option_binding.h"
 #include "console/startup_chain.h"
+#include "console/startup_state.h"
 #include "core/core.h"
 #include "irc/irc_connection.h"
 #include "platform/error_guard.h"
@@ -160,8 +161,8 @@ void TForm1::Button3Click() { Platform::Guarded("Button3Click", [this] { PauseOr
 
 // The options panel opens under the console and closes again.
 void TForm1::Button1Click() {
-  const bool open = core_.state.OptionsPanelOpen == 0;
+  const bool open = core_.Part<StartupState>().OptionsPanelOpen == 0;
   ui->panell->setVisible(open);
   ui->Button1->setText(open ? QStringLiteral("<-") : QStringLiteral("->"));
-  core_.state.OptionsPanelOpen = open ? 1 : 0;
+  core_.Part<StartupState>().OptionsPanelOpen = open ? 1 : 0;
 }

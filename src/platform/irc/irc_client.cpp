@@ -118,10 +118,6 @@ namespace {
 
 IrcUser SenderOf(const IrcMessage& m) { return IrcUser{m.nick, m.user, m.host}; }
 
-bool SameNick(const QString& a, const QString& b) {
-  return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 using Handler = void (*)(IrcClient&, const IrcMessage&, const QString& ownNick);
 
 // One handler per command; each checks the parameters it needs, so a short line raises nothing.

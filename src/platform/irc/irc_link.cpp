@@ -178,5 +178,5 @@ void IrcLink::AnswerCtcp(const IrcMessage& msg) {
 }
 
 bool IrcLink::IsOwnNick(const QString& nick) const {
-  return !nick.isEmpty() && nick.compare(nick_, Qt::CaseInsensitive) == 0;
+  return SameNick(nick, nick_);
 }

@@ -67,6 +67,10 @@ void SplitPrefix(IrcMessage& msg) {
 
 }  // namespace
 
+bool SameNick(const QString& a, const QString& b) {
+  return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 int IrcMessage::Numeric() const {
   if (command.size() != 3) return -1;
   int code = 0;

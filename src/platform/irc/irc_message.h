@@ -15,6 +15,7 @@
 // Numeric replies the client and the bot act on.
 namespace IrcNumeric {
 constexpr int Welcome = 1;               // RPL_WELCOME: registration is complete
+constexpr int ISupport = 5;              // RPL_ISUPPORT: the server's names and modes
 constexpr int ChannelModeIs = 324;       // RPL_CHANNELMODEIS: answer to the MODE query
 constexpr int NamReply = 353;            // RPL_NAMREPLY
 constexpr int EndOfNames = 366;          // RPL_ENDOFNAMES
@@ -22,6 +23,10 @@ constexpr int ErroneousNickname = 432;   // ERR_ERRONEUSNICKNAME
 constexpr int NicknameInUse = 433;       // ERR_NICKNAMEINUSE
 constexpr int UnavailableResource = 437; // ERR_UNAVAILRESOURCE
 }  // namespace IrcNumeric
+
+// IRC nicks ignore letter case; a server may echo a nick in another case than it was typed.
+// An empty nick is nobody's.
+bool SameNick(const QString& a, const QString& b);
 
 struct IrcMessage {
   QString raw;      // the decoded line without its CR/LF
