@@ -1,6 +1,5 @@
 #include "console/script_file.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace ScriptFile {

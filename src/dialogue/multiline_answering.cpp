@@ -7,7 +7,6 @@
 #include "dialogue/output_delivery.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
-#include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 

@@ -4,7 +4,6 @@
 // users. Every value from the text reaches the server bound.
 
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
 #include <array>

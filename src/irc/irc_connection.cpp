@@ -10,7 +10,6 @@
 #include "irc/online_users.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
-#include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 
 #include <optional>
