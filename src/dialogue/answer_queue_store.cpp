@@ -50,21 +50,3 @@ void FinishAllMmasRows(MySQL& db) {
   db.Execute("UPDATE `mmas` SET `finished` = REPLACE(`finished`, ?, ?)",
              {QStringLiteral("NO"), QStringLiteral("YES")});
 }
-
-std::optional<int> FindOutputContextRow(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT `index` FROM `lastphrase_ai` WHERE `user` = ? ORDER BY `index` LIMIT 1",
-               {userKey}))
-    return std::nullopt;
-  return db.Int("index");
-}
-
-void RewriteOutputContext(MySQL& db, int index, const QString& userKey, const QString& phrase) {
-  db.Execute("UPDATE `lastphrase_ai` SET `user` = ?, `phrase` = ? WHERE `index` = ?",
-             {userKey, phrase, index});
-}
-
-void InsertOutputContext(MySQL& db, const QString& userKey, const QString& phrase) {
-  db.Execute("INSERT INTO `lastphrase_ai` (`user`, `phrase`, `unanswered`, `answered`, "
-             "`dialogcount`, `unknowns`) VALUES (?, ?, 0, 0, 0, 0)",
-             {userKey, phrase});
-}

@@ -1,6 +1,6 @@
 #pragma once
-// Statements of the answer queue: the users' `mmas` rows and the bot's last phrase to each user in
-// `lastphrase_ai`. Every value travels bound; a failing statement throws DbError.
+// Statements of the answer queue: the users' `mmas` rows. Every value travels bound; a failing
+// statement throws DbError.
 
 #include <QString>
 #include <QVector>
@@ -30,10 +30,3 @@ void RewriteMmasRow(MySQL& db, const MmasRow& row);
 void InsertMmasRow(MySQL& db, const MmasRow& row);
 // Every row still being sent counts as finished (an answer cut off when the program last ended).
 void FinishAllMmasRows(MySQL& db);
-
-// `lastphrase_ai`: the `index` of the user key's first row, if any.
-std::optional<int> FindOutputContextRow(MySQL& db, const QString& userKey);
-// Sets `user` and `phrase` of the row with this `index`; the counters stay.
-void RewriteOutputContext(MySQL& db, int index, const QString& userKey, const QString& phrase);
-// A new row with the phrase and every counter 0.
-void InsertOutputContext(MySQL& db, const QString& userKey, const QString& phrase);

@@ -1,5 +1,6 @@
 #include "dialogue/answer_search.h"
 
+#include "brain/last_phrase_store.h"
 #include "core/core.h"
 #include "dialogue/interface_store.h"
 #include "platform/shared_helpers.h"

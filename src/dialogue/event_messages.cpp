@@ -1,6 +1,7 @@
 // Canned replies: an event name becomes one of the owner's texts for it, drawn at random and not the
 // text the bot said to the user last; and the training hints sent to users who asked for them.
 
+#include "brain/last_phrase_store.h"
 #include "core/core.h"
 #include "dialogue/stages.h"
 #include "platform/irc/irc_client.h"
@@ -47,13 +48,6 @@ QStringList DrawEventMessages(Core& core, const QString& eventName) {
   return messages;
 }
 
-// The text the bot last said to the user; nothing when the user has no row.
-std::optional<QString> ReadLastPhraseAi(Core& core, const QString& userKey) {
-  if (!core.db.Open("SELECT phrase FROM lastphrase_ai WHERE user = ? LIMIT 1", {userKey}))
-    return std::nullopt;
-  return core.db.Text("phrase");
-}
-
 std::optional<QString> ReadEaseTeaching(Core& core, const QString& userKey) {
   if (!core.db.Open("SELECT ease_teaching FROM users_options WHERE user = ? LIMIT 1", {userKey}))
     return std::nullopt;
@@ -87,9 +81,10 @@ void SelectEventMessage(Core& core) {
   core.log.Add("A.I. > Set custom system message.");
   if (messages.size() < 2) return;
 
-  const std::optional<QString> lastPhrase = ReadLastPhraseAi(core, s.CurrentUserKey);
-  if (!lastPhrase) return;
-  const QString said = Fold(*lastPhrase).toUpper();
+  // The text the bot last said to the user.
+  const std::optional<AiLastPhrase> last = FindAiLastPhrase(core.db, s.CurrentUserKey);
+  if (!last) return;
+  const QString said = Fold(last->phrase).toUpper();
   if (s.ResponseText.toUpper() != said) return;
   // Drawn again among the other messages, in the same random order; when every message reads as
   // the one just said, that one stands rather than drawing forever.

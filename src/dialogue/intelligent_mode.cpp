@@ -1,5 +1,6 @@
 #include "dialogue/intelligent_mode.h"
 
+#include "brain/online_users_store.h"
 #include "core/core.h"
 #include "platform/time_source.h"
 
@@ -9,11 +10,6 @@
 namespace {
 
 const QString kEmptyPhrase = "ZODOZADE MERIDANE";
-
-int CountChannelUsers(MySQL& db, const QString& channel) {
-  db.Open("SELECT COUNT(*) AS users FROM users_online WHERE channel = ?", {channel});
-  return db.Int("users");
-}
 
 // The edit fields are read as whole numbers each time they are used; anything else is the same
 // conversion error the handler's guard reports.

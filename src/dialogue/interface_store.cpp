@@ -237,33 +237,3 @@ std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search) {
   if (holding.isEmpty()) return std::nullopt;
   return RunAdm(db, table, search, false, true, holding.size() > kMostCandidates ? nullptr : &holding);
 }
-
-std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? LIMIT 1", {userKey})) return std::nullopt;
-  UserLastPhrase row;
-  row.index = db.Int("index");
-  row.user = db.Text("user");
-  row.phrase = db.Text("phrase");
-  row.teacher = db.Text("teacher");
-  row.contextual = db.Text("contextual");
-  row.mmasQuestion = db.Text("mmas_question");
-  row.mmasAnswer = db.Text("mmas_answer");
-  row.originalQuestion = db.Text("original_question");
-  row.interfaceType = db.Text("interface_type");
-  return row;
-}
-
-void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
-  db.Execute("INSERT INTO lastphrase_user (user, phrase, teacher, contextual, mmas_question, "
-             "mmas_answer, original_question, interface_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-             {row.user, row.phrase, row.teacher, row.contextual, row.mmasQuestion, row.mmasAnswer,
-              row.originalQuestion, row.interfaceType});
-}
-
-void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
-  db.Execute("REPLACE INTO lastphrase_user (`index`, user, phrase, teacher, contextual, "
-             "mmas_question, mmas_answer, original_question, interface_type) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {row.index, row.user, row.phrase, row.teacher, row.contextual, row.mmasQuestion,
-              row.mmasAnswer, row.originalQuestion, row.interfaceType});
-}

@@ -82,20 +82,3 @@ struct AdmSearch {
 // The Advanced Data Matching steps A to D in one statement: the first step that has rows wins;
 // within A and B the longest stored pattern first, ties and C, D drawn at random. step 1..4 = A..D.
 std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search);
-
-// The user's lastphrase_user row, as the answer search reads and rewrites it.
-struct UserLastPhrase {
-  int index = 0;
-  QString user;
-  QString phrase;
-  QString teacher;
-  QString contextual;
-  QString mmasQuestion;
-  QString mmasAnswer;
-  QString originalQuestion;
-  QString interfaceType;
-};
-std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userKey);
-void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row);
-// Rewrites the row in place (same index).
-void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row);

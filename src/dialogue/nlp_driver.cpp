@@ -1,5 +1,6 @@
 #include "dialogue/nlp_driver.h"
 
+#include "brain/last_phrase_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
 #include "dialogue/dialogue_logs.h"
@@ -28,42 +29,6 @@ const std::array<RewriteRow, 6> kOperatorTokens = {{
 }};
 
 const QString kContextLink = "0Y1Z0X1Y";
-
-// ---- lastphrase_ai statements ----
-
-struct DialogueCounters {
-  int index = 0;
-  QString user;
-  QString phrase;
-  int unanswered = 0;
-  int answered = 0;
-  int dialogcount = 0;
-  int unknowns = 0;
-};
-
-std::optional<DialogueCounters> ReadDialogueCounters(Core& core, const QString& userKey) {
-  if (!core.db.Open("SELECT `index`, user, phrase, unanswered, answered, dialogcount, unknowns "
-                    "FROM lastphrase_ai WHERE user = ? LIMIT 1",
-                    {userKey}))
-    return std::nullopt;
-  return DialogueCounters{core.db.Int("index"),      core.db.Text("user"),
-                          core.db.Text("phrase"),    core.db.Int("unanswered"),
-                          core.db.Int("answered"),   core.db.Int("dialogcount"),
-                          core.db.Int("unknowns")};
-}
-
-void WriteDialogueCounters(Core& core, const DialogueCounters& row) {
-  core.db.Execute("UPDATE lastphrase_ai SET user = ?, phrase = ?, unanswered = ?, answered = ?, "
-                  "dialogcount = ?, unknowns = ? WHERE `index` = ?",
-                  {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns,
-                   row.index});
-}
-
-void InsertDialogueCounters(Core& core, const DialogueCounters& row) {
-  core.db.Execute("INSERT INTO lastphrase_ai (user, phrase, unanswered, answered, dialogcount, "
-                  "unknowns) VALUES (?, ?, ?, ?, ?, ?)",
-                  {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns});
-}
 
 // ---- the pass's beginning ----
 
@@ -172,7 +137,7 @@ void WriteNlpLogRecord(DialoguePass& pass) { AppendNlpLogRecord(pass.core, pass.
 // A new user's first counted input is met with the dialogue intro, whatever else was found.
 void OfferDialogIntro(DialoguePass& pass) {
   Core& core = pass.core;
-  const std::optional<DialogueCounters> row = ReadDialogueCounters(core, core.state.CurrentUserKey);
+  const std::optional<AiLastPhrase> row = FindAiLastPhrase(core.db, core.state.CurrentUserKey);
   if (!row || row->dialogcount != 1) return;
   core.state.EventName = "On Dialog Start";
   SelectEventMessage(core);
@@ -434,17 +399,17 @@ void UpdateDialogueCounters(Core& core) {
   const QString key = s.CurrentUserKey.toUpper();
   const bool guest = key.contains("GUEST") || key.contains("VIESIS");
 
-  std::optional<DialogueCounters> row = ReadDialogueCounters(core, s.CurrentUserKey);
+  std::optional<AiLastPhrase> row = FindAiLastPhrase(core.db, s.CurrentUserKey);
   if (!row) {
     if (!counted) return;
-    DialogueCounters fresh{0, s.CurrentUserKey, "ZODOZADE MERIDANE"};
+    AiLastPhrase fresh{0, s.CurrentUserKey, "ZODOZADE MERIDANE"};
     if (!guest) {
       fresh.dialogcount = 1;
       fresh.answered = s.Answered ? 1 : 0;
       fresh.unanswered = s.Answered ? 0 : 1;
       fresh.unknowns = fresh.unanswered;
     }
-    InsertDialogueCounters(core, fresh);
+    InsertAiLastPhrase(core.db, fresh);
     return;
   }
   if (guest || !counted) return;
@@ -456,12 +421,12 @@ void UpdateDialogueCounters(Core& core) {
     row->unanswered += 1;
     row->unknowns = std::min(7, row->unknowns + 1);
   }
-  WriteDialogueCounters(core, *row);
+  RewriteAiLastPhrase(core.db, *row);
 }
 
 void ChooseUnknownAnswerEvent(Core& core) {
   EngineState& s = core.state;
-  const std::optional<DialogueCounters> row = ReadDialogueCounters(core, s.CurrentUserKey);
+  const std::optional<AiLastPhrase> row = FindAiLastPhrase(core.db, s.CurrentUserKey);
   const bool question = s.InterfaceTable == "interface_q";
   const QString type = question ? "Question" : "Standard";
 

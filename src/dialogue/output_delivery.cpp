@@ -1,7 +1,7 @@
 #include "dialogue/output_delivery.h"
 
+#include "brain/last_phrase_store.h"
 #include "core/core.h"
-#include "dialogue/answer_queue_store.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
@@ -138,10 +138,10 @@ void SaveContext(Core& core, const QString& phrase, const QString& before, const
   text = ReplaceAll(text, QStringLiteral(" ?"), QStringLiteral("?"));
   if (Detailed(core)) core.log.Add(before);
   const QString key = core.state.DeliveryUserKey;
-  if (const std::optional<int> index = FindOutputContextRow(core.db, key))
-    RewriteOutputContext(core.db, *index, key, text);
+  if (const std::optional<AiLastPhrase> row = FindAiLastPhrase(core.db, key))
+    RewriteAiPhrase(core.db, row->index, key, text);
   else
-    InsertOutputContext(core.db, key, text);
+    InsertAiLastPhrase(core.db, {0, key, text});
   if (Detailed(core)) core.log.Add(after);
 }
 

@@ -1,5 +1,6 @@
 #include "dialogue/output_preparation.h"
 
+#include "brain/online_users_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
 #include "dialogue/output_store.h"

@@ -68,12 +68,3 @@ std::optional<QString> FindCaseSensitiveWord(MySQL& db, const QString& probe) {
                       "WHERE INSTR(CAST(? AS BINARY), CAST(UPPER(word) AS BINARY)) > 0 LIMIT 1",
                       probe, "word");
 }
-
-std::optional<QString> FindOtherOnlineUser(MySQL& db, const QString& botKey, const QString& userKey,
-                                           const QString& ownerKey) {
-  if (!db.Open("SELECT user FROM users_online WHERE user <> ? AND user <> ? AND user <> ? "
-               "ORDER BY RAND() LIMIT 1",
-               {botKey, userKey, ownerKey}))
-    return std::nullopt;
-  return db.Text("user");
-}

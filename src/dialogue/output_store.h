@@ -1,7 +1,7 @@
 #pragma once
 // The statements of output preparation: the brain's row counts, the words that output synonyms
-// must leave alone, the synonyms of a word, the case-sensitive spellings and the other online
-// users. Every value from the text reaches the server bound.
+// must leave alone, the synonyms of a word, the case-sensitive spellings (the other online users
+// are the online-users store's). Every value from the text reaches the server bound.
 
 #include <QString>
 #include <QVector>
@@ -30,7 +30,3 @@ QVector<OutputSynonym> FindOutputSynonyms(MySQL& db, const QString& word);
 // spelling is a word, never a pattern.
 std::optional<QString> FindCaseSensitiveGroup(MySQL& db, const QString& probe);
 std::optional<QString> FindCaseSensitiveWord(MySQL& db, const QString& probe);
-
-// One online user, at random, whose key is none of the given keys.
-std::optional<QString> FindOtherOnlineUser(MySQL& db, const QString& botKey, const QString& userKey,
-                                           const QString& ownerKey);

@@ -1,5 +1,7 @@
 #include "irc/irc_connection.h"
 
+#include "brain/online_users_store.h"
+#include "brain/privilege_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
 #include "dialogue/stages.h"
@@ -7,7 +9,6 @@
 #include "irc/irc_state.h"
 #include "irc/irc_supervision.h"
 #include "irc/link_console.h"
-#include "irc/online_users.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/text_rewrite.h"
@@ -50,15 +51,9 @@ void JoinChannel(Core& core, const QString& channel) {
 // IRC channel names know no letter case.
 bool SameChannel(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// The owner has talked from IRC at least once: a privilege row for the owner's key with an IRC host.
-bool OwnerHasIrcHost(Core& core, const QString& ownerKey) {
-  return core.db.Open(QStringLiteral("SELECT host FROM users_privileges WHERE user = ? AND host <> ? "
-                                     "LIMIT 1"),
-                      {ownerKey, QStringLiteral("127.0.0.1")});
-}
-
 void RemindOwnerStatus(Core& core) {
-  if (OwnerHasIrcHost(core, EncodeUserKey(Setting(core, "ownersnick")))) return;
+  // The owner has talked from IRC at least once.
+  if (HasIrcPrivilegeRow(core.db, EncodeUserKey(Setting(core, "ownersnick")))) return;
   Seam::Call(core.seams.showBalloon, kBalloonTitle,
              QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do "
                             "this, you just have to make some short conversation with the program "
@@ -128,7 +123,7 @@ void StopAI(Core& core) {
     PrepareIrcEventText(core, QStringLiteral("On Disconnect - Quit Message"), core.state.DeliveryNick);
     core.irc->Quit(core.state.OutputText);
   }
-  TruncateUsersOnline(core);
+  TruncateUsersOnline(core.db);
   if (core.IrcConnected()) return;
   Seam::Call(core.seams.setRunningControls, false);
   core.timers.Timer4.start();
@@ -159,7 +154,7 @@ void ircDisconnected(Core& core) {
   core.timers.UptimeOnline.stop();
   Log(core, QStringLiteral("IRC server disconnected."));
   // Nobody is known to be online without a link; the next names replies fill the table again.
-  TruncateUsersOnline(core);
+  TruncateUsersOnline(core.db);
 }
 
 void ircPingPong(Core& core) {
@@ -189,7 +184,7 @@ void ircJoined(Core& core, const QString& channel) {
   core.timers.irc_ccheck.start();
   core.timers.UptimeOnline.start();
   Play(core, QStringLiteral("connected.wav"));
-  AddOnlineUser(core, Setting(core, "inickname"), channel);
+  InsertOnlineUser(core.db, Setting(core, "inickname"), channel);
   Log(core, QStringLiteral("Channel: ") + channel + QStringLiteral(" joined."));
   if (Option(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));
 
@@ -207,7 +202,7 @@ void ircJoined(Core& core, const QString& channel) {
 void FillIrcSeams(Core& core) {
   core.seams.ircConnected = [&core] { return core.IrcConnected(); };
   core.seams.stopAI = [&core] { StopAI(core); };
-  core.seams.truncateUsersOnline = [&core] { TruncateUsersOnline(core); };
+  core.seams.truncateUsersOnline = [&core] { TruncateUsersOnline(core.db); };
 }
 
 void InstallIrcConnectionHandlers(Core& core) {

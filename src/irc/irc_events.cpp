@@ -1,15 +1,15 @@
 #include "irc/irc_events.h"
 
-#include "dialogue/answer_queue_store.h"
-
+#include "brain/last_phrase_store.h"
+#include "brain/online_users_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
+#include "dialogue/answer_queue_store.h"
 #include "dialogue/stages.h"
 #include "irc/channel_status.h"
 #include "irc/guard_entry.h"
 #include "irc/input_intake.h"
 #include "irc/irc_state.h"
-#include "irc/online_users_store.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/irc/irc_message.h"
@@ -165,7 +165,8 @@ void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, 
 }
 
 void RenameInTables(Core& core, const QString& newNick, const QString& oldKey, const QString& newKey) {
-  RenameUserKeyRows(core.db, oldKey, newKey);
+  RenameOnlineUser(core.db, oldKey, newKey);
+  RenameLastPhraseUser(core.db, oldKey, newKey);
   std::optional<MmasRow> row = FindMmasRow(core.db, oldKey);
   if (!row) return;
   row->user = newKey;

@@ -1,0 +1,66 @@
+#include "brain/last_phrase_store.h"
+
+#include "platform/query_component.h"
+
+std::optional<AiLastPhrase> FindAiLastPhrase(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT `index`, user, phrase, unanswered, answered, dialogcount, unknowns "
+               "FROM lastphrase_ai WHERE user = ? ORDER BY `index` LIMIT 1",
+               {userKey}))
+    return std::nullopt;
+  return AiLastPhrase{db.Int("index"),       db.Text("user"),     db.Text("phrase"),
+                      db.Int("unanswered"),  db.Int("answered"),  db.Int("dialogcount"),
+                      db.Int("unknowns")};
+}
+
+void InsertAiLastPhrase(MySQL& db, const AiLastPhrase& row) {
+  db.Execute("INSERT INTO lastphrase_ai (user, phrase, unanswered, answered, dialogcount, "
+             "unknowns) VALUES (?, ?, ?, ?, ?, ?)",
+             {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns});
+}
+
+void RewriteAiLastPhrase(MySQL& db, const AiLastPhrase& row) {
+  db.Execute("UPDATE lastphrase_ai SET user = ?, phrase = ?, unanswered = ?, answered = ?, "
+             "dialogcount = ?, unknowns = ? WHERE `index` = ?",
+             {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns,
+              row.index});
+}
+
+void RewriteAiPhrase(MySQL& db, int index, const QString& userKey, const QString& phrase) {
+  db.Execute("UPDATE lastphrase_ai SET user = ?, phrase = ? WHERE `index` = ?",
+             {userKey, phrase, index});
+}
+
+std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? LIMIT 1", {userKey})) return std::nullopt;
+  UserLastPhrase row;
+  row.index = db.Int("index");
+  row.user = db.Text("user");
+  row.phrase = db.Text("phrase");
+  row.teacher = db.Text("teacher");
+  row.contextual = db.Text("contextual");
+  row.mmasQuestion = db.Text("mmas_question");
+  row.mmasAnswer = db.Text("mmas_answer");
+  row.originalQuestion = db.Text("original_question");
+  row.interfaceType = db.Text("interface_type");
+  return row;
+}
+
+void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
+  db.Execute("INSERT INTO lastphrase_user (user, phrase, teacher, contextual, mmas_question, "
+             "mmas_answer, original_question, interface_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             {row.user, row.phrase, row.teacher, row.contextual, row.mmasQuestion, row.mmasAnswer,
+              row.originalQuestion, row.interfaceType});
+}
+
+void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
+  db.Execute("REPLACE INTO lastphrase_user (`index`, user, phrase, teacher, contextual, "
+             "mmas_question, mmas_answer, original_question, interface_type) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {row.index, row.user, row.phrase, row.teacher, row.contextual, row.mmasQuestion,
+              row.mmasAnswer, row.originalQuestion, row.interfaceType});
+}
+
+void RenameLastPhraseUser(MySQL& db, const QString& oldKey, const QString& newKey) {
+  db.Execute("UPDATE lastphrase_ai SET user = ? WHERE user = ?", {newKey, oldKey});
+  db.Execute("UPDATE lastphrase_user SET user = ? WHERE user = ?", {newKey, oldKey});
+}

@@ -1,0 +1,10 @@
+#pragma once
+// `users_privileges`: one row per user key and host with the user's privilege type; host
+// "127.0.0.1" stands for the local console. Values travel bound.
+
+#include <QString>
+
+class MySQL;
+
+// The user key has a row for a host other than the local console: the user has talked from IRC.
+bool HasIrcPrivilegeRow(MySQL& db, const QString& userKey);
