@@ -11,7 +11,7 @@
 // it does where no copy of the questions can be kept.
 
 #include "core/core.h"
-#include "dialogue/interface_store.h"
+#include "brain/interface_store.h"
 #include "dialogue/stages.h"
 #include "tests/fixtures/fixture_support.h"
 #include "tests/fixtures/mariadb_fixture.h"

@@ -1,5 +1,6 @@
 #include "console/db_link.h"
 
+#include "brain/channel_store.h"
 #include "console/db_account.h"
 #include "core/console_log.h"
 #include "platform/db_server.h"
@@ -18,12 +19,10 @@ constexpr int kPeriodicPauseMs = 5000;
 
 bool dbReady = false;
 
-const QString kProbeStatement = QStringLiteral("SELECT * FROM system_channels LIMIT 1");
-
 // One probe; throws DbError when the statement does not run.
 void Probe(MySQL& mysql) {
   mysql.Close();
-  mysql.Open(kProbeStatement);
+  ProbeChannelTable(mysql);
   mysql.Close();
 }
 

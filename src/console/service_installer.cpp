@@ -1,5 +1,6 @@
 #include "console/service_installer.h"
 
+#include "brain/channel_store.h"
 #include "console/db_account.h"
 #include "console/install_runner.h"
 #include "console/service_scripts.h"
@@ -35,7 +36,7 @@ QString ProbeAccount(const QString& password) {
     MySQL probe;
     probe.SetDatabase(DbServer::OpenAppConnection(kProbeConnection, DbServer::ConfiguredPort(), password));
     try {
-      probe.Open("SELECT * FROM system_channels LIMIT 1");
+      ProbeChannelTable(probe);
     } catch (const DbError& error) {
       reason = "The account telv cannot reach the brain database: " + QString::fromUtf8(error.what());
     }

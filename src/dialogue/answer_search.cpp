@@ -2,7 +2,7 @@
 
 #include "brain/last_phrase_store.h"
 #include "core/core.h"
-#include "dialogue/interface_store.h"
+#include "brain/interface_store.h"
 #include "platform/shared_helpers.h"
 
 namespace {

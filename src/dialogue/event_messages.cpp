@@ -1,7 +1,9 @@
 // Canned replies: an event name becomes one of the owner's texts for it, drawn at random and not the
 // text the bot said to the user last; and the training hints sent to users who asked for them.
 
+#include "brain/event_message_store.h"
 #include "brain/last_phrase_store.h"
+#include "brain/user_options_store.h"
 #include "core/core.h"
 #include "dialogue/stages.h"
 #include "platform/irc/irc_client.h"
@@ -37,27 +39,6 @@ QString Fold(const QString& text) { return ApplyChain(text, kFold); }
 
 QString ReplyForm(const QString& message) { return Fold(message.toUpper() + kSysMsgMark); }
 
-// Statements.
-
-// Every message of the event, in the server's random order; the stored names ignore letter case.
-QStringList DrawEventMessages(Core& core, const QString& eventName) {
-  core.db.Open("SELECT event_message FROM system_messages WHERE event_name = ? ORDER BY RAND()",
-               {eventName});
-  QStringList messages;
-  for (int row = 0; row < core.db.RowCount(); ++row) messages << core.db.Text(row, "event_message");
-  return messages;
-}
-
-std::optional<QString> ReadEaseTeaching(Core& core, const QString& userKey) {
-  if (!core.db.Open("SELECT ease_teaching FROM users_options WHERE user = ? LIMIT 1", {userKey}))
-    return std::nullopt;
-  return core.db.Text("ease_teaching");
-}
-
-void InsertUserOptions(Core& core, const QString& userKey) {
-  core.db.Execute("INSERT INTO users_options (user, ease_teaching) VALUES (?, ?)", {userKey, "NO"});
-}
-
 }  // namespace
 
 void SelectEventMessage(Core& core) {
@@ -71,7 +52,7 @@ void SelectEventMessage(Core& core) {
   }
 
   const QString lookedUp = s.EventName + (core.settings.Box("CheckBox48") ? "" : "_en");
-  const QStringList messages = DrawEventMessages(core, lookedUp);
+  const QStringList messages = DrawEventMessages(core.db, lookedUp);
   if (messages.isEmpty()) {
     s.ResponseText = Fold("SYSTEM MESSAGE: " + s.EventName + kSysMsgMark);
     core.log.Add("A.I. > Set default system message.");
@@ -100,9 +81,9 @@ void SelectEventMessage(Core& core) {
 void SendTrainingHint(Core& core) {
   const EngineState& s = core.state;
   if (s.InputKind == 0 || !core.settings.Box("CheckBox22")) return;
-  const std::optional<QString> easeTeaching = ReadEaseTeaching(core, s.CurrentUserKey);
+  const std::optional<QString> easeTeaching = ReadEaseTeaching(core.db, s.CurrentUserKey);
   if (!easeTeaching) {
-    InsertUserOptions(core, s.CurrentUserKey);
+    InsertUserOptions(core.db, s.CurrentUserKey);
     return;
   }
   if (*easeTeaching != "YES" || !core.IrcConnected()) return;

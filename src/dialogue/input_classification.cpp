@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "brain/personality_store.h"
+#include "brain/word_list_store.h"
 #include "core/core.h"
 #include "dialogue/stages.h"
 #include "platform/text_rewrite.h"
@@ -51,93 +53,37 @@ std::optional<QString> PersonalityOfScore(int score) {
   return std::nullopt;
 }
 
-// One of the two word lists: its statements, its pattern column and its name in log lines.
-// The match leaves out the rows named in a comma-separated list of `index` values; CASE keeps the
-// server from compiling their patterns at all.
-struct WordList {
-  const char* rowsSql;
-  const char* matchSql;
-  const char* column;
-  const char* name;
-};
-const WordList kPositiveWords{
-    "SELECT `index`, positive FROM words_positive",
-    "SELECT * FROM words_positive WHERE CASE WHEN FIND_IN_SET(`index`, ?) = 0 THEN ? RLIKE positive "
-    "ELSE 0 END LIMIT 1",
-    "positive", "positive"};
-const WordList kNegativeWords{
-    "SELECT `index`, negative FROM words_negative",
-    "SELECT * FROM words_negative WHERE CASE WHEN FIND_IN_SET(`index`, ?) = 0 THEN ? RLIKE negative "
-    "ELSE 0 END LIMIT 1",
-    "negative", "negative"};
-
-struct WordPattern {
-  int index = 0;
-  QString pattern;
-};
-
-QVector<WordPattern> ReadWordList(Core& core, const WordList& list) {
-  core.db.Open(QString::fromLatin1(list.rowsSql));
-  QVector<WordPattern> rows;
-  for (int row = 0; row < core.db.RowCount(); ++row)
-    rows.append({core.db.Int(row, "index"), core.db.Text(row, QString::fromLatin1(list.column))});
-  return rows;
+// The name of a mood list in log lines.
+QString ListName(MoodWords list) {
+  return list == MoodWords::Positive ? QStringLiteral("positive") : QStringLiteral("negative");
 }
 
 // A taught pattern that is no regular expression would make the server refuse the whole match, and
 // so every later pass: such rows are left out, each with a console line.
-QString UnusablePatterns(Core& core, const WordList& list, const QVector<WordPattern>& rows) {
+QString UnusablePatterns(Core& core, MoodWords list, const QVector<WordPattern>& rows) {
   QStringList indexes;
   for (const WordPattern& row : rows) {
     if (QRegularExpression(row.pattern).isValid()) continue;
     indexes << QString::number(row.index);
-    core.log.Add("A.I. > Skipped " + QString::fromLatin1(list.name) +
+    core.log.Add("A.I. > Skipped " + ListName(list) +
                  " word with invalid pattern: " + row.pattern + ".");
   }
   return indexes.join(',');
 }
 
-// The pattern of the first usable row (the table's own order) that matches the phrase, if any.
-std::optional<QString> FindWordIn(Core& core, const WordList& list, const QString& unusable,
-                                  const QString& phrase) {
-  if (!core.db.Open(QString::fromLatin1(list.matchSql), {unusable, phrase})) return std::nullopt;
-  return core.db.Text(QString::fromLatin1(list.column));
-}
-
 // Each hit takes one occurrence of its word out of the phrase, so a word said twice counts twice.
 // A pattern whose text does not stand literally in the phrase (regular-expression signs, or a
 // letter case the server folds) would match again for ever: its hit counts once and ends the count.
-int CountHits(Core& core, const WordList& list, const QVector<WordPattern>& rows, QString phrase) {
+int CountHits(Core& core, MoodWords list, const QVector<WordPattern>& rows, QString phrase) {
   const QString unusable = UnusablePatterns(core, list, rows);
   int hits = 0;
-  while (const std::optional<QString> word = FindWordIn(core, list, unusable, phrase)) {
+  while (const std::optional<QString> word = FindMoodWordIn(core.db, list, unusable, phrase)) {
     ++hits;
     const QString rest = ReplaceFirst(phrase, word->toUpper(), QString());
     if (rest == phrase) break;
     phrase = rest;
   }
   return hits;
-}
-
-struct PersonalityRow {
-  int index = 0;
-  int score = 0;
-};
-
-std::optional<PersonalityRow> FindUserPersonality(Core& core, const QString& userKey) {
-  if (!core.db.Open(QStringLiteral("SELECT * FROM users_personality WHERE user = ? LIMIT 1"), {userKey}))
-    return std::nullopt;
-  return PersonalityRow{core.db.Int("index"), core.db.Int("injan")};
-}
-
-void InsertUserPersonality(Core& core, const QString& userKey, int score) {
-  core.db.Execute(QStringLiteral("INSERT INTO users_personality (user, injan) VALUES (?, ?)"),
-                  {userKey, score});
-}
-
-void ReplaceUserPersonality(Core& core, const PersonalityRow& row, const QString& userKey) {
-  core.db.Execute(QStringLiteral("REPLACE INTO users_personality (`index`, user, injan) VALUES (?, ?, ?)"),
-                  {row.index, userKey, row.score});
 }
 
 }  // namespace
@@ -165,8 +111,8 @@ void RatePhraseAndPersonality(Core& core) {
   const bool detailed = core.settings.Box(kDetailedLog);
   core.log.Add("A.I. > Calculating users " + state.UserNick + " phrase condition..");
 
-  const QVector<WordPattern> positiveWords = ReadWordList(core, kPositiveWords);
-  const QVector<WordPattern> negativeWords = ReadWordList(core, kNegativeWords);
+  const QVector<WordPattern> positiveWords = ReadMoodWords(core.db, MoodWords::Positive);
+  const QVector<WordPattern> negativeWords = ReadMoodWords(core.db, MoodWords::Negative);
   const int positiveRows = int(positiveWords.size());
   const int negativeRows = int(negativeWords.size());
   if (detailed) {
@@ -178,8 +124,8 @@ void RatePhraseAndPersonality(Core& core) {
   int negativeHits = 0;
   // A surplus of negative rows still counts as balanced.
   if (positiveRows - negativeRows <= 3) {
-    positiveHits = CountHits(core, kPositiveWords, positiveWords, state.InputPhrase);
-    negativeHits = CountHits(core, kNegativeWords, negativeWords, state.InputPhrase);
+    positiveHits = CountHits(core, MoodWords::Positive, positiveWords, state.InputPhrase);
+    negativeHits = CountHits(core, MoodWords::Negative, negativeWords, state.InputPhrase);
   } else {
     core.log.Add(QStringLiteral("A.I. > Positive and negative definitions not balanced."));
     state.TrainingHint = QStringLiteral("positive and negative definitions (%1/%2) not balanced.")
@@ -201,14 +147,14 @@ void RatePhraseAndPersonality(Core& core) {
 
   core.log.Add("A.I. > Calculating users " + state.UserNick + " personality..");
   int score = 0;
-  if (std::optional<PersonalityRow> row = FindUserPersonality(core, state.CurrentUserKey)) {
+  if (std::optional<PersonalityRow> row = FindUserPersonality(core.db, state.CurrentUserKey)) {
     if (condition > 0 && row->score < kPersonalityScoreMax) ++row->score;
     if (condition < 0 && row->score > kPersonalityScoreMin) --row->score;
-    ReplaceUserPersonality(core, *row, state.CurrentUserKey);
+    ReplaceUserPersonality(core.db, *row, state.CurrentUserKey);
     score = row->score;
   } else {
     // A user's first input only opens the score.
-    InsertUserPersonality(core, state.CurrentUserKey, 0);
+    InsertUserPersonality(core.db, state.CurrentUserKey, 0);
   }
 
   if (const std::optional<QString> label = PersonalityOfScore(score)) state.Personality = *label;

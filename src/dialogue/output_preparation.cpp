@@ -1,9 +1,12 @@
 #include "dialogue/output_preparation.h"
 
+#include "brain/brain_counts.h"
 #include "brain/online_users_store.h"
+#include "brain/synonym_store.h"
+#include "brain/system_pattern_store.h"
+#include "brain/word_list_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
-#include "dialogue/output_store.h"
 #include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"

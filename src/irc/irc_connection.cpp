@@ -1,11 +1,11 @@
 #include "irc/irc_connection.h"
 
+#include "brain/channel_store.h"
 #include "brain/online_users_store.h"
 #include "brain/privilege_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
 #include "dialogue/stages.h"
-#include "irc/channel_registry.h"
 #include "irc/irc_state.h"
 #include "irc/irc_supervision.h"
 #include "irc/link_console.h"
@@ -169,12 +169,12 @@ void ircJoined(Core& core, const QString& channel) {
   const bool isDefault = SameChannel(channel, Setting(core, "ichannel"));
   if (isDefault) core.timers.joiner.stop();
 
-  if (!IsRegisteredChannel(core, channel)) {
-    RegisterChannel(core, channel);
+  if (!IsRegisteredChannel(core.db, channel)) {
+    RegisterChannel(core.db, channel);
     JoinChannel(core, channel);
   }
   if (isDefault) {
-    const QStringList channels = RegisteredChannels(core);
+    const QStringList channels = RegisteredChannels(core.db);
     if (channels.size() > 1) {
       Log(core, QStringLiteral("Joining also other channels.."));
       for (const QString& registered : channels) JoinChannel(core, registered);

@@ -1,6 +1,6 @@
 #include "dialogue/answer_search.h"
-#include "dialogue/interface_store.h"
-#include "dialogue/question_index.h"
+#include "brain/interface_store.h"
+#include "brain/question_index.h"
 #include "tests/fixtures/core_fixture.h"
 
 #include <QRandomGenerator>

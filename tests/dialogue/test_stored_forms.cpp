@@ -1,5 +1,5 @@
-#include "dialogue/interface_store.h"
-#include "dialogue/question_index.h"
+#include "brain/interface_store.h"
+#include "brain/question_index.h"
 
 #include <gtest/gtest.h>
 

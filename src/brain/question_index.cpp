@@ -1,4 +1,4 @@
-#include "dialogue/question_index.h"
+#include "brain/question_index.h"
 
 #include "platform/query_component.h"
 

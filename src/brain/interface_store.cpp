@@ -1,6 +1,6 @@
-#include "dialogue/interface_store.h"
+#include "brain/interface_store.h"
 
-#include "dialogue/question_index.h"
+#include "brain/question_index.h"
 #include "platform/query_component.h"
 #include "platform/text_rewrite.h"
 

@@ -1,0 +1,21 @@
+#include "brain/channel_store.h"
+
+#include "platform/query_component.h"
+
+bool IsRegisteredChannel(MySQL& db, const QString& channel) {
+  return db.Open("SELECT channel FROM system_channels WHERE UPPER(channel) = UPPER(?) LIMIT 1",
+                 {channel});
+}
+
+void RegisterChannel(MySQL& db, const QString& channel) {
+  db.Execute("INSERT INTO system_channels (channel) VALUES (?)", {channel});
+}
+
+QStringList RegisteredChannels(MySQL& db) {
+  db.Open("SELECT channel FROM system_channels ORDER BY `index`");
+  QStringList channels;
+  for (int row = 0; row < db.RowCount(); ++row) channels << db.Text(row, "channel");
+  return channels;
+}
+
+void ProbeChannelTable(MySQL& db) { db.Open("SELECT * FROM system_channels LIMIT 1"); }

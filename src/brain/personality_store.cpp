@@ -1,0 +1,18 @@
+#include "brain/personality_store.h"
+
+#include "platform/query_component.h"
+
+std::optional<PersonalityRow> FindUserPersonality(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT * FROM users_personality WHERE user = ? LIMIT 1", {userKey}))
+    return std::nullopt;
+  return PersonalityRow{db.Int("index"), db.Int("injan")};
+}
+
+void InsertUserPersonality(MySQL& db, const QString& userKey, int score) {
+  db.Execute("INSERT INTO users_personality (user, injan) VALUES (?, ?)", {userKey, score});
+}
+
+void ReplaceUserPersonality(MySQL& db, const PersonalityRow& row, const QString& userKey) {
+  db.Execute("REPLACE INTO users_personality (`index`, user, injan) VALUES (?, ?, ?)",
+             {row.index, userKey, row.score});
+}

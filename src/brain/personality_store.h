@@ -1,0 +1,18 @@
+#pragma once
+// `users_personality`: per user, the mood score. Values travel bound.
+
+#include <QString>
+
+#include <optional>
+
+class MySQL;
+
+struct PersonalityRow {
+  int index = 0;
+  int score = 0;  // the `injan` column
+};
+
+std::optional<PersonalityRow> FindUserPersonality(MySQL& db, const QString& userKey);
+void InsertUserPersonality(MySQL& db, const QString& userKey, int score);
+// Rewrites the row in place (same index).
+void ReplaceUserPersonality(MySQL& db, const PersonalityRow& row, const QString& userKey);

@@ -1,0 +1,14 @@
+#include "brain/user_options_store.h"
+
+#include "platform/query_component.h"
+
+std::optional<QString> ReadEaseTeaching(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT ease_teaching FROM users_options WHERE user = ? LIMIT 1", {userKey}))
+    return std::nullopt;
+  return db.Text("ease_teaching");
+}
+
+void InsertUserOptions(MySQL& db, const QString& userKey) {
+  db.Execute("INSERT INTO users_options (user, ease_teaching) VALUES (?, ?)",
+             {userKey, QStringLiteral("NO")});
+}

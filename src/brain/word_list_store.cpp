@@ -1,0 +1,67 @@
+#include "brain/word_list_store.h"
+
+#include "platform/query_component.h"
+
+namespace {
+
+struct MoodTable {
+  const char* rowsSql;
+  const char* matchSql;
+  const char* column;
+};
+
+// CASE keeps the server from compiling the patterns of the rows left out.
+const MoodTable kPositiveWords{
+    "SELECT `index`, positive FROM words_positive",
+    "SELECT * FROM words_positive WHERE CASE WHEN FIND_IN_SET(`index`, ?) = 0 THEN ? RLIKE positive "
+    "ELSE 0 END LIMIT 1",
+    "positive"};
+const MoodTable kNegativeWords{
+    "SELECT `index`, negative FROM words_negative",
+    "SELECT * FROM words_negative WHERE CASE WHEN FIND_IN_SET(`index`, ?) = 0 THEN ? RLIKE negative "
+    "ELSE 0 END LIMIT 1",
+    "negative"};
+
+const MoodTable& TableOf(MoodWords list) {
+  return list == MoodWords::Positive ? kPositiveWords : kNegativeWords;
+}
+
+// A spelling is found when its upper-case bytes stand in the probe's: no pattern, no folding of
+// accents, so the server finds exactly what the program then replaces.
+std::optional<QString> FindSpelling(MySQL& db, const QString& sql, const QString& probe,
+                                    const QString& column) {
+  if (!db.Open(sql, {probe})) return std::nullopt;
+  return db.Text(column);
+}
+
+}  // namespace
+
+QVector<WordPattern> ReadMoodWords(MySQL& db, MoodWords list) {
+  const MoodTable& table = TableOf(list);
+  db.Open(QString::fromLatin1(table.rowsSql));
+  QVector<WordPattern> rows;
+  for (int row = 0; row < db.RowCount(); ++row)
+    rows.append({db.Int(row, "index"), db.Text(row, QString::fromLatin1(table.column))});
+  return rows;
+}
+
+std::optional<QString> FindMoodWordIn(MySQL& db, MoodWords list, const QString& skipped,
+                                      const QString& phrase) {
+  const MoodTable& table = TableOf(list);
+  if (!db.Open(QString::fromLatin1(table.matchSql), {skipped, phrase})) return std::nullopt;
+  return db.Text(QString::fromLatin1(table.column));
+}
+
+std::optional<QString> FindCaseSensitiveGroup(MySQL& db, const QString& probe) {
+  return FindSpelling(db,
+                      "SELECT words FROM words_css "
+                      "WHERE INSTR(CAST(? AS BINARY), CAST(UPPER(words) AS BINARY)) > 0 LIMIT 1",
+                      probe, "words");
+}
+
+std::optional<QString> FindCaseSensitiveWord(MySQL& db, const QString& probe) {
+  return FindSpelling(db,
+                      "SELECT word FROM words_cs "
+                      "WHERE INSTR(CAST(? AS BINARY), CAST(UPPER(word) AS BINARY)) > 0 LIMIT 1",
+                      probe, "word");
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The taught word lists: positive and negative words (regular-expression patterns that rate the
+// user's mood) and the case-sensitive words and word groups (spellings whose letter case output
+// restores). Values travel bound.
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+class MySQL;
+
+enum class MoodWords { Positive, Negative };
+
+struct WordPattern {
+  int index = 0;
+  QString pattern;
+};
+
+// Every row of the list, in the table's own order.
+QVector<WordPattern> ReadMoodWords(MySQL& db, MoodWords list);
+// The pattern of the first row (the table's own order) that matches the phrase, leaving out the
+// rows named in `skipped`, a comma-separated list of `index` values: the server never compiles
+// their patterns.
+std::optional<QString> FindMoodWordIn(MySQL& db, MoodWords list, const QString& skipped,
+                                      const QString& phrase);
+
+// One stored spelling whose upper-case form stands in the probe, compared as plain text: a stored
+// spelling is a word, never a pattern.
+std::optional<QString> FindCaseSensitiveGroup(MySQL& db, const QString& probe);
+std::optional<QString> FindCaseSensitiveWord(MySQL& db, const QString& probe);
