@@ -83,5 +83,7 @@ void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, 
 
   ResolveInputKind(core);
   EnqueueInput(core);
-  core.timers.NLPtimer.start();
+  // A running tick keeps its count: restarting it on every message would hold back every answer for
+  // as long as the channel talks faster than one line a tick.
+  if (!core.timers.NLPtimer.isActive()) core.timers.NLPtimer.start();
 }

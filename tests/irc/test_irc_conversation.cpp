@@ -89,6 +89,34 @@ TEST_F(IrcConversationTest, APrivateMessageGetsTheTaughtAnswerInPrivate) {
   EXPECT_EQ(Text(BotMessagesTo(al, "al")), "PRIVMSG al :Hello, how are you?");
 }
 
+// Questions that come faster than the engine's tick are taken one a tick from the first one on: the
+// first answers go out while the questions still come in, not only after the last.
+TEST_F(IrcConversationTest, QuestionsFasterThanTheTickAreAnsweredWhileTheyComeIn) {
+  // Real proportions, fast: the tick is 300 ms and the questions come 200 ms apart.
+  TimeSource::SetScale(0.2);
+  core.timers.Configure(false);
+  constexpr int kQuestions = 20;
+  const QString last = QStringLiteral("hi number %1").arg(kQuestions);
+  int passesBeforeLast = -1;
+  QObject::connect(&client, &IrcClient::MessageReceived,
+                   [&](const IrcUser&, const QString&, const QString& text) {
+                     if (text == last) passesBeforeLast = core.state.NlpCount;
+                   });
+  ObserverClient& al = Observer("al");
+  for (int i = 1; i <= kQuestions; ++i) {
+    al.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi number " + QByteArray::number(i));
+    TimeSource::WaitProcessingEvents(200);
+  }
+  int answers = 0;
+  while (answers < kQuestions &&
+         al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG al :"); }))
+    ++answers;
+  ASSERT_EQ(answers, kQuestions) << Text(BotMessagesTo(al, "al"));
+  EXPECT_GT(passesBeforeLast, 0);
+  Settle();
+  EXPECT_EQ(core.state.NlpCount, kQuestions);
+}
+
 // With "Process Public Messages" off a channel message is taken in only when it names the bot; its
 // answer (here the one event message the brain holds for a first unknown phrase) goes to the
 // channel, addressed to its sender.
