@@ -1,7 +1,6 @@
 #include "platform/codepage1257.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 namespace {
 
@@ -51,6 +50,35 @@ QString DecodeCp1257(const QByteArray& bytes) {
   return text;
 }
 
+// The length of the well-formed UTF-8 sequence at i (no overlong forms, no surrogates, nothing past
+// U+10FFFF), or 0 when none starts there.
+qsizetype WellFormedUtf8Length(const QByteArray& bytes, qsizetype i) {
+  const auto at = [&bytes](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char lead = at(i);
+  if (lead < 0x80) return 1;
+  qsizetype length = 0;
+  unsigned char secondLow = 0x80;
+  unsigned char secondHigh = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) secondLow = 0xA0;
+    if (lead == 0xED) secondHigh = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) secondLow = 0x90;
+    if (lead == 0xF4) secondHigh = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  if (at(i + 1) < secondLow || at(i + 1) > secondHigh) return 0;
+  for (qsizetype k = i + 2; k < i + length; ++k)
+    if (at(k) < 0x80 || at(k) > 0xBF) return 0;
+  return length;
+}
+
 }  // namespace
 
 bool InRepertoire(char32_t character) {
@@ -58,9 +86,22 @@ bool InRepertoire(char32_t character) {
 }
 
 QString DecodeReceived(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  const QString text = utf8(bytes);
-  return utf8.hasError() ? DecodeCp1257(bytes) : text;
+  QString text;
+  text.reserve(bytes.size());
+  const qsizetype size = bytes.size();
+  qsizetype i = 0;
+  while (i < size) {
+    const qsizetype length = WellFormedUtf8Length(bytes, i);
+    if (length > 0) {
+      text += QString::fromUtf8(bytes.constData() + i, length);
+      i += length;
+    } else {
+      // One byte that starts no character of UTF-8 here: an older client's Windows-1257.
+      text += DecodeCp1257(bytes.mid(i, 1));
+      ++i;
+    }
+  }
+  return text;
 }
 
 QByteArray EncodeCp1257(const QString& text) {

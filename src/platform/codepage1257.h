@@ -9,7 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The text of received bytes: UTF-8 when they are valid UTF-8, else Windows-1257.
+// The text of received bytes: UTF-8, with each byte that starts no well-formed UTF-8 character read
+// as Windows-1257; so a line cut inside a character loses that character only.
 QString DecodeReceived(const QByteArray& bytes);
 
 // Windows-1257 bytes of the text; each character outside the repertoire becomes "?".

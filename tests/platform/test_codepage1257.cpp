@@ -30,17 +30,36 @@ TEST(Codepage1257, EveryDefinedByteRoundTripsAndUndefinedBytesReadAsQuestionMark
   }
 }
 
-TEST(Codepage1257, Utf8WhenValidElseWindows1257) {
+TEST(Codepage1257, Utf8WhereWellFormedAndWindows1257ByteByByteElsewhere) {
   struct Case { const char* name; QByteArray bytes; QString text; };
   const Case cases[] = {
       {"plain ASCII", "hello", "hello"},
       {"valid UTF-8 stays UTF-8", QString("labrīt, Ēriks €").toUtf8(), "labrīt, Ēriks €"},
-      {"one bad byte sends the whole line to cp1257", QByteArray::fromHex("C480E8"), "Ä€č"},
+      {"a bad byte leaves the UTF-8 before it alone", QByteArray::fromHex("C480E8"), "Āč"},
+      {"a bad byte leaves the UTF-8 after it alone", QByteArray::fromHex("E8C480"), "čĀ"},
+      {"Windows-1257 text", QByteArray::fromHex("6CE262EEEF74"), "lābīļt"},
       {"overlong form is not UTF-8", QByteArray::fromHex("C0AF"), "ĄÆ"},
+      {"overlong three-byte form", QByteArray::fromHex("E080AF"), "ą€Æ"},
+      {"surrogate half is not UTF-8", QByteArray::fromHex("EDA080"), "ķ\u00A0€"},
+      {"beyond U+10FFFF is not UTF-8", QByteArray::fromHex("F4908080"), "ō?€€"},
+      {"four-byte character kept", QString("a😀b").toUtf8(), "a😀b"},
       {"truncated sequence", QByteArray::fromHex("61E2"), "aā"},
+      {"lead byte before ASCII", QByteArray::fromHex("E261"), "āa"},
       {"empty", QByteArray(), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeReceived(c.bytes), c.text) << c.name;
+}
+
+// A server cuts a long line at its byte limit, which may fall inside a character: only that
+// character is lost, the rest of the line reads as it was written.
+TEST(Codepage1257, ALineCutInsideACharacterKeepsEveryWholeCharacter) {
+  const QByteArray full = QString(247, QChar(0x0101)).toUtf8();  // "ā" is two bytes
+  for (const int cut : {493, 301, 1}) {
+    const QString text = DecodeReceived(full.left(cut));
+    ASSERT_EQ(text.size(), cut / 2 + 1) << cut;
+    EXPECT_EQ(text.left(cut / 2), QString(cut / 2, QChar(0x0101))) << cut;
+    EXPECT_EQ(text.right(1), QString(QChar(0x00C4))) << cut;  // the lone lead byte C4 as Windows-1257
+  }
 }
 
 TEST(Codepage1257, CharactersOutsideTheRepertoireFoldToQuestionMarks) {

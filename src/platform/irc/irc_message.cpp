@@ -88,7 +88,7 @@ std::optional<QString> IrcMessage::Tag(const QString& key) const {
 }
 
 QString DecodeIrcLine(const QByteArray& bytes) {
-  // A line that is not valid UTF-8 comes from a Windows-1257 client.
+  // Bytes that are not UTF-8 come from a Windows-1257 client.
   return DecodeReceived(bytes);
 }
 
