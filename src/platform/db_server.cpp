@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DbServer {
@@ -47,6 +48,10 @@ QString FindTool(const QString& name) {
   return found;
 }
 
+// Files and folders a tool creates are its owner's alone (the tools' own creation modes come from
+// ToolEnvironment; a shell script among them follows the umask).
+void OwnerOnlyFiles() { ::umask(077); }
+
 DbResult Failure(const QString& text, int exitCode = -1) { return DbResult{false, exitCode, text}; }
 
 struct ToolRun {
@@ -67,6 +72,7 @@ ToolRun RunTool(const QString& toolName, const QStringList& args, const QByteArr
   process.setProgram(program);
   process.setArguments(args);
   process.setProcessEnvironment(ToolEnvironment());
+  process.setChildProcessModifier(OwnerOnlyFiles);
   if (!stdinFile.isEmpty()) process.setStandardInputFile(stdinFile);
   process.start();
   if (!process.waitForStarted()) {
@@ -147,11 +153,26 @@ qint64 ReadPidFile() {
   return file.readAll().trimmed().toLongLong();
 }
 
-QString ErrorLogTail(int lines) {
+// Where the error log ends now: what a start writes comes after it.
+qint64 ErrorLogEnd() { return QFileInfo(Paths::DbErrorLog()).size(); }
+
+// The last lines the server wrote to its error log since `from`. Older lines belong to other starts
+// (a "ready for connections" among them) and never explain this one.
+QString ErrorLogTail(int lines, qint64 from) {
   QFile file(Paths::DbErrorLog());
   if (!file.open(QIODevice::ReadOnly)) return {};
+  // A log that became shorter was started afresh: all of it is this start's.
+  if (from <= file.size()) file.seek(from);
   const QStringList all = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   return all.mid(qMax(0, all.size() - lines)).join('\n');
+}
+
+// The server's error log holds what its clients did wrong and where its files are: it is created
+// private before the server opens it (the server keeps the mode of a file it appends to).
+void MakeErrorLogPrivate() {
+  QFile log(Paths::DbErrorLog());
+  if (!log.exists() && log.open(QIODevice::Append)) log.close();
+  QFile::setPermissions(Paths::DbErrorLog(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString ConfigText(int port) {
@@ -210,6 +231,10 @@ QProcessEnvironment ToolEnvironment() {
   for (const char* name : {"MYSQL_PWD", "MYSQL_HOST", "MYSQL_TCP_PORT", "MYSQL_UNIX_PORT"}) {
     env.remove(name);
   }
+  // The modes the server and its tools create files and folders with: the brain and its logs are
+  // the owner's alone.
+  env.insert("UMASK", "0600");
+  env.insert("UMASK_DIR", "0700");
   return env;
 }
 
@@ -262,10 +287,12 @@ DbResult InitializeDataDir() {
   QStringList args{"--defaults-file=" + Paths::MyCnf(), "--auth-root-authentication-method=socket",
                    "--auth-root-socket-user=" + OsUserName(), "--skip-test-db"};
   if (RunningAsRoot()) args << "--user=root";
+  MakeErrorLogPrivate();
+  const qint64 logStart = ErrorLogEnd();
   ToolRun run = RunTool("mariadb-install-db", args, {}, 300000);
   if (!run.result.ok) {
     run.result.errorText = (run.result.errorText + "\n" + run.output.trimmed() + "\n" +
-                            ErrorLogTail(10)).trimmed();
+                            ErrorLogTail(10, logStart)).trimmed();
   }
   return run.result;
 }
@@ -275,6 +302,7 @@ DbResult StartDetached(qint64* pid) {
   const QString program = FindTool("mariadbd");
   if (program.isEmpty()) return Failure("mariadbd was not found.");
   Paths::EnsurePrivateDir(Paths::DbTmpDir());
+  MakeErrorLogPrivate();
   QStringList args{"--defaults-file=" + Paths::MyCnf()};
   if (RunningAsRoot()) args << "--user=root";
   QProcess process;
@@ -282,10 +310,12 @@ DbResult StartDetached(qint64* pid) {
   process.setArguments(args);
   process.setProcessEnvironment(ToolEnvironment());
   process.setWorkingDirectory(Paths::MySqlDir());
-  // The server writes to its error log; what it prints before opening the log is not ours to show.
+  process.setChildProcessModifier(OwnerOnlyFiles);
+  // What the server prints before it opens its error log (a bad setting, a missing folder) goes into
+  // that log too, so that a start that failed can be told.
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardOutputFile(QProcess::nullDevice());
-  process.setStandardErrorFile(QProcess::nullDevice());
+  process.setStandardErrorFile(Paths::DbErrorLog(), QIODevice::Append);
   qint64 started = 0;
   if (!process.startDetached(&started)) {
     return Failure("mariadbd could not be started: " + process.errorString());
@@ -331,11 +361,12 @@ DbResult Shutdown(int timeoutMs) {
 
 DbResult EnsureRunning(int timeoutMs) {
   if (IsAnswering()) return DbResult{true, 0, {}};
+  const qint64 logStart = ErrorLogEnd();
   qint64 pid = 0;
   DbResult started = StartDetached(&pid);
   if (!started.ok) return started;
   if (!WaitUntilAnswering(timeoutMs, pid)) {
-    return Failure(("The database server did not start.\n" + ErrorLogTail(10)).trimmed());
+    return Failure(("The database server did not start.\n" + ErrorLogTail(10, logStart)).trimmed());
   }
   return started;
 }

@@ -65,7 +65,8 @@ DbResult CreateAppAccount(const QString& password);
 DbResult RunClientSqlFile(const QString& file, const QString& password, int timeoutMs = 600000);
 
 // The environment for the server's tools and scripts: the caller's, without the settings that
-// would steer them to another server or hand them another password.
+// would steer them to another server or hand them another password, and with the server's file
+// creation modes set to the owner's alone.
 QProcessEnvironment ToolEnvironment();
 
 // Opens a QMYSQL connection under connectionName to telv@127.0.0.1:port, with CLIENT_FOUND_ROWS

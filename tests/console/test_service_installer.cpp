@@ -113,12 +113,16 @@ TEST(ServiceInstaller, FirstStartInstallsOnlyWhenTheServiceReallyWorks) {
     SCOPED_TRACE("the port is taken");
     QTcpServer squatter;
     ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, quint16(port)));
+    // A server of an earlier installation went well; its lines say nothing about this start.
+    WriteBytes(Paths::DbErrorLog(), "2024-05-10  9:30:00 0 [Note] /usr/sbin/mariadbd: ready for connections.\n");
     RecordingDialogs dialogs;
     EXPECT_TRUE(ConsoleMainBlock());
     ASSERT_EQ(dialogs.Texts().size(), 2) << dialogs.Texts().join(" | ").toStdString();
     EXPECT_EQ(dialogs.Texts().at(0), ServiceInstaller::kWelcomeText);
     EXPECT_TRUE(dialogs.Texts().at(1).startsWith(ServiceInstaller::kInstallErrorText + "\n"));
     EXPECT_TRUE(dialogs.Texts().at(1).contains("did not start")) << dialogs.Texts().at(1).toStdString();
+    EXPECT_FALSE(dialogs.Texts().at(1).contains("ready for connections")) << dialogs.Texts().at(1).toStdString();
+    EXPECT_TRUE(dialogs.Texts().at(1).contains("[ERROR]")) << dialogs.Texts().at(1).toStdString();
     EXPECT_EQ(dialogs.shown.at(1).icon, Dialogs::Icon::Error);
     EXPECT_EQ(SetupFile::ReadLine(1), SetupFile::kServiceDeactivated);
     ExpectScriptsKeepNoPassword();

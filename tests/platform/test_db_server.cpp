@@ -1,3 +1,4 @@
+#include "fixtures/fixture_support.h"
 #include "fixtures/mariadb_fixture.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
@@ -40,6 +41,14 @@ QString WriteSqlFile(QTemporaryDir& dir, const QString& name, const QString& sql
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(sql.toUtf8());
   return path;
+}
+
+// Neither the group nor others may read, write or enter it.
+bool OwnersAlone(const QFileInfo& entry) {
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther;
+  return entry.exists() && !(entry.permissions() & others);
 }
 
 using DbServerTest = DbTest;
@@ -266,6 +275,22 @@ TEST_F(DbServerTest, ShutdownThenEnsureRunningBringsTheServerBack) {
   EXPECT_EQ(query.value(0).toString(), "kept");
 }
 
+// What the server keeps (the brain's files, its error log, its settings) only its owner can read.
+TEST_F(DbServerTest, TheServersFilesAreTheOwnersAlone) {
+  QStringList open;
+  int files = 0;
+  QDirIterator it(Paths::MySqlDir(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo entry(it.next());
+    if (entry.isSymLink() || entry.fileName().endsWith(".sock")) continue;
+    if (entry.isFile()) ++files;
+    if (!OwnersAlone(entry)) open << entry.filePath();
+  }
+  EXPECT_GT(files, 10);
+  EXPECT_TRUE(open.isEmpty()) << Text(open.join('\n'));
+}
+
 // Setting up the server, apart from the running one.
 struct DbConfigTest : ::testing::Test {
   QByteArray savedPort = qgetenv("MERIDANE_DB_PORT");
@@ -313,6 +338,27 @@ TEST_F(DbConfigTest, NoConfigMeansNoPortAndNoServer) {
   EXPECT_FALSE(DbServer::StartDetached().ok);
   EXPECT_FALSE(DbServer::OpenAppConnection("no_port", 0, "x").isOpen());
   QSqlDatabase::removeDatabase("no_port");
+}
+
+// A server that cannot start is explained by what it wrote this time, never by the lines of an
+// earlier start that went well.
+TEST_F(DbConfigTest, AServerThatDidNotStartIsReportedWithThisStartsLinesOnly) {
+  QTemporaryDir dir;
+  Paths::SetProgramFolder(dir.path());
+  ASSERT_TRUE(DbServer::WriteConfig(FixtureSupport::FreeLoopbackPort()).ok);
+  // No data folder: the server gives up at once.
+  QFile log(Paths::DbErrorLog());
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write("2024-05-10  9:30:00 0 [Note] /usr/sbin/mariadbd: ready for connections.\n"
+            "2024-05-10  9:31:00 0 [Note] /usr/sbin/mariadbd: Normal shutdown\n");
+  log.close();
+  const DbServer::DbResult started = DbServer::EnsureRunning(20000);
+  EXPECT_FALSE(started.ok);
+  EXPECT_TRUE(started.errorText.startsWith("The database server did not start.")) << Text(started.errorText);
+  EXPECT_TRUE(started.errorText.contains(Paths::MySqlDataDir())) << Text(started.errorText);
+  EXPECT_FALSE(started.errorText.contains("ready for connections")) << Text(started.errorText);
+  EXPECT_FALSE(started.errorText.contains("Normal shutdown")) << Text(started.errorText);
+  EXPECT_TRUE(OwnersAlone(QFileInfo(Paths::DbErrorLog())));
 }
 
 }  // namespace
