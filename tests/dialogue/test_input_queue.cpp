@@ -50,6 +50,31 @@ TEST_F(InputQueueTest, TheSameTextFromOneNickIsQueuedOnceUntilItIsProcessed) {
   EXPECT_EQ(QueuedNicksAndPhrases(core.state), QStringList({"Bob:HELLO", "Ann:HELLO"}));
 }
 
+// Only an entry of the same nick with the same phrase keeps an input out; either one alone does
+// not, and any queued entry counts, not only the last.
+TEST_F(InputQueueTest, AnInputIsDroppedOnlyForTheSameNickAndPhrase) {
+  struct Case {
+    const char* name;
+    QStringList received;  // "nick:text", in order
+    QStringList queued;
+  };
+  const Case cases[] = {
+      {"same nick, same text", {"Ann:hello", "Ann:Hello"}, {"Ann:HELLO"}},
+      {"same nick, other text", {"Ann:hello", "Ann:bye"}, {"Ann:HELLO", "Ann:BYE"}},
+      {"other nick, same text", {"Ann:hello", "Bob:hello"}, {"Ann:HELLO", "Bob:HELLO"}},
+      {"nick in other letter case", {"Ann:hello", "ANN:hello"}, {"Ann:HELLO", "ANN:HELLO"}},
+      {"an earlier entry", {"Ann:hello", "Bob:hi", "Ann:hello"}, {"Ann:HELLO", "Bob:HI"}},
+  };
+  for (const Case& c : cases) {
+    core.state.InputQueue.clear();
+    for (const QString& input : c.received) {
+      const QStringList parts = input.split(':');
+      Receive(3, parts[0], parts[1]);
+    }
+    EXPECT_EQ(QueuedNicksAndPhrases(core.state), c.queued) << c.name;
+  }
+}
+
 TEST_F(InputQueueTest, TheQueuedEntryKeepsTheInputAsReceived) {
   Receive(2, "Ann", "MeridaneBOT hi there", "#room");
   ASSERT_EQ(core.state.InputQueue.size(), 1);

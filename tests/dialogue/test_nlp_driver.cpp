@@ -371,4 +371,164 @@ TEST_F(NlpDriverTest, APassThatFailsOnAStatementReArmsTheTimer) {
   EXPECT_EQ(core.state.NlpCount, 0);
 }
 
+const PassStage* FindStage(const std::vector<PassStage>& stages, const QString& name) {
+  const int i = IndexOf(stages, name);
+  return i < 0 ? nullptr : &stages[size_t(i)];
+}
+
+const char* RouteName(PassRoute route) {
+  switch (route) {
+    case PassRoute::Next: return "next";
+    case PassRoute::Reply: return "reply";
+    case PassRoute::Close: return "close";
+  }
+  return "?";
+}
+
+// Where each routed stage sends the pass, for the state its step leaves behind. Every stage of the
+// plan that routes has rows here, so a stage added with a route is added to the table too.
+TEST_F(NlpDriverTest, EveryRoutedStageSendsThePassWhereItsStateSays) {
+  struct Case {
+    const char* stage;
+    void (*leave)(Core&);  // what the stage's step left in the state
+    PassRoute route;
+  };
+  using R = PassRoute;
+  const Case cases[] = {
+      {"ResolveUserPrivileges", [](Core& c) { c.state.PrivilegeLevel = 4; }, R::Close},
+      {"ResolveUserPrivileges", [](Core& c) { c.state.PrivilegeLevel = 1; }, R::Next},
+      {"ResolveUserPrivileges", [](Core& c) { c.state.PrivilegeLevel = 3; }, R::Next},
+      {"CheckCreditsPhrase", [](Core& c) { c.state.CreditsAnswered = 1; }, R::Reply},
+      {"CheckCreditsPhrase", [](Core&) {}, R::Next},
+      {"ProcessChatCommands", [](Core& c) { c.state.CommandDone = 1; }, R::Close},
+      {"ProcessChatCommands", [](Core& c) { c.state.Answered = 1; }, R::Next},
+      {"CheckKeyEvents", [](Core& c) { c.state.KeyEventState = 1; }, R::Close},
+      {"CheckKeyEvents", [](Core& c) { c.state.KeyEventState = 2; }, R::Reply},
+      {"CheckKeyEvents", [](Core&) {}, R::Next},
+      {"DetectUserRepetition", [](Core& c) { c.state.RepetitionState = 1; }, R::Reply},
+      {"DetectUserRepetition", [](Core& c) { c.state.RepetitionState = 2; }, R::Close},
+      {"DetectUserRepetition", [](Core&) {}, R::Next},
+      {"HandleEmptyInput", [](Core& c) { c.state.EmptyInputHandled = 1; }, R::Reply},
+      {"HandleEmptyInput", [](Core& c) { c.state.InputPhrase.clear(); }, R::Close},
+      {"HandleEmptyInput",
+       [](Core& c) {
+         c.state.InputPhrase.clear();
+         c.state.EmptyInputHandled = 1;
+       },
+       R::Reply},
+      {"HandleEmptyInput", [](Core&) {}, R::Next},
+      {"HandleHighlightOnly", [](Core& c) { c.state.HighlightHandled = 1; }, R::Reply},
+      {"HandleHighlightOnly", [](Core&) {}, R::Next},
+      {"HandleAnswerOwner", [](Core& c) { c.state.AnswerOwnerHandled = 1; }, R::Reply},
+      {"HandleAnswerOwner", [](Core&) {}, R::Next},
+      {"EraseSynonym", [](Core& c) { c.state.Erased = 1; }, R::Reply},
+      {"EraseSynonym", [](Core& c) { c.state.Learned = 1; }, R::Next},
+      {"LearnSynonym", [](Core& c) { c.state.Learned = 1; }, R::Reply},
+      {"LearnSynonym", [](Core& c) { c.state.Erased = 1; }, R::Next},
+      {"TeachResponse", [](Core& c) { c.state.Learned = 1; }, R::Reply},
+      {"TeachResponse", [](Core& c) { c.state.Erased = 1; }, R::Next},
+      {"EraseResponse", [](Core& c) { c.state.Erased = 1; }, R::Reply},
+      {"EraseResponse", [](Core& c) { c.state.Learned = 1; }, R::Next},
+      {"LearnContextKeywords", [](Core& c) { c.state.Learned = 1; }, R::Reply},
+      {"LearnContextKeywords", [](Core& c) { c.state.Erased = 1; }, R::Next},
+      {"EraseContextKeywords", [](Core& c) { c.state.Erased = 1; }, R::Reply},
+      {"EraseContextKeywords", [](Core& c) { c.state.Learned = 1; }, R::Next},
+      {"LearnCaseSensitiveWords", [](Core& c) { c.state.Learned = 1; }, R::Reply},
+      {"LearnCaseSensitiveWords", [](Core& c) { c.state.Erased = 1; }, R::Next},
+      {"EraseCaseSensitiveWords", [](Core& c) { c.state.Erased = 1; }, R::Reply},
+      {"EraseCaseSensitiveWords", [](Core& c) { c.state.Learned = 1; }, R::Next},
+      {"LearnPositiveWords", [](Core& c) { c.state.Learned = 1; }, R::Reply},
+      {"LearnPositiveWords", [](Core& c) { c.state.Erased = 1; }, R::Next},
+      {"LearnNegativeWords", [](Core& c) { c.state.Learned = 1; }, R::Reply},
+      {"LearnNegativeWords", [](Core& c) { c.state.Erased = 1; }, R::Next},
+      {"ErasePositiveWords", [](Core& c) { c.state.Erased = 1; }, R::Reply},
+      {"ErasePositiveWords", [](Core& c) { c.state.Learned = 1; }, R::Next},
+      {"EraseNegativeWords", [](Core& c) { c.state.Erased = 1; }, R::Reply},
+      {"EraseNegativeWords", [](Core& c) { c.state.Learned = 1; }, R::Next},
+      {"HandleStopLonely", [](Core& c) { c.state.StopLonelyHandled = 1; }, R::Close},
+      {"HandleStopLonely", [](Core&) {}, R::Next},
+      {"HandleStopMmas", [](Core& c) { c.state.StopMmasHandled = 1; }, R::Close},
+      {"HandleStopMmas", [](Core&) {}, R::Next},
+      {"HandleConverterCommand", [](Core& c) { c.state.ConverterHandled = 1; }, R::Reply},
+      {"HandleConverterCommand", [](Core&) {}, R::Next},
+      {"HandleAdmExpand", [](Core& c) { c.state.AdmExpandHandled = 1; }, R::Reply},
+      {"HandleAdmExpand", [](Core&) {}, R::Next},
+      {"ApplyIntelligentMode", [](Core& c) { c.state.IntelligentBlocked = true; }, R::Close},
+      {"ApplyIntelligentMode", [](Core&) {}, R::Next},
+      // A filtered public message goes on to the reply only when answered and answering is on.
+      {"FilterPublicMessage", [](Core& c) { c.state.Answered = 1; }, R::Next},
+      {"FilterPublicMessage", [](Core&) {}, R::Close},
+      {"FilterPublicMessage",
+       [](Core& c) {
+         c.state.Answered = 1;
+         c.settings.SetBox("CheckBox5", false);
+       },
+       R::Close},
+      // In the reply stage: a user ignored for repeating gets no answer; a queued answer ends it.
+      {"UpdateDialogueHistory", [](Core& c) { c.state.RepetitionState = 2; }, R::Close},
+      {"UpdateDialogueHistory", [](Core& c) { c.state.RepetitionState = 1; }, R::Next},
+      {"QueueAnswer", [](Core&) {}, R::Close},
+  };
+
+  const DialoguePassPlan& plan = StandardDialoguePass();
+  QStringList covered;
+  for (const Case& c : cases) {
+    const PassStage* stage = FindStage(plan.stages, c.stage);
+    if (!stage) stage = FindStage(plan.reply, c.stage);
+    ASSERT_NE(stage, nullptr) << c.stage;
+    ASSERT_NE(stage->then, nullptr) << c.stage;
+    core.state = EngineState{};
+    core.state.InputPhrase = "HELLO";
+    core.settings.SetBox("CheckBox5", true);
+    c.leave(core);
+    const DialoguePass pass{core, {}, {}};
+    EXPECT_STREQ(RouteName(stage->then(pass)), RouteName(c.route)) << c.stage;
+    covered << c.stage;
+  }
+  for (const auto* section : {&plan.stages, &plan.reply, &plan.close})
+    for (const PassStage& stage : *section)
+      if (stage.then) EXPECT_TRUE(covered.contains(stage.name)) << stage.name << " has no rows";
+}
+
+// The road a stage's route opens: the next stage, the reply stage, or straight to the close, which
+// always runs. A stage whose gate is shut neither runs nor routes.
+TEST_F(NlpDriverTest, ThePassFollowsTheRouteOfEachStage) {
+  static PassRoute firstRoute;
+  static bool firstGate;
+  DialoguePassPlan plan;
+  plan.stages = {
+      {"first", [](DialoguePass&) { Calls() << "first"; }, [](const DialoguePass&) { return firstGate; },
+       [](const DialoguePass&) { return firstRoute; }},
+      {"second", [](DialoguePass&) { Calls() << "second"; }},
+  };
+  // The reply stage closes early on the road that came by a reply route, so a close inside the
+  // reply stage is on the table too.
+  plan.reply = {
+      {"reply", [](DialoguePass&) { Calls() << "reply"; }, nullptr,
+       [](const DialoguePass&) { return firstRoute == PassRoute::Reply ? PassRoute::Close : PassRoute::Next; }},
+      {"reply after", [](DialoguePass&) { Calls() << "reply after"; }},
+  };
+  plan.close = {{"close", [](DialoguePass&) { Calls() << "close"; }}};
+
+  struct Case {
+    PassRoute route;
+    bool gate;
+    QStringList road;
+  };
+  const Case cases[] = {
+      {PassRoute::Next, true, {"first", "second", "reply", "reply after", "close"}},
+      {PassRoute::Reply, true, {"first", "reply", "close"}},
+      {PassRoute::Close, true, {"first", "close"}},
+      {PassRoute::Close, false, {"second", "reply", "reply after", "close"}},
+  };
+  for (const Case& c : cases) {
+    firstRoute = c.route;
+    firstGate = c.gate;
+    Calls().clear();
+    Receive(3, "Ann", "hello");
+    RunDialoguePass(core, plan);
+    EXPECT_EQ(Calls(), c.road) << RouteName(c.route) << (c.gate ? "" : " behind a shut gate");
+  }
+}
+
 }  // namespace

@@ -72,6 +72,9 @@ TEST_F(IrcEventsTest, ModeLinesChangeTheStatusOnlyWhenTheyNameTheBot) {
       {"-o+b " + botNick + " ghost!*@*", 0, 1},
       // The limit takes its parameter, so the nick goes with the "o".
       {"+lo 10 " + botNick, 1, 1},
+      // Removing the limit takes none: the nick is the "o"'s.
+      {"-lo " + botNick, 0, 1},
+      {"+lo 20 " + botNick, 1, 1},
       {"-v+o " + botNick + " " + other->Nick(), 1, 0},
       {"-o " + botNick.toLower(), 0, 0},
   };
