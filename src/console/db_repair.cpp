@@ -1,11 +1,11 @@
 #include "console/db_repair.h"
 
+#include "brain/table_repair.h"
 #include "console/batch_runner.h"
 #include "console/script_file.h"
 #include "core/console_log.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
-#include "platform/query_component.h"
 #include "platform/time_source.h"
 
 #include <QFileInfo>
@@ -15,17 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Aria rebuilds its indexes from the data file itself; USE_FRM would only risk the table's
-// definition.
-const QStringList kRepairStatement{
-    "REPAIR TABLE interface_q, interface_s, lastphrase_ai, lastphrase_user,",
-    "mmas, system_messages, users_stats, users_privileges, users_history,",
-    "users_personality, unsolved_data, users_online, users_options, users_banned,",
-    "words_cmd_syn, words_context, words_correction, words_cs, words_css,",
-    "words_bc, words_ainicknames, system_commands, system_parameters,",
-    "words_negative, words_positive, words_relationship EXTENDED",
-};
 
 bool EndedOk(const QString& msgType, const QString& msgText) {
   return msgType.compare("status", Qt::CaseInsensitive) == 0 &&
@@ -67,19 +56,14 @@ BatchOutcome RepairDatabase(BatchRunner& runner) {
 }
 
 void RepairTables(MySQL& mysql, ConsoleLog& log) {
-  mysql.Close();
-  mysql.Open(kRepairStatement.join('\n'));
   // The server answers with one or more rows per table; the last status row tells the outcome.
   QStringList order;
   QHash<QString, QStringList> messages;
   QSet<QString> ok;
-  for (int row = 0; row < mysql.RowCount(); ++row) {
-    const QString table = mysql.Text(row, "Table");
-    const QString type = mysql.Text(row, "Msg_type");
-    const QString text = mysql.Text(row, "Msg_text");
-    if (!messages.contains(table)) order << table;
-    messages[table] << type + ": " + text;
-    if (EndedOk(type, text)) ok.insert(table);
+  for (const TableRepairRow& row : RepairBrainTables(mysql)) {
+    if (!messages.contains(row.table)) order << row.table;
+    messages[row.table] << row.type + ": " + row.text;
+    if (EndedOk(row.type, row.text)) ok.insert(row.table);
   }
   for (const QString& table : order) {
     if (!ok.contains(table)) {
