@@ -1,6 +1,8 @@
 #include "platform/process_state.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
@@ -16,6 +18,19 @@ bool ProcessRunning(qint64 pid) {
   const QByteArray text = stat.readAll();
   const qsizetype close = text.lastIndexOf(')');
   return close < 0 || close + 2 >= text.size() || text.at(close + 2) != 'Z';
+}
+
+bool ProgramFileRunning(const QString& path) {
+  const QString program = QFileInfo(path).canonicalFilePath();
+  if (program.isEmpty()) return false;
+  // A process's executable as the kernel names it; one that has ended (a zombie) names none.
+  const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& pid : pids) {
+    bool number = false;
+    pid.toLongLong(&number);
+    if (number && QFile::symLinkTarget("/proc/" + pid + "/exe") == program) return true;
+  }
+  return false;
 }
 
 }  // namespace Platform
