@@ -1,8 +1,8 @@
 #include "console/db_link.h"
 
 #include "brain/channel_store.h"
-#include "console/db_account.h"
 #include "core/console_log.h"
+#include "core/db_account.h"
 #include "platform/db_server.h"
 #include "platform/dialogs.h"
 #include "platform/query_component.h"

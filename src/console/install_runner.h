@@ -2,7 +2,7 @@
 // The first start's variant of the batch runner: no please-wait window and no table check, and
 // texts and switches of its own, which the main block sets.
 
-#include "console/hidden_run.h"
+#include "maintenance/hidden_run.h"
 
 #include <QString>
 

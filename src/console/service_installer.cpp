@@ -1,10 +1,10 @@
 #include "console/service_installer.h"
 
 #include "brain/channel_store.h"
-#include "console/db_account.h"
 #include "console/install_runner.h"
 #include "console/service_scripts.h"
 #include "console/setup_file.h"
+#include "core/db_account.h"
 #include "platform/db_server.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"

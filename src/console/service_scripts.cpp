@@ -1,6 +1,6 @@
 #include "console/service_scripts.h"
 
-#include "console/script_file.h"
+#include "maintenance/script_file.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 

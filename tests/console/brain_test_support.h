@@ -2,7 +2,7 @@
 // What the brain tests share: the fixture's server as the program's own (its folder, its
 // account's password kept protected where the program looks for it) and the brain loaded.
 
-#include "console/db_account.h"
+#include "core/db_account.h"
 #include "fixtures/mariadb_fixture.h"
 #include "platform/secret_store.h"
 

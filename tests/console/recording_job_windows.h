@@ -1,7 +1,7 @@
 #pragma once
 // Job windows that record what the engine did to them, in order, and keep the state it left.
 
-#include "console/job_windows.h"
+#include "maintenance/job_windows.h"
 
 #include <QStringList>
 

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "console/batch_runner.h"
 #include "console/console_pause.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
@@ -17,6 +16,7 @@
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 #include "core/core.h"
+#include "maintenance/batch_runner.h"
 #include "settings_test_support.h"
 
 namespace {

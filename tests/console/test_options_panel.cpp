@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "console/batch_runner.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/main_console.h"
 #include "core/core.h"
 #include "core/options_layout.h"
+#include "maintenance/batch_runner.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
 

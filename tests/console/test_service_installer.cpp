@@ -4,12 +4,12 @@
 #include "brain_test_support.h"
 #include "recording_dialogs.h"
 
-#include "console/db_account.h"
 #include "console/db_link.h"
 #include "console/main_block.h"
 #include "console/service_installer.h"
 #include "console/service_scripts.h"
 #include "console/setup_file.h"
+#include "core/db_account.h"
 #include "fixtures/fixture_support.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"

@@ -7,13 +7,13 @@
 #include "recording_job_windows.h"
 #include "settings_test_support.h"
 
-#include "console/batch_runner.h"
 #include "console/forms/lang_sel.h"
 #include "console/option_reactions.h"
 #include "console/setup_file.h"
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 #include "fixtures/core_fixture.h"
+#include "maintenance/batch_runner.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 

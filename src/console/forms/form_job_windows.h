@@ -2,7 +2,7 @@
 // The job windows on screen: the please-wait window and the two consoles. The tray icon joins them
 // when the console has one.
 
-#include "console/job_windows.h"
+#include "maintenance/job_windows.h"
 
 #include <functional>
 

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include "console/batch_runner.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/form_job_windows.h"
@@ -19,6 +18,7 @@
 #include "dialogue/nlp_driver.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
+#include "maintenance/batch_runner.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"

@@ -1,6 +1,6 @@
 #include "console/forms/pleasewait.h"
 
-#include "console/batch_runner.h"
+#include "maintenance/batch_runner.h"
 #include "platform/time_source.h"
 
 #include "ui_pleasewait.h"

@@ -1,9 +1,9 @@
 #include "console/forms/program_forms.h"
 
-#include "console/batch_runner.h"
 #include "console/forms/form_job_windows.h"
 #include "console/forms/lang_sel.h"
 #include "console/forms/pleasewait.h"
+#include "maintenance/batch_runner.h"
 #include "maintenance/forms/backupbox.h"
 #include "maintenance/forms/import_and_export.h"
 

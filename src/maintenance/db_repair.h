@@ -3,7 +3,7 @@
 // (MySQL/Bin/dbrepair.sh) and one REPAIR TABLE statement over every brain table but
 // system_channels.
 
-#include "console/hidden_run.h"
+#include "maintenance/hidden_run.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The batch runner: every long database job runs one script of the server's tools hidden and
 // waits for it while the window stays responsive, then tells the owner how it went.
 
-#include "console/hidden_run.h"
+#include "maintenance/hidden_run.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "console/script_file.h"
+#include "maintenance/script_file.h"
 
 #include <QSaveFile>
 

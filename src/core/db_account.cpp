@@ -1,4 +1,4 @@
-#include "console/db_account.h"
+#include "core/db_account.h"
 
 #include "platform/program_folder.h"
 #include "platform/secret_store.h"

@@ -1,8 +1,8 @@
-#include "console/batch_runner.h"
+#include "maintenance/batch_runner.h"
 
-#include "console/db_account.h"
-#include "console/db_repair.h"
-#include "console/job_windows.h"
+#include "core/db_account.h"
+#include "maintenance/db_repair.h"
+#include "maintenance/job_windows.h"
 #include "platform/dialogs.h"
 #include "platform/time_source.h"
 

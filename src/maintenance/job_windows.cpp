@@ -1,4 +1,4 @@
-#include "console/job_windows.h"
+#include "maintenance/job_windows.h"
 
 ConsoleHiddenForJob::ConsoleHiddenForJob(JobWindows& windows) : windows_(windows) {
   windows_.HideConsole();

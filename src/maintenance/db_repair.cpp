@@ -1,9 +1,9 @@
-#include "console/db_repair.h"
+#include "maintenance/db_repair.h"
 
 #include "brain/table_repair.h"
-#include "console/batch_runner.h"
-#include "console/script_file.h"
 #include "core/console_log.h"
+#include "maintenance/batch_runner.h"
+#include "maintenance/script_file.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"

@@ -1,4 +1,4 @@
-#include "console/hidden_run.h"
+#include "maintenance/hidden_run.h"
 
 #include "platform/db_server.h"
 
