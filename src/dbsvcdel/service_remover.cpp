@@ -11,7 +11,8 @@
 namespace ServiceRemover {
 namespace {
 
-// How long the server may take to let go of its port once the script has stopped it.
+// How long the server may take to let go of its port once the script has stopped it. A bound, not
+// a pause, so it is not scaled: a quick test run would only make it fail sooner.
 constexpr int kPortCloseMs = 60000;
 constexpr int kPollMs = 100;
 
@@ -20,7 +21,7 @@ bool WaitUntilPortClosed(int port) {
   QElapsedTimer clock;
   clock.start();
   while (DbServer::IsAnswering(port)) {
-    if (clock.elapsed() >= TimeSource::Ms(kPortCloseMs)) return false;
+    if (clock.elapsed() >= kPortCloseMs) return false;
     TimeSource::WaitProcessingEvents(kPollMs);
   }
   return true;
