@@ -1,3 +1,4 @@
+#include "fixtures/event_wait.h"
 #include "fixtures/fixture_support.h"
 #include "fixtures/mariadb_fixture.h"
 #include "platform/db_server.h"
@@ -259,8 +260,10 @@ TEST_F(DbServerTest, ShutdownThenEnsureRunningBringsTheServerBack) {
   ASSERT_TRUE(started.ok) << Text(started.errorText);
   EXPECT_TRUE(DbServer::IsAnswering());
 
-  // A second call finds the server answering and leaves it alone.
+  // A second call finds the server answering and leaves it alone. The server takes its port before
+  // it writes its pid file.
   QFile pidFile(Paths::DbPidFile());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return pidFile.size() > 0; }));
   ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
   const QByteArray pid = pidFile.readAll();
   pidFile.close();
