@@ -9,8 +9,8 @@
 -- Dates are "yyyy.mm.dd" and times "hh:mm:ss" (or "hh:mm"), kept as text.
 -- Every column has a default, so an INSERT may leave any of them out.
 -- Indexes serve the equality lookups; long columns are indexed by prefix.
--- The interface tables keep a live checksum (CHECKSUM=1): the answer search holds their
--- questions in memory and reads them again whenever the checksum moves.
+-- The interface tables and words_bc keep a live checksum (CHECKSUM=1): the answer search and
+-- the channel guard hold their rows in memory and read them again whenever the checksum moves.
 -- Loading the file again is harmless.
 
 SET NAMES utf8mb3;
@@ -281,7 +281,7 @@ CREATE TABLE IF NOT EXISTS `words_bc` (
   `owner` VARCHAR(512) NOT NULL DEFAULT '',
   KEY `bc` (`bc`),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Candidate nicks of the bot, as user keys.
 CREATE TABLE IF NOT EXISTS `words_ainicknames` (

@@ -18,6 +18,13 @@ void DeleteChannelUsers(MySQL& db, const QString& channel) {
   db.Execute("DELETE FROM users_online WHERE channel = ?", {channel});
 }
 
+QStringList ChannelsOfOnlineUser(MySQL& db, const QString& userKey) {
+  QStringList channels;
+  db.Open("SELECT DISTINCT channel FROM users_online WHERE user = ?", {userKey});
+  for (int i = 0; i < db.RowCount(); ++i) channels << db.Text(i, "channel");
+  return channels;
+}
+
 void TruncateUsersOnline(MySQL& db) { db.Execute("TRUNCATE TABLE users_online"); }
 
 void RenameOnlineUser(MySQL& db, const QString& oldKey, const QString& newKey) {

@@ -3,6 +3,7 @@
 // as typed, everyone else as a user key); the dialogue engine reads them. Values travel bound.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,8 @@ void DeleteOnlineUser(MySQL& db, const QString& userKey, const QString& channel)
 void DeleteOnlineUserEverywhere(MySQL& db, const QString& userKey);
 // Every row of one channel (the bot is no longer there).
 void DeleteChannelUsers(MySQL& db, const QString& channel);
+// The channels where the user is, each once.
+QStringList ChannelsOfOnlineUser(MySQL& db, const QString& userKey);
 // Every row: nobody is known to be online.
 void TruncateUsersOnline(MySQL& db);
 // The rows of the old key take the new key (a nick change).

@@ -8,3 +8,7 @@ class MySQL;
 
 // The user key has a row for a host other than the local console: the user has talked from IRC.
 bool HasIrcPrivilegeRow(MySQL& db, const QString& userKey);
+// The user key has a row for this host marked incognito "YES".
+bool HasIncognitoRow(MySQL& db, const QString& userKey, const QString& host);
+// The user key has a row for this host whose type is exactly "OWNER".
+bool HasOwnerRow(MySQL& db, const QString& userKey, const QString& host);

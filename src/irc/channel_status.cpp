@@ -28,6 +28,7 @@ TIsOp& ChannelStatusFor(IrcState& state, const QString& channel) {
 
 void GotOperatorStatus(Core& core, TIsOp& entry) {
   entry.Op = 1;
+  core.Part<IrcState>().GuardRefusedChannels.remove(entry.Channel.toLower());
   LogStatus(core, "Got operator status", entry.Channel);
 }
 

@@ -1,15 +1,16 @@
 #pragma once
-// Where the IRC handlers call the channel guard. The guard defines these; until it does,
-// pending_guard.cpp holds versions that let everything through.
+// Where the IRC handlers call the channel guard (channel_guard.cpp).
 
 #include <QString>
 
 struct Core;
 
 // The message rules on the current input (flood, then spam, then bad content, each when its option
-// is on); true when the message is to be dropped (a flood or a quick repeat).
+// is on); true when the message is to be dropped (a flood or a quick repeat). Private messages are
+// never guarded.
 bool RunChannelGuard(Core& core);
 // The join-flood and bad-nick rules for a user who joined the channel.
 void RunJoinGuard(Core& core, const QString& nick, const QString& address, const QString& channel);
-// The bad-nick rule on a nick change; true when it kicked the user.
+// The bad-nick rule on a nick change, on every channel where the user is; true when it kicked the
+// user.
 bool RunNickChangeGuard(Core& core, const QString& oldNick, const QString& newNick, const QString& address);

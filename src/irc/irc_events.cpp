@@ -6,6 +6,7 @@
 #include "core/user_key.h"
 #include "dialogue/answer_queue_store.h"
 #include "dialogue/stages.h"
+#include "irc/channel_guard.h"
 #include "irc/channel_status.h"
 #include "irc/guard_entry.h"
 #include "irc/input_intake.h"
@@ -67,6 +68,12 @@ void TakeBotKicked(Core& core, const IrcMessage& message, const QString& ownNick
   if (!entry) entry = &ChannelStatusFor(core.Part<IrcState>(), message.params[0]);
   entry->Voice = 0;
   LostOperatorStatus(core, *entry);
+}
+
+// A kick the bot made (the guard's, carried out) or one that put the bot out.
+void TakeKick(Core& core, const IrcMessage& message, const QString& ownNick) {
+  if (SameNick(message.nick, ownNick) && !message.params.isEmpty()) TakeGuardKickDone(core, message.params[0]);
+  TakeBotKicked(core, message, ownNick);
 }
 
 // Whether the names list shows the nick as operator ("@", alone or among other status symbols).
@@ -196,11 +203,13 @@ void ircReceive(Core& core, IrcClient& client, const QString& line) {
   if (message.command == "NOTICE")
     IdentifyToNickServ(core, client, message);
   else if (message.command == "KICK")
-    TakeBotKicked(core, message, ownNick);
+    TakeKick(core, message, ownNick);
   else if (message.Numeric() == IrcNumeric::NamReply)
     TakeNamesReply(core, message, ownNick);
   else if (message.command == "MODE")
     TakeModeChange(core, message, ownNick);
+  else if (message.Numeric() > 0)
+    TakeGuardRefusal(core, message);
 
   core.state.IsPrivateInput =
       message.command == "PRIVMSG" && IsChannelName(core.Part<IrcState>(), message.Param(0)) ? 0 : 1;

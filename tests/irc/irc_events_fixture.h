@@ -26,9 +26,12 @@
 // bot's signals are delivered meanwhile).
 class IrcPeer {
  public:
-  // Connects and registers; the user's address is taken from the server's echo of a join.
-  bool Connect(const TestIrcServer& server, const QString& nick) {
+  // Connects and registers; the user's address is taken from the server's echo of a join. A source
+  // address of the loopback net (127.0.0.N) gives the user a host of its own, so bans by host hit
+  // that user alone.
+  bool Connect(const TestIrcServer& server, const QString& nick, const QString& source = {}) {
     nick_ = nick;
+    if (!source.isEmpty() && !socket_.bind(QHostAddress(source))) return false;
     socket_.connectToHost(server.Host(), server.Port());
     if (!ProcessEventsUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; })) return false;
     Send("NICK " + nick);
@@ -131,10 +134,11 @@ class IrcEventsTest : public CoreTest {
         << channel.toStdString();
   }
 
-  // A user who is connected and, when given, on the channel.
-  std::unique_ptr<IrcPeer> Peer(const QString& name, const QString& channel = {}) {
+  // A user who is connected (from the given loopback address, when given) and, when given, on the
+  // channel.
+  std::unique_ptr<IrcPeer> Peer(const QString& name, const QString& channel = {}, const QString& source = {}) {
     auto peer = std::make_unique<IrcPeer>();
-    EXPECT_TRUE(peer->Connect(*server, name + tag));
+    EXPECT_TRUE(peer->Connect(*server, name + tag, source));
     if (!channel.isEmpty()) {
       EXPECT_TRUE(peer->Join(channel));
     }

@@ -1,0 +1,15 @@
+#pragma once
+// `words_bc`: the bad-content words, compared in upper case. The table keeps a live checksum, so a
+// reader can hold the words and read them again only when the table changed.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class MySQL;
+
+// Every word as stored.
+QStringList ReadBadContentWords(MySQL& db);
+// The table's live checksum; nullopt when the table keeps none (a brain made before it did).
+std::optional<quint64> BadContentChecksum(MySQL& db);

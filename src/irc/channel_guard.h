@@ -1,0 +1,31 @@
+#pragma once
+// The channel guard: message flood, spam (capitals, long words, long messages, repeats, quick
+// repeats), bad content, join flood and bad nicks. Each rule counts offences per nick, kicks when a
+// count passes its limit and bans when the kicks pass theirs. It acts only where the bot is channel
+// operator, never against an exempt user, never on a private message. The entry points the IRC
+// handlers call are in guard_entry.h.
+
+#include <QString>
+
+struct Core;
+struct IrcMessage;
+
+// The bot is operator on the channel (`BotIsOp`) and the user is not exempt (`UserExempt`): an
+// incognito row for the nick's user key and the address, or with "Temporary Incognito For Admins"
+// an owner row. A channel not listed yet is listed with no status.
+bool CheckOpAndExemption(Core& core, const QString& channel, const QString& nick, const QString& address);
+
+// Punctuation becomes blanks, apostrophes go and runs of blanks fold to one.
+QString StripPunctuation(const QString& text);
+
+// Two ban lines on the channel (the nick from anywhere, anyone from the address's host) and a
+// `users_banned` row for each mask not recorded yet.
+void BanUser(Core& core, const QString& nick, const QString& address, const QString& channel,
+             const QString& banType);
+
+// A server reply to a line the bot sent: when it refuses a kick or ban the guard made, the console
+// hears of it once (not again on that channel until a kick there is carried out or the bot is made
+// operator there). Counters stay as the kick step left them.
+void TakeGuardRefusal(Core& core, const IrcMessage& message);
+// The bot's own KICK came back from the server: the kick was carried out.
+void TakeGuardKickDone(Core& core, const QString& channel);

@@ -1,0 +1,201 @@
+// The channel guard on a real ngircd: users on hosts of their own (127.0.0.N) talk, join and change
+// nick; what they see of the bot's kicks and bans is what the server carried out. The guard's clock
+// is the test's, moved before each message, so the intervals are exact however fast the test runs.
+
+#include "irc/channel_status.h"
+#include "irc/guard_test_support.h"
+#include "irc/irc_events_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChannelGuardServerTest : public IrcEventsTest {
+ protected:
+  void SetUp() override {
+    IrcEventsTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseKnownKickTexts([this](const QString& statement, const QVariantList& values) { Sql(statement, values); });
+    core.Part<IrcState>().GuardClock = [this] { return clock; };
+  }
+
+  void SetOptions(const QList<QPair<QString, QString>>& options) {
+    for (const auto& [name, value] : options) {
+      if (name.startsWith("CheckBox"))
+        core.settings.SetBox(name, value == "1");
+      else
+        core.settings.SetText(name, value);
+    }
+  }
+
+  // The peer says the text on the channel after the clock moved on; the bot has taken it in.
+  void Say(IrcPeer& peer, const QString& channel, const QString& text, int afterMs = 200) {
+    clock += afterMs;
+    peer.Send("PRIVMSG " + channel + " :" + text);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == text; })) << text.toStdString();
+  }
+
+  // The bot's kick and ban lines on the channel as the server carried them out, as the bot saw them
+  // ("MODE +b mask", "KICK nick reason"). Every line sent so far is in.
+  QStringList Actions(const QString& channel) {
+    SyncBot();
+    QStringList actions;
+    for (const QString& line : botReceived) {
+      const IrcMessage m = ParseIrcLine(line);
+      if (m.nick != bot->CurrentNick() || m.Param(0) != channel) continue;
+      if (m.command == "KICK") actions << "KICK " + m.Param(1) + " " + m.Param(2);
+      if (m.command == "MODE" && m.Param(1) == "+b") actions << "MODE +b " + m.Param(2);
+    }
+    return actions;
+  }
+
+  QStringList Bans() {
+    return Column("SELECT CONCAT_WS('/', user, host, ban_type) FROM users_banned ORDER BY `index`");
+  }
+
+  quint32 clock = 1000000;
+};
+
+const QList<QPair<QString, QString>> kFlood = {
+    {"CheckBox43", "1"}, {"FloodMs", "1000"}, {"FloodLines", "3"}, {"FloodKicks", "1"}};
+
+TEST_F(ChannelGuardServerTest, FloodKicksThenBansByNickAndHost) {
+  const QString channel = Channel("flood");
+  BotJoins(channel);
+  auto al = Peer("al", channel, "127.0.0.2");
+  ASSERT_TRUE(al->Address().endsWith("@127.0.0.2")) << al->Address().toStdString();
+  SetOptions(kFlood);
+
+  for (const QString text : {"one", "two", "three", "four"}) Say(*al, channel, text);
+  const IrcMessage kick = al->WaitForCommand("KICK");
+  EXPECT_EQ(kick.Param(1), al->Nick());
+  EXPECT_EQ(kick.Param(2), "Flood kick.");
+
+  ASSERT_TRUE(al->Join(channel));
+  clock += 5000;
+  for (const QString text : {"five", "six", "seven", "eight"}) Say(*al, channel, text);
+  EXPECT_TRUE(al->WaitFor([&](const IrcMessage& m) { return m.command == "KICK"; }).IsValid());
+  EXPECT_EQ(Actions(channel), QStringList({"KICK " + al->Nick() + " Flood kick.",
+                                           "MODE +b " + al->Nick() + "!*@*", "MODE +b *!*@127.0.0.2",
+                                           "KICK " + al->Nick() + " Flood ban."}));
+  EXPECT_EQ(Bans(), QStringList({al->Nick() + "/" + al->Nick() + "!*@*/FLOOD", al->Nick() + "/*!*@127.0.0.2/FLOOD"}));
+}
+
+TEST_F(ChannelGuardServerTest, TwoUsersTakingTurnsFromTwoHostsAreBothKicked) {
+  const QString channel = Channel("turns");
+  BotJoins(channel);
+  auto al = Peer("al", channel, "127.0.0.3");
+  auto bo = Peer("bo", channel, "127.0.0.4");
+  SetOptions(kFlood);
+  for (int i = 1; i <= 4; ++i) {
+    Say(*al, channel, "al " + QString::number(i), 100);
+    Say(*bo, channel, "bo " + QString::number(i), 100);
+  }
+  EXPECT_EQ(Actions(channel), QStringList({"KICK " + al->Nick() + " Flood kick.", "KICK " + bo->Nick() + " Flood kick."}));
+}
+
+TEST_F(ChannelGuardServerTest, CapitalsAndBadContentKickWhileTheMessagesGoOn) {
+  const QString channel = Channel("spam");
+  BotJoins(channel);
+  auto al = Peer("al", channel, "127.0.0.5");
+  auto bo = Peer("bo", channel, "127.0.0.6");
+  auto cy = Peer("cy", channel, "127.0.0.7");
+  Sql("INSERT INTO words_bc (bc) VALUES ('BADWORD')");
+  SetOptions({{"CheckBox46", "1"}, {"SpamCapsFrom", "20"}, {"SpamMaxCaps", "1"}, {"CheckBox42", "1"},
+              {"BcAllowed", "0"}});
+
+  for (IrcPeer* peer : {al.get(), bo.get(), cy.get()}) Say(*peer, channel, "hello from " + peer->Nick(), 5000);
+  Say(*al, channel, "ABCDEFGHIJKLMNOPQRSTU", 5000);  // 21 characters
+  Say(*al, channel, "UTSRQPONMLKJIHGFEDCBA", 5000);
+  Say(*bo, channel, "ABCDEFGHIJKLMNOPQRST", 5000);  // 20 characters
+  Say(*bo, channel, "TSRQPONMLKJIHGFEDCBA", 5000);
+  Say(*cy, channel, "badwords are fine", 5000);
+  Say(*cy, channel, "this is badword!", 5000);
+  EXPECT_EQ(core.state.InputQueue.last().Text, "this is badword!") << "a bad-content kick drops nothing";
+  EXPECT_EQ(Actions(channel), QStringList({"KICK " + al->Nick() + " Spam kick.",
+                                           "KICK " + cy->Nick() + " Bad content kick."}));
+}
+
+TEST_F(ChannelGuardServerTest, BadNicksAreKickedOnJoinAndOnRenameWhereverTheUserIs) {
+  const QString home = Channel("home");
+  const QString other = Channel("other");
+  BotJoins(home);
+  BotJoins(other);
+  core.settings.SetText("ichannel", home);
+  Sql("INSERT INTO words_bc (bc) VALUES ('BADWORD')");
+  SetOptions({{"CheckBox44", "1"}, {"CheckBox41", "1"}});
+
+  auto bad = Peer("xBadWordx", home, "127.0.0.8");
+  const IrcMessage kick = bad->WaitForCommand("KICK");
+  EXPECT_EQ(kick.Param(1), bad->Nick());
+  EXPECT_EQ(kick.Param(2), "Bad nick kick.");
+
+  auto al = Peer("al", other, "127.0.0.9");
+  Settle(*al);
+  al->Send("NICK al" + tag + "badword");
+  EXPECT_TRUE(al->WaitForCommand("KICK").IsValid());
+  EXPECT_EQ(Actions(home), QStringList({"KICK " + bad->Nick() + " Bad nick kick."})) << "no ban for a first bad nick";
+  EXPECT_EQ(Actions(other), QStringList({"KICK al" + tag + "badword Bad nick kick."}));
+  EXPECT_TRUE(Bans().isEmpty());
+}
+
+TEST_F(ChannelGuardServerTest, NoRuleActsWithoutOperatorStatusOrAgainstAnIncognitoOwner) {
+  const QString theirs = Channel("theirs");
+  const QString ours = Channel("ours");
+  auto owner = Peer("owner", theirs, "127.0.0.10");  // first on the channel: the operator is the user
+  BotJoins(theirs);
+  BotJoins(ours);
+  ASSERT_TRUE(owner->Join(ours));
+  Sql("INSERT INTO users_privileges (user, host, type, incognito) VALUES (?, ?, 'OWNER', 'YES')",
+      {owner->Nick(), owner->Address()});
+  SetOptions(kFlood);
+
+  for (const QString& channel : {theirs, ours})
+    for (int i = 0; i < 6; ++i) Say(*owner, channel, channel + " line " + QString::number(i));
+  EXPECT_EQ(core.state.UserVariablesFor(owner->Nick()).FloodLineCount, 0);
+  EXPECT_EQ(core.state.InputQueue.size(), 12) << "nothing was dropped";
+  EXPECT_TRUE(Actions(theirs).isEmpty());
+  EXPECT_TRUE(Actions(ours).isEmpty());
+}
+
+TEST_F(ChannelGuardServerTest, ARefusedKickIsLoggedOnceAndTheCountsGoOn) {
+  const QString channel = Channel("refused");
+  auto op = Peer("op", channel, "127.0.0.11");
+  BotJoins(channel);
+  auto al = Peer("al", channel, "127.0.0.12");
+  // The bot believes it is operator, as after a status loss it did not see.
+  ChannelStatusFor(core.Part<IrcState>(), channel).Op = 1;
+  SetOptions(kFlood);
+
+  for (int round = 0; round < 2; ++round) {
+    clock += 5000;
+    for (int i = 0; i < 4; ++i) Say(*al, channel, QString("round %1 line %2").arg(round).arg(i));
+  }
+  SyncBot();
+  SyncBot();
+  const QStringList refusals = core.log.Lines().filter("A.I. > The server refused a kick or ban on " + channel);
+  EXPECT_EQ(refusals.size(), 1) << refusals.join('\n').toStdString();
+  int refusedLines = 0;
+  for (const QString& line : botReceived) refusedLines += ParseIrcLine(line).Numeric() == 482;
+  EXPECT_EQ(refusedLines, 4) << "a kick, then two bans and a kick";
+  const TUserVariables& user = core.state.UserVariablesFor(al->Nick());
+  EXPECT_EQ(user.FloodKickCount, 0);
+  EXPECT_EQ(user.FloodLineCount, 0);
+
+  // Made operator, the bot kicks, and a later refusal is told again.
+  op->Send("MODE " + channel + " +o " + bot->CurrentNick());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Status(channel)->Op == 1; }));
+  clock += 5000;
+  for (int i = 0; i < 4; ++i) Say(*al, channel, QString("round 3 line %1").arg(i));
+  EXPECT_TRUE(al->WaitForCommand("KICK").IsValid());
+  op->Send("MODE " + channel + " -o " + bot->CurrentNick());
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Status(channel)->Op == 0; }));
+  ChannelStatusFor(core.Part<IrcState>(), channel).Op = 1;
+  ASSERT_TRUE(al->Join(channel));
+  clock += 5000;
+  for (int i = 0; i < 4; ++i) Say(*al, channel, QString("round 4 line %1").arg(i));
+  SyncBot();
+  EXPECT_EQ(core.log.Lines().filter("A.I. > The server refused a kick or ban on " + channel).size(), 2);
+}
+
+}  // namespace
