@@ -44,3 +44,10 @@ std::optional<QString> FindOtherOnlineUser(MySQL& db, const QString& botKey, con
     return std::nullopt;
   return db.Text("user");
 }
+
+std::optional<QString> FindOnlineUserByKey(MySQL& db, const QString& wordKey, const QString& botKey) {
+  if (!db.Open("SELECT user FROM users_online WHERE UPPER(user) = ? AND ? <> ? LIMIT 1",
+               {wordKey, wordKey, botKey}))
+    return std::nullopt;
+  return db.Text("user");
+}

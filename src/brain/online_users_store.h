@@ -28,3 +28,7 @@ int CountChannelUsers(MySQL& db, const QString& channel);
 // One online user, at random, whose key is none of the given keys.
 std::optional<QString> FindOtherOnlineUser(MySQL& db, const QString& botKey, const QString& userKey,
                                            const QString& ownerKey);
+// The stored name of an online user whose key equals the word's key (compared without regard to
+// letter case), unless the word's key is the bot's own: the bot is never taken for a user that a
+// message talks about.
+std::optional<QString> FindOnlineUserByKey(MySQL& db, const QString& wordKey, const QString& botKey);

@@ -166,6 +166,12 @@ struct EngineState : PassFlags {
   QString TrainingHint;
   QString DatabaseMatch;
   QString MatchedQuestion;
+  // The web link cut out of the phrase and the scheme literal left where it stood; both keep their
+  // values until the next link is found and mean something only while HasLink is 1. The further
+  // links of the same phrase stand aside as tokens until smart input correction puts them back.
+  QString LinkScheme;
+  QString LinkText;
+  QStringList FurtherLinks;
 
   // Delivery values of the answer being sent.
   QString DeliveryUserKey;

@@ -1,14 +1,15 @@
 #include "dialogue/answer_search.h"
 
+#include "brain/interface_store.h"
 #include "brain/last_phrase_store.h"
 #include "core/core.h"
-#include "brain/interface_store.h"
+#include "core/phrase_tokens.h"
 #include "platform/shared_helpers.h"
 
 namespace {
 
-const QString kContextLink = "0Y1Z0X1Y";
-const QString kContextLinkWord = "%0Y1Z0X1Y%";
+const QString& kContextLink = PhraseToken::ContextLink;
+const QString kContextLinkWord = "%" + PhraseToken::ContextLink + "%";
 
 struct StepText {
   const char* label;  // appended to the progress line when the step before it found nothing

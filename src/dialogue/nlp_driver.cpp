@@ -2,6 +2,7 @@
 
 #include "brain/last_phrase_store.h"
 #include "core/core.h"
+#include "core/phrase_tokens.h"
 #include "core/user_key.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
@@ -18,17 +19,15 @@
 
 namespace {
 
-// Normalisation's operator tokens turned back into what the user typed.
+// Normalisation's operator tokens that are still in the phrase turned back into the operators.
 const std::array<RewriteRow, 6> kOperatorTokens = {{
-    {"secondteachingcmd", "##", ReplaceMode::First, Qt::CaseInsensitive},
-    {"phraseteachingcmd", "#", ReplaceMode::First, Qt::CaseInsensitive},
-    {"smeangteachingcmd", "=", ReplaceMode::First, Qt::CaseInsensitive},
-    {"smeangerasingcmd", "<>", ReplaceMode::First, Qt::CaseInsensitive},
-    {"contexteachingcmd", ">>", ReplaceMode::First, Qt::CaseInsensitive},
-    {"contexterasingcmd", "<<", ReplaceMode::First, Qt::CaseInsensitive},
+    {PhraseToken::Extend, "##", ReplaceMode::First},
+    {PhraseToken::Teach, "#", ReplaceMode::First},
+    {PhraseToken::Synonym, "=", ReplaceMode::First},
+    {PhraseToken::Unsynonym, "<>", ReplaceMode::First},
+    {PhraseToken::ContextTeach, ">>", ReplaceMode::First},
+    {PhraseToken::ContextErase, "<<", ReplaceMode::First},
 }};
-
-const QString kContextLink = "0Y1Z0X1Y";
 
 // ---- the pass's beginning ----
 
@@ -106,7 +105,7 @@ void FilterPublicMessage(DialoguePass& pass) {
 void ConvertInputText(DialoguePass& pass) {
   const EngineState& s = pass.core.state;
   QString text = s.InputPhrase.toLower();
-  const qsizetype link = text.indexOf(" " + kContextLink + " ", 0, Qt::CaseInsensitive);
+  const qsizetype link = text.indexOf(" " + PhraseToken::ContextLink + " ");
   if (link >= 0) text.truncate(link);
   text = ApplyChain(text, kOperatorTokens);
   if (s.Learned && s.ResponseTeachCommand) {
@@ -436,7 +435,7 @@ void ChooseUnknownAnswerEvent(Core& core) {
   }
   const int level = std::clamp(row ? row->unknowns : 0, 1, 5);
   s.EventName = "On Unknown Answer - " + type + " Level " + QString::number(level);
-  if (s.InputPhrase.contains(kContextLink, Qt::CaseInsensitive))
+  if (s.InputPhrase.contains(PhraseToken::ContextLink))
     s.EventName = "On Unknown Answer - Contextual - " + type;
   else if (s.InputPhrase.size() > (question ? 80 : 90))
     s.EventName = "On Unknown Answer - " + type + " Max Length";

@@ -4,8 +4,6 @@
 
 #include "core/core.h"
 
-void ConvertMacrons(Core&) {}
-
 void RegisterLonelyTalker(Core&) {}
 
 void CheckCreditsPhrase(Core&) {}
@@ -20,11 +18,6 @@ void RemoveLonelyTalker(Core&) {}
 
 void ResolveUserPrivileges(Core&) {}
 void ProcessChatCommands(Core&) {}
-
-void ExtractInputLink(Core&) {}
-void RemoveBotNick(Core&) {}
-void RemoveUserNicks(Core&) {}
-void CorrectInput(Core&) {}
 
 void ApplyContextKeywords(Core&) {}
 void ApplyCommandSynonyms(Core&) {}

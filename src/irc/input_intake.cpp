@@ -1,6 +1,7 @@
 #include "irc/input_intake.h"
 
 #include "core/core.h"
+#include "dialogue/input_normalisation.h"
 #include "dialogue/stages.h"
 #include "irc/guard_entry.h"
 #include "irc/irc_events.h"
@@ -8,22 +9,9 @@
 #include "platform/codepage1257.h"
 #include "platform/irc/irc_client.h"
 #include "platform/shared_helpers.h"
-#include "platform/text_rewrite.h"
 #include "platform/time_source.h"
 
-#include <array>
-
 namespace {
-
-// What stands around a nick in a message and does not belong to a word: separators become blanks,
-// the rest goes. The order is part of the rule.
-const std::array<RewriteRow, 33> kHighlightPunctuation = {{
-    {"[", " "},  {"]", " "}, {"-", " "}, {"_", " "}, {"^", " "}, {"`", " "}, {"|", " "},
-    {"\\", " "}, {"'", ""},  {"#", ""},  {"/", ""},  {":", ""},  {"~", ""},  {"@", ""},
-    {"$", ""},   {"%", ""},  {"&", ""},  {"*", ""},  {"(", ""},  {")", ""},  {"+", ""},
-    {"{", ""},   {"}", ""},  {";", ""},  {"\"", ""}, {".", ""},  {",", ""},  {"!", ""},
-    {"?", ""},   {"°", ""},  {">", ""},  {"<", ""},  {"=", ""},
-}};
 
 // The commands that pass the public-message filter whatever it says.
 bool IsAlwaysProcessed(const QString& text) {
@@ -34,17 +22,7 @@ bool IsAlwaysProcessed(const QString& text) {
 }  // namespace
 
 bool IsHighlighted(const QString& text, const QString& botNick) {
-  const QString nick = botNick.toUpper();
-  QString copy = text.toUpper() + ' ';
-  const qsizetype position = nick.isEmpty() ? -1 : copy.indexOf(nick);
-  if (position >= 0) {
-    copy = ReplaceAll(copy, nick, QString());
-    copy = ApplyChain(copy, kHighlightPunctuation);
-    // The position is kept as it was before the punctuation went.
-    copy.insert(qMin(position, copy.size()), nick);
-  }
-  copy = ReplaceAll(copy, "  ", " ") + ' ';
-  return !nick.isEmpty() && copy.split(' ', Qt::SkipEmptyParts).contains(nick);
+  return NamesNickAsWord(text, botNick);
 }
 
 void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, const QString& text) {

@@ -1,3 +1,4 @@
+#include "core/phrase_tokens.h"
 #include "dialogue/answer_search.h"
 #include "brain/interface_store.h"
 #include "brain/question_index.h"
@@ -7,6 +8,8 @@
 #include <QSet>
 
 namespace {
+
+const QString& kLink = PhraseToken::ContextLink;
 
 // A row of an interface table as a test teaches it.
 struct Taught {
@@ -227,7 +230,7 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingSteps) {
        open + ", (algorithm: B), (algorithm: C).",
        "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"},
       {"C never takes a contextual row",
-       {{"%I%REALLY%LIKE%CARS%", " C "}, {"%I%LIKE%0Y1Z0X1Y%CARS%", " CTX "}},
+       {{"%I%REALLY%LIKE%CARS%", " C "}, {"%I%LIKE%" + kLink + "%CARS%", " CTX "}},
        "I LIKE CARS",
        open + ", (algorithm: B), (algorithm: C).",
        "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"},
@@ -252,7 +255,7 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingSteps) {
        kAdmMissLine,
        "A.I. > Answer not found."},
       {"contextual rows are never found by C or D",
-       {{"%I%LIKE%0Y1Z0X1Y%CARS%", ""}, {"%I%LIKE%1Y0Z1X0Y%CARS%", ""}},
+       {{"%I%LIKE%" + kLink + "%CARS%", ""}, {"%I%LIKE%1Y0Z1X0Y%CARS%", ""}},
        "I LIKE CARS",
        kAdmMissLine,
        "A.I. > Answer not found."},
@@ -294,7 +297,7 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingOnPublicMessages) {
 }
 
 TEST_F(AnswerSearchTest, ContextualInputGetsASecondAttemptOnItsKeyword) {
-  const QString phrase = "WHY 0Y1Z0X1Y I AM A BOT 1Y0Z1X0Y WHAT ARE YOU";
+  const QString phrase = "WHY " + kLink + " I AM A BOT 1Y0Z1X0Y WHAT ARE YOU";
   Teach({"%WHY%", " BECAUSE "});
   Teach({"%I%AM%", " ADM WOULD TAKE THIS "});
   core.settings.SetBox("CheckBox5", true);
@@ -333,11 +336,11 @@ TEST_F(AnswerSearchTest, ContextualInputGetsNoMixedWords) {
   Search("AND YOU");
   EXPECT_EQ(core.state.ResponseText, " MIXED ");
 
-  Search("AND YOU 0Y1Z0X1Y I AM A BOT");
+  Search("AND YOU " + kLink + " I AM A BOT");
   EXPECT_EQ(core.state.Answered, 0);
 
   Teach({"%AND%YOU%", " SAME ORDER "});
-  Search("AND YOU 0Y1Z0X1Y I AM A BOT");
+  Search("AND YOU " + kLink + " I AM A BOT");
   EXPECT_EQ(core.state.ResponseText, " SAME ORDER ");
 }
 
@@ -507,7 +510,7 @@ class StepByStepTest : public AnswerSearchTest {
     if (!b.isEmpty()) return {2, b};
     if (search.pattern.count('%') <= 2) return {};
     const QString inputPattern =
-        "question COLLATE utf8_bin LIKE ? AND question NOT RLIKE '0Y1Z0X1Y' AND "
+        "question COLLATE utf8_bin LIKE ? AND question NOT RLIKE '" + kLink + "' AND "
         "question NOT RLIKE '1Y0Z1X0Y'";
     const QSet<int> c = Indexes("SELECT `index` FROM " + table + " WHERE " + inputPattern +
                                     " AND category = ?",

@@ -110,7 +110,7 @@ TEST_F(LocalConversationTest, UnknownInputsAreMetWithTheirEventMessagesAtRisingL
       {"hello there", "MeridaneBOT > Owner : Hmm, i see.",
        "System received: hello there | System response: hmm, i see . [sysmsg]"},
       {"what is this?", "MeridaneBOT > Owner : Still no idea, sorry!",
-       "System received: what is this? | System response: still no idea, sorry! [sysmsg]"},
+       "System received: what is this | System response: still no idea, sorry! [sysmsg]"},
       {"blah blah", "MeridaneBOT > Owner : You lost me there.",
        "System received: blah blah | System response: you lost me there . [sysmsg]"},
   };

@@ -1,3 +1,4 @@
+#include "core/phrase_tokens.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue_test_support.h"
 
@@ -142,11 +143,17 @@ TEST_F(NlpDriverTest, TheNlpRecordIsCompletedByTheQueuedAnswer) {
 TEST_F(NlpDriverTest, ARecordWithoutAnAnswerLeavesTheNextOnTheSameLine) {
   core.settings.SetBox("CheckBox9", true);
   Receive(1, "Ann", "one", "#Chat|Room");
-  Receive(1, "Bob", " 0y1z0x1y a context", "#Chat|Room");  // nothing left before the link
+  Receive(1, "Bob", "a context", "#Chat|Room");
   core.settings.SetBox("CheckBox6", false);  // public inputs reach the reply stage unanswered
-  // A user ignored for repeating himself gets no answer: his record stays open.
-  const DialoguePassPlan silent = With(StandardDialoguePass(), "UpdateDialogueHistory",
-                                       [](DialoguePass& p) { p.core.state.RepetitionState = 2; });
+  // A user ignored for repeating himself gets no answer: his record stays open. Bob's phrase is
+  // made contextual with nothing before the link.
+  const DialoguePassPlan silent = With(
+      With(StandardDialoguePass(), "UpdateDialogueHistory",
+           [](DialoguePass& p) { p.core.state.RepetitionState = 2; }),
+      "ApplyContextKeywords", [](DialoguePass& p) {
+        if (p.core.state.UserNick == "Bob")
+          p.core.state.InputPhrase = " " + PhraseToken::ContextLink + " A CONTEXT";
+      });
   RunDialoguePass(core, silent);
   RunDialoguePass(core, silent);
   const QStringList lines = ReadText(Paths::NlpLogDir() + "/#ChatRoom.log").split('\n');
@@ -176,19 +183,29 @@ TEST_F(NlpDriverTest, TheChatLogHoldsTheInputLineOfEachKind) {
   }
 }
 
+// The phrase that a stand-in stage leaves for the reply stage.
+QString& LeftPhrase() {
+  static QString phrase;
+  return phrase;
+}
+
 TEST_F(NlpDriverTest, TheConvertedInputTurnsTokensBackAndCutsTheContextLink) {
+  namespace T = PhraseToken;
   struct Case {
     QString phrase, converted;
   };
   const Case cases[] = {
-      {"PHRASETEACHINGCMD HELLO PHRASETEACHINGCMD", "# hello phraseteachingcmd"},
-      {"SECONDTEACHINGCMD A SMEANGTEACHINGCMD B SMEANGERASINGCMD C", "## a = b <> c"},
-      {"CONTEXTEACHINGCMD X CONTEXTERASINGCMD Y", ">> x << y"},
-      {"WHAT IS IT 0Y1Z0X1Y THE CONTEXT", "what is it"},
+      {T::Teach + " HELLO " + T::Teach, "# hello " + T::Teach},
+      {T::Extend + " A " + T::Synonym + " B " + T::Unsynonym + " C", "## a = b <> c"},
+      {T::ContextTeach + " X " + T::ContextErase + " Y", ">> x << y"},
+      {"WHAT IS IT " + T::ContextLink + " THE CONTEXT", "what is it"},
   };
+  const DialoguePassPlan leaving = With(StandardDialoguePass(), "ApplyWordSynonyms",
+                                        [](DialoguePass& p) { p.core.state.InputPhrase = LeftPhrase(); });
   for (const Case& c : cases) {
-    Receive(3, "Ann", c.phrase);
-    NLPtimerTimer(core);
+    LeftPhrase() = c.phrase;
+    Receive(3, "Ann", "anything");
+    RunDialoguePass(core, leaving);
     EXPECT_TRUE(core.state.TrainingHint.endsWith("Your input after conversion: \"" + c.converted + "\"."))
         << core.state.TrainingHint.toStdString();
     EXPECT_TRUE(ReadText(Paths::NlpLogDir() + "/Ann.log").contains("System received: " + c.converted));
@@ -196,6 +213,30 @@ TEST_F(NlpDriverTest, TheConvertedInputTurnsTokensBackAndCutsTheContextLink) {
   EXPECT_TRUE(core.state.TrainingHint.startsWith("daytime: \"morning\". Current category: \"default\". "
                                                  "Your personality: \"normal\"."))
       << core.state.TrainingHint.toStdString();
+}
+
+// The operators and the context link stand as characters nobody can type: their old spelled names
+// typed by a user stay plain words all the way through.
+TEST_F(NlpDriverTest, TypedTokenNamesStayPlainText) {
+  struct Case {
+    QString typed, converted;
+  };
+  const Case cases[] = {
+      {"phraseteachingcmd hello phraseteachingcmd", "phraseteachingcmd hello phraseteachingcmd"},
+      {"PHRASETEACHINGCMD HELLO", "phraseteachingcmd hello"},
+      {"secondteachingcmd a smeangteachingcmd b", "secondteachingcmd a smeangteachingcmd b"},
+      {"contexteachingcmd x contexterasingcmd y", "contexteachingcmd x contexterasingcmd y"},
+      {"smeangerasingcmd c", "smeangerasingcmd c"},
+      {"what is it 0Y1Z0X1Y the context", "what is it 0y1z0x1y the context"},
+  };
+  for (const Case& c : cases) {
+    Receive(3, "Ann", c.typed);
+    NLPtimerTimer(core);
+    EXPECT_TRUE(core.state.TrainingHint.endsWith("Your input after conversion: \"" + c.converted + "\"."))
+        << core.state.TrainingHint.toStdString();
+    EXPECT_FALSE(core.state.InputPhrase.startsWith('#')) << c.typed.toStdString();
+    EXPECT_FALSE(core.state.EventName.contains("Contextual")) << core.state.EventName.toStdString();
+  }
 }
 
 class CounterTest : public NlpDriverTest {

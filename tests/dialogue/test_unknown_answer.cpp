@@ -1,3 +1,4 @@
+#include "core/phrase_tokens.h"
 #include "dialogue_test_support.h"
 
 #include <optional>
@@ -22,7 +23,7 @@ struct Case {
 
 TEST_F(UnknownAnswerTest, TheEventFollowsTheCountersThePhraseTypeAndItsLength) {
   const QString q80(80, 'Q'), q81(81, 'Q'), s90(90, 'S'), s91(91, 'S');
-  const QString contextual = "WHAT IS IT 0y1z0x1y " + QString(100, 'C');
+  const QString contextual = "WHAT IS IT " + PhraseToken::ContextLink + " " + QString(100, 'C');
   const Case cases[] = {
       {"no row counts as level 1", std::nullopt, "interface_q", "WHY", true,
        "On Unknown Answer - Question Level 1"},
@@ -54,8 +55,10 @@ TEST_F(UnknownAnswerTest, TheEventFollowsTheCountersThePhraseTypeAndItsLength) {
        "On Unknown Answer - Standard Max Length"},
       {"contextual question whatever its length", Row{2, 2}, "interface_q", contextual, true,
        "On Unknown Answer - Contextual - Question"},
-      {"contextual standard", Row{2, 2}, "interface_s", "HI 0Y1Z0X1Y THERE", true,
-       "On Unknown Answer - Contextual - Standard"},
+      {"contextual standard", Row{2, 2}, "interface_s", "HI " + PhraseToken::ContextLink + " THERE",
+       true, "On Unknown Answer - Contextual - Standard"},
+      {"the link's old spelling typed is no link", Row{2, 2}, "interface_s", "HI 0Y1Z0X1Y THERE", true,
+       "On Unknown Answer - Standard Level 2"},
   };
   for (const Case& c : cases) {
     Sql("DELETE FROM lastphrase_ai");

@@ -1,0 +1,32 @@
+#pragma once
+// Stand-ins that normalisation puts into a phrase while it splits and tidies it, and the link that
+// joins a context keyword to the bot's last phrase. Each is a private-use character: text is folded
+// to the Windows-1257 repertoire where it enters, so nothing a user types or sends can produce one,
+// and a user who types a stand-in's old spelled name ("phraseteachingcmd") gets plain text.
+
+#include <QChar>
+#include <QString>
+
+namespace PhraseToken {
+
+inline const QString Comma = QString(QChar(0xE001));        // ","
+inline const QString Exclamation = QString(QChar(0xE002));  // "!" of the message, once at the end
+inline const QString Question = QString(QChar(0xE003));     // "?"
+inline const QString Teach = QString(QChar(0xE004));        // "#", response teaching
+inline const QString Extend = QString(QChar(0xE005));       // "##", response extension
+inline const QString Synonym = QString(QChar(0xE006));      // "=", synonym and correction teaching
+inline const QString Unsynonym = QString(QChar(0xE007));    // "<>", synonym and correction erasing
+inline const QString ContextTeach = QString(QChar(0xE008)); // ">>", context keyword teaching
+inline const QString ContextErase = QString(QChar(0xE009)); // "<<", context keyword erasing
+inline const QString BracketOpen = QString(QChar(0xE00A));  // "[" of a bracket pair already tidied
+inline const QString BracketClose = QString(QChar(0xE00B)); // "]" of that pair
+// Between a context keyword and the bot's last phrase in a contextual phrase, and so in the
+// questions taught to one.
+inline const QString ContextLink = QString(QChar(0xE00C));
+
+// A further web link of the phrase, kept aside whole while normalisation tidies the words: the
+// n-th (from 0) stands as FurtherLinkBase + n.
+constexpr char16_t FurtherLinkBase = 0xE100;
+constexpr int FurtherLinkLimit = 0x700;
+
+}  // namespace PhraseToken
