@@ -108,7 +108,8 @@ QString OfflineReminderText(const QString& nick) {
          nick + QStringLiteral("\". Is recommended to \"Start Artificial Intelect\".");
 }
 
-void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()>& showCreationView) {
+void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()>& showCreationView,
+                       const std::function<void()>& loadSkin) {
   EngineState& state = core.state;
   StartupState& startup = core.Part<StartupState>();
   AuthorizeFirewall(kFirewallName, Paths::MeridaneExe(),
@@ -126,8 +127,8 @@ void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()
   startup.OutputScrollBars = 0;
   core.settings.LoadMainConsoleSettings();
   startup.SilentUpdateCheck = Option(core, "CheckBox14") ? 1 : 0;
-  // The skin names are offered; no skin engine draws the windows, so the skin file itself is not read.
   core.settings.LoadSkinContent();
+  if (loadSkin) loadSkin();
   MakeSecurityKey(core);
   startup.UpdateInfoAddress =
       core.settings.Text(QStringLiteral("serverlink")) + QStringLiteral("/ServerFiles/Meta.dat");

@@ -51,8 +51,9 @@ QString OfflineReminderText(const QString& nick);
 // `TForm1.FormCreate`, in its order: firewall line, VersionText, the form's own creation view
 // (showCreationView: log view and options panel hidden, counters shown at 0), ShowSuccess and
 // ShowFailure 1, the counters 0, the settings with their interlocks, SilentUpdateCheck, the skin
-// names, the confirmation key, the update address, SoftTerminator on.
-void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()>& showCreationView);
+// names and the skin itself (loadSkin), the confirmation key, the update address, SoftTerminator on.
+void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()>& showCreationView,
+                       const std::function<void()>& loadSkin = {});
 
 // Start-up step 1. A Main/Update.dat or MySQL/Setup.dat that cannot be read throws: the chain
 // stops there, as it does for a line 2 of Setup.dat that says neither TRUE nor FALSE.

@@ -18,6 +18,11 @@ void ConsoleLog::Clear() {
   if (clearSink_) clearSink_();
 }
 
+void ConsoleLog::SetColour(LogColour colour) {
+  colour_ = colour;
+  if (colourSink_) colourSink_(colour);
+}
+
 void ConsoleLog::AddAdditional(const QString& line) {
   Keep(additionalLines_, line);
   if (additionalSink_) additionalSink_(line);

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+// The main log's text colour: lime at rest, red while a dialogue pass runs, green while an answer
+// line is delivered, blue while the bot is paused.
+enum class LogColour { Lime, Red, Green, Blue };
+
 class ConsoleLog {
  public:
   using Sink = std::function<void(const QString&)>;
@@ -17,7 +21,12 @@ class ConsoleLog {
   // Additional console log memo (supervision events).
   void AddAdditional(const QString& line);
 
+  // The main log's text colour from now on.
+  void SetColour(LogColour colour);
+  LogColour Colour() const { return colour_; }
+
   void SetOutputSink(Sink sink) { outputSink_ = std::move(sink); }
+  void SetColourSink(std::function<void(LogColour)> sink) { colourSink_ = std::move(sink); }
   void SetClearSink(std::function<void()> sink) { clearSink_ = std::move(sink); }
   void SetAdditionalSink(Sink sink) { additionalSink_ = std::move(sink); }
 
@@ -33,6 +42,8 @@ class ConsoleLog {
   Sink outputSink_;
   std::function<void()> clearSink_;
   Sink additionalSink_;
+  std::function<void(LogColour)> colourSink_;
+  LogColour colour_ = LogColour::Lime;
   QStringList lines_;
   QStringList additionalLines_;
 };

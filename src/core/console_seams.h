@@ -48,6 +48,9 @@ struct ConsoleSeams {
   std::function<void(bool paused)> showPauseState;
   std::function<void(const QString& iconFile)> setTrayIcon;
 
+  // The main console's counter line (`Label9`), "NLP COUNT: ..., PROCESSES REMAINING: .../...".
+  std::function<void(const QString& caption)> showCounters;
+
   // Shows the tray icon from an icon file (a full path under the icons folder) until `Iconic` puts
   // the normal one back.
   std::function<void(const QString& iconFile)> flashTrayIcon;

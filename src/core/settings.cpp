@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QtGlobal>
 
+#include "core/nick_text.h"
 #include "core/options_layout.h"
 #include "platform/dialogs.h"
 #include "platform/line_file.h"
@@ -26,6 +27,12 @@ QString OneLine(QString text) {
   text.replace('\r', ' ');
   text.replace('\n', ' ');
   return text;
+}
+
+// The owner's nick and the bot's nick never hold a character that a nick cannot carry, whether
+// typed or read from the file.
+bool IsNickField(const QString& name) {
+  return name == QLatin1String("ownersnick") || name == QLatin1String("inickname");
 }
 
 QStringList WithoutEmptyLines(QStringList lines) {
@@ -92,9 +99,15 @@ QString Settings::Text(const QString& name) const {
   return option ? option->text : QString();
 }
 
-void Settings::SetText(const QString& name, const QString& text) {
+void Settings::SetText(const QString& name, const QString& given) {
+  const QString text = IsNickField(name) ? FilterNickCharacters(given) : given;
   Option* option = Find(name);
-  if (!option || option->text == text) return;
+  if (!option) return;
+  if (option->text == text) {
+    // A dropped character still has to leave the field that shows it.
+    if (text != given) emit Changed(name);
+    return;
+  }
   option->text = text;
   emit Changed(name);
 }

@@ -4,6 +4,7 @@
 #include "core/user_key.h"
 #include "dialogue/answer_queue_store.h"
 #include "dialogue/dialogue_logs.h"
+#include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
@@ -110,6 +111,7 @@ void StartMmas(Core& core) {
 
   if (!queue.isEmpty()) SwitchOn(core.timers.MMASStarter);
   core.state.MmasLeft = int(queue.size());
+  ShowDialogueCounters(core);
 }
 
 void MMASStarterTimer(Core& core) {

@@ -51,6 +51,7 @@ TInput PopInput(Core& core) {
   s.InputPhrase = input.Phrase;
   s.InputHighlighted = input.Highlighted;
   s.InputsLeft = s.InputQueue.size();
+  ShowDialogueCounters(core);
   return input;
 }
 
@@ -161,6 +162,7 @@ void QueueUnknownAnswer(DialoguePass& pass) {
 
 void FinishPass(DialoguePass& pass) {
   ++pass.core.state.NlpCount;
+  pass.core.log.SetColour(LogColour::Lime);
   pass.core.log.Add("A.I. > NLP finished.");
 }
 
@@ -347,8 +349,20 @@ void RunDialoguePass(Core& core, const DialoguePassPlan& plan) {
   }
   DialoguePass pass{core, PopInput(core), {}};
   core.log.Add("A.I. > NLP started.");
+  core.log.SetColour(LogColour::Red);
   if (RunStages(plan.stages, pass) != PassRoute::Close) RunStages(plan.reply, pass);
   RunStages(plan.close, pass);
+}
+
+QString DialogueCountersCaption(const EngineState& state) {
+  return QStringLiteral("NLP COUNT: %1, PROCESSES REMAINING: %2/%3")
+      .arg(state.NlpCount)
+      .arg(state.InputsLeft)
+      .arg(state.MmasLeft);
+}
+
+void ShowDialogueCounters(Core& core) {
+  Seam::Call(core.seams.showCounters, DialogueCountersCaption(core.state));
 }
 
 void NLPtimerTimer(Core& core) { RunDialoguePass(core, StandardDialoguePass()); }
@@ -357,6 +371,8 @@ void NLPtimerTick(Core& core) {
   Platform::Guarded(
       "NLPtimerTimer", [&core] { NLPtimerTimer(core); },
       [&core] {
+        // The pass ended early: the log no longer shows one running.
+        core.log.SetColour(LogColour::Lime);
         if (!core.state.InputQueue.isEmpty()) core.timers.NLPtimer.start();
       });
 }

@@ -50,6 +50,11 @@ void NLPtimerTick(Core& core);
 // Connects core.timers.NLPtimer to NLPtimerTick.
 void InstallDialogueDriverHandlers(Core& core);
 
+// The main console's counter line: "NLP COUNT: " NlpCount ", PROCESSES REMAINING: " InputsLeft "/"
+// MmasLeft; shown after every pop of the input queue and every start of a queued answer.
+QString DialogueCountersCaption(const EngineState& state);
+void ShowDialogueCounters(Core& core);
+
 // Steps at the start of every pass.
 void ResetInputState(Core& core);
 void SplitCurrentTime(Core& core);

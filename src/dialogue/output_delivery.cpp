@@ -162,9 +162,15 @@ void DeliverOutputLine(Core& core, const MmasDelivery& d, const std::function<vo
     then();
     return;
   }
+  // The log shows a delivery in green until its line is out.
+  core.log.SetColour(LogColour::Green);
+  const std::function<void()> delivered = [&core, then] {
+    core.log.SetColour(LogColour::Lime);
+    then();
+  };
   if (Detailed(core)) core.log.Add(QStringLiteral("A.I. > Output target type: ") + KindWord(d.kind));
   if (d.line.isEmpty()) {
-    then();
+    delivered();
     return;
   }
 
@@ -178,7 +184,7 @@ void DeliverOutputLine(Core& core, const MmasDelivery& d, const std::function<vo
   const int pause = SimulateTyping(core);
   if (pause <= 0) {
     SendPreparedLine(core, prepared);
-    then();
+    delivered();
     return;
   }
   // The typing pause runs on a timer, so IRC events and other inputs are served meanwhile; the
@@ -186,12 +192,12 @@ void DeliverOutputLine(Core& core, const MmasDelivery& d, const std::function<vo
   QTimer* timer = TypingTimer(core);
   QObject::connect(
       timer, &QTimer::timeout, timer,
-      [&core, prepared, then, onFailure] {
+      [&core, prepared, delivered, onFailure] {
         Platform::Guarded(
             "MultiLineAnsweringTimer",
             [&] {
               SendPreparedLine(core, prepared);
-              then();
+              delivered();
             },
             onFailure);
       },

@@ -16,6 +16,8 @@
 #include "platform/secret_store.h"
 #include "platform/time_source.h"
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 struct SettingsFolderTest : ::testing::Test {
   QTemporaryDir dir;
   QStringList log;

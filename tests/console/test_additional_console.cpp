@@ -20,6 +20,7 @@
 #include "settings_test_support.h"
 #include "tests/fixtures/core_fixture.h"
 #include "tests/fixtures/event_wait.h"
+#include "window_input.h"
 
 namespace {
 
@@ -94,6 +95,27 @@ TEST_F(AdditionalConsoleTest, EnterQueuesTheLineAndKeepsItInTheHistory) {
   QStringList items;
   for (int i = 0; i < Input()->count(); ++i) items += Input()->itemText(i);
   EXPECT_EQ(items, core.settings.LocalInputHistory());
+}
+
+// Keys typed by the owner arrive at the focused combo box, not at its line; Enter must act there.
+TEST_F(AdditionalConsoleTest, TypedKeysAndEnterFromTheDesktopQueueTheLine) {
+  ShowActive();
+  Input()->setFocus();
+  WindowInput::Type(form.get(), "hellp");
+  WindowInput::Key(form.get(), Qt::Key_Backspace);
+  WindowInput::Type(form.get(), "o");
+  EXPECT_EQ(Input()->currentText(), "hello");
+  WindowInput::Key(form.get(), Qt::Key_Return);
+
+  ASSERT_EQ(core.state.InputQueue.size(), 1);
+  EXPECT_EQ(core.state.InputQueue.first().Text, "hello");
+  EXPECT_EQ(MemoLines(Chat()), QStringList{"12:00:00 > Owner : hello"});
+  EXPECT_EQ(Input()->currentText(), "");
+  EXPECT_EQ(Input()->count(), 2) << "Enter adds no item of its own to the history";
+
+  WindowInput::Type(form.get(), "again");
+  WindowInput::Key(form.get(), Qt::Key_Enter);
+  EXPECT_EQ(MemoLines(Chat()).size(), 2) << "the keypad's Enter sends as well";
 }
 
 TEST_F(AdditionalConsoleTest, EnterOnAnEmptyLineDoesNothing) {

@@ -162,12 +162,13 @@ TEST_F(LocalInputTest, TextOutsideTheRepertoireIsFoldedWhereItEnters) {
   EXPECT_EQ(chat, QStringList{QString::fromUtf8("12:00:00 > Owner : Čau ? ??")});
 }
 
-// The conversation's name, its files' modes and header lines are the input queue's rule.
+// The conversation's name, its files' modes and header lines are the input queue's rule. The
+// owner's nick field drops "*" before the name is made.
 TEST_F(LocalInputTest, LogFilesAreNamedAfterTheOwner) {
   core.settings.SetText("ownersnick", "a*b|c\\d");
   SubmitLocalInput(core, "hi");
-  EXPECT_TRUE(QFile::exists(Paths::NlpLogDir() + "/a_bcd.log"));
-  EXPECT_TRUE(QFile::exists(Paths::ChatLogDir() + "/a_bcd.log"));
+  EXPECT_TRUE(QFile::exists(Paths::NlpLogDir() + "/abcd.log"));
+  EXPECT_TRUE(QFile::exists(Paths::ChatLogDir() + "/abcd.log"));
 }
 
 TEST_F(LocalInputTest, ALogFileThatCannotBeCreatedLeavesTheInputUnqueued) {

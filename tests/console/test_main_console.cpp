@@ -1,6 +1,7 @@
 // The main console as the engine drives it: the log memo, the Start, Pause and Stop controls, the
 // key on the cleanup page, pause and resume, and hiding where the desktop has no tray.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "console/console_pause.h"
+#include "console/console_view.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/main_console.h"
@@ -16,8 +18,13 @@
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 #include "core/core.h"
+#include "core/nick_text.h"
+#include "dialogue/nlp_driver.h"
 #include "maintenance/batch_runner.h"
+#include "platform/program_folder.h"
 #include "settings_test_support.h"
+#include "tests/fixtures/event_wait.h"
+#include "window_input.h"
 
 namespace {
 
@@ -110,6 +117,153 @@ TEST_F(MainConsoleTest, TheConfirmationKeyIsShownOnTheCleanupPageWithAnEmptyFiel
   MakeSecurityKey(core);
   EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<StartupState>().SecurityKey);
   EXPECT_TRUE(Control<QLineEdit>("Edit1")->text().isEmpty());
+}
+
+// Without a tray, "Tr" must not hide the console for good: it is minimised and comes back.
+TEST_F(MainConsoleTest, TrayWithoutATrayMinimisesAndTheConsoleComesBack) {
+  ASSERT_FALSE(console->Tray().Exists());
+  Control<QPushButton>("Button5")->click();
+  EXPECT_TRUE(console->isVisible());
+  EXPECT_TRUE(console->isMinimized());
+  Control<QPushButton>("Button4")->setFocus();
+  console->ShowFromTray();
+  EXPECT_FALSE(console->isMinimized());
+  EXPECT_TRUE(console->isVisible());
+  EXPECT_EQ(console->focusWidget(), Control<QPushButton>("SXSkinButton1")) << "the focus is back on \"A\"";
+}
+
+TEST_F(MainConsoleTest, PauseAndResumeShowTheirCaptionsAndColours) {
+  auto* pause = Control<QPushButton>("Button3");
+  auto* output = Control<QPlainTextEdit>("output");
+  auto* chat = additional->findChild<QPlainTextEdit*>("chat_window");
+  auto* log = additional->findChild<QPlainTextEdit*>("output");
+  Seam::Call(core.seams.setRunningControls, true);
+  struct Step {
+    int paused;
+    const char* caption;
+    QColor colour;
+  };
+  for (const Step& step : {Step{1, "Resume Artificial Intelect", QColor(0, 0, 255)},
+                           Step{0, "Pause Artificial Intelect", QColor(0, 255, 0)}}) {
+    SCOPED_TRACE(step.caption);
+    Control<QPushButton>("Button1")->setFocus();
+    pause->click();
+    EXPECT_EQ(core.state.Paused, step.paused);
+    EXPECT_EQ(pause->text(), step.caption);
+    EXPECT_EQ(console->Tray().PauseItem()->text(), step.caption);
+    for (QPlainTextEdit* memo : {output, chat, log}) EXPECT_EQ(memo->palette().color(QPalette::Text), step.colour);
+    EXPECT_EQ(console->focusWidget(), Control<QPushButton>("SXSkinButton1"));
+  }
+}
+
+TEST_F(MainConsoleTest, TheLogShowsThePassAndTheDeliveryInTheirColours) {
+  auto* output = Control<QPlainTextEdit>("output");
+  const std::pair<LogColour, QColor> colours[] = {{LogColour::Red, QColor(255, 0, 0)},
+                                                  {LogColour::Green, QColor(0, 128, 0)},
+                                                  {LogColour::Blue, QColor(0, 0, 255)},
+                                                  {LogColour::Lime, QColor(0, 255, 0)}};
+  for (const auto& [colour, shown] : colours) {
+    core.log.SetColour(colour);
+    EXPECT_EQ(output->palette().color(QPalette::Text), shown);
+  }
+}
+
+TEST_F(MainConsoleTest, TheCounterLineFollowsTheQueues) {
+  core.state.NlpCount = 12;
+  core.state.InputsLeft = 3;
+  core.state.MmasLeft = 1;
+  ShowDialogueCounters(core);
+  EXPECT_EQ(Control<QLabel>("Label9")->text(), "NLP COUNT: 12, PROCESSES REMAINING: 3/1");
+}
+
+TEST_F(MainConsoleTest, TheOnlineClockTicksOnTheLabelAndStopsOffline) {
+  QTimer& timer = core.timers.UptimeOnline;
+  timer.setInterval(1);
+  timer.start();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !timer.isActive(); }));
+  EXPECT_EQ(Control<QLabel>("Label12")->text(), "TIME SPENT ONLINE: 0:00:01");
+}
+
+TEST_F(MainConsoleTest, DoubleClickOnTheLogTogglesItsScrollBar) {
+  auto* output = Control<QPlainTextEdit>("output");
+  Seam::Call(core.seams.showLogView, true);
+  QTest::mouseDClick(output->viewport(), Qt::LeftButton);
+  EXPECT_EQ(output->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(core.Part<StartupState>().OutputScrollBars, 1);
+  QTest::mouseDClick(output->viewport(), Qt::LeftButton);
+  EXPECT_EQ(output->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(core.Part<StartupState>().OutputScrollBars, 0);
+  EXPECT_EQ(output->toPlainText(), " ");
+}
+
+TEST_F(MainConsoleTest, TheNickFieldsDropWhatANickCannotHold) {
+  auto* owner = Control<QLineEdit>("ownersnick");
+  auto* panel = Control<QWidget>("panell");
+  panel->show();
+  owner->clear();
+  owner->setFocus();
+  WindowInput::Type(console.get(), "Bob@home.lv");
+  EXPECT_EQ(owner->text(), "Bobhomelv");
+  EXPECT_EQ(core.settings.Text("ownersnick"), "Bobhomelv");
+
+  // Text read from the settings file is filtered the same way.
+  core.settings.SetText("inickname", "[Meri]dane.BOT!");
+  EXPECT_EQ(core.settings.Text("inickname"), "[Meri]daneBOT");
+}
+
+TEST_F(MainConsoleTest, AButtonWithTheFocusClicksOnEnter) {
+  QStringList asked;
+  QObject::connect(console.get(), &TForm1::AdditionalConsoleRequested, [&asked] { asked << "additional"; });
+  QApplication::setActiveWindow(console.get());
+  Control<QPushButton>("SXSkinButton1")->setFocus();
+  WindowInput::Key(console.get(), Qt::Key_Return);
+  EXPECT_EQ(asked, QStringList{"additional"});
+}
+
+TEST(NickText, TheFilterDropsExactlyItsTwentyFiveCharacters) {
+  const QString dropped = QString::fromUtf8("°~!@#$%&*()+={};:\"'<>/?,.");
+  ASSERT_EQ(dropped.size(), 25);
+  EXPECT_EQ(FilterNickCharacters("a" + dropped + "b"), "ab");
+  const QString kept = QString::fromUtf8("Az09 []-_^`|\\Āž");
+  EXPECT_EQ(FilterNickCharacters(kept), kept);
+}
+
+TEST(NickText, OnlyNicksAServerTakesAreValid) {
+  struct Case {
+    const char* nick;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"MeridaneBOT", true}, {"[Bot]-1", true},  {"`b|o^t_{x}\\", true}, {"", false},
+      {"two words", false},  {"a\r\nQUIT", false}, {"9lives", false},     {"-dash", false},
+      {"Ālis", false},       {"nick:", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidIrcNick(QString::fromUtf8(c.nick)), c.valid) << c.nick;
+}
+
+TEST(ConsoleView, TheOnlineClockCountsTheWholeRun) {
+  struct Case {
+    int ticks;
+    const char* caption;
+  };
+  const Case cases[] = {{0, "0:00:00"},    {1, "0:00:01"},    {59, "0:00:59"},    {60, "0:01:00"},
+                        {3599, "0:59:59"}, {3600, "1:00:00"}, {3661, "1:01:01"}, {36000, "10:00:00"}};
+  for (const Case& c : cases) {
+    OnlineClock clock;
+    for (int i = 0; i < c.ticks; ++i) clock.Tick();
+    EXPECT_EQ(clock.Caption(), QStringLiteral("TIME SPENT ONLINE: ") + c.caption) << c.ticks;
+  }
+}
+
+TEST(ConsoleView, TheFlashEndsOnTheNormalIconAndTheHintTellsTheLink) {
+  Core core;
+  QStringList icons;
+  core.seams.setTrayIcon = [&icons](const QString& file) { icons << file; };
+  core.timers.Iconic.start(100000);
+  IconicTimer(core);
+  EXPECT_FALSE(core.timers.Iconic.isActive());
+  EXPECT_EQ(icons, QStringList{Paths::Icon("original.ico")});
+  EXPECT_EQ(TrayHintText(core), QString::fromUtf8("T.E.L.V™ status: offline (local mode)"));
 }
 
 TEST(PauseOrResume, ThePauseRestsTheOnlineClockAndLonelyTalking) {

@@ -180,4 +180,24 @@ TEST_F(LocalConversationTest, ATaughtQuestionIsAnsweredAndPatternSignsBreakNothi
                   .contains("System received: hi | System response: hello, how are you?"));
 }
 
+// The console's counter line counts the finished passes up with every input, and the log shows a
+// pass in red and the delivery of its answer in green, lime in between.
+TEST_F(LocalConversationTest, TheCounterLineCountsUpAndTheLogColoursFollowPassAndDelivery) {
+  OnlyMessages("On Unknown Answer - Standard Level 1", " hmm , i see . ");
+  QStringList captions;
+  QList<LogColour> colours;
+  core.seams.showCounters = [&captions](const QString& caption) { captions << caption; };
+  core.log.SetColourSink([&colours](LogColour colour) { colours << colour; });
+  for (int input = 0; input < 3; ++input) {
+    SCOPED_TRACE(input);
+    captions.clear();
+    colours.clear();
+    Say(QStringLiteral("line %1").arg(input));
+    ASSERT_FALSE(captions.isEmpty());
+    EXPECT_EQ(captions.first(), QStringLiteral("NLP COUNT: %1, PROCESSES REMAINING: 0/0").arg(input));
+    EXPECT_EQ(colours, (QList<LogColour>{LogColour::Red, LogColour::Lime, LogColour::Green, LogColour::Lime}));
+  }
+  EXPECT_EQ(core.state.NlpCount, 3);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The exact lines the bot's link sends, read by a scripted server: the connect sequence, the pongs,
 // the NickServ identification, and the joins of the registry, sanitised however the rows read.
 
+#include "console/bot_nicknames.h"
+#include "console/console_view.h"
 #include "irc/irc_supervision.h"
 #include "irc/irc_test_support.h"
 #include "irc/scripted_irc_server.h"
@@ -123,6 +125,22 @@ TEST_F(IrcLinesTest, AChannelJoinedWithoutARowIsRegisteredAndJoinedOnce) {
   EXPECT_EQ(NextLine(), "PONG :after");
   EXPECT_EQ(Column("SELECT channel FROM system_channels ORDER BY `index`"),
             QStringList({"#home", "#Fresh"}));
+}
+
+// The online nick change sends only a nick the server can take: no blank, no line break, never an
+// empty NICK. A refused nick sends nothing, so the next line read is the valid one's.
+TEST_F(IrcLinesTest, TheOnlineNickChangeSendsOnlyANickTheServerTakes) {
+  EXPECT_EQ(TrayHintText(core), QString::fromUtf8("T.E.L.V™ status: offline (local mode)"));
+  Connect();
+  server.Send(":irc.test 001 MeridaneBOT :Welcome");
+  EXPECT_EQ(TrayHintText(core), QString::fromUtf8("T.E.L.V™ status: online 127.0.0.1"));
+  for (const char* refused : {"", "two words", "a\r\nQUIT :bye", "9lives", "Ālis"}) {
+    core.settings.SetText("inickname", QString::fromUtf8(refused));
+    inicknameClick(core);
+  }
+  core.settings.SetText("inickname", "Good[Nick]");
+  inicknameClick(core);
+  EXPECT_EQ(NextLine(), "nick Good[Nick]");
 }
 
 }  // namespace

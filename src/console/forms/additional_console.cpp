@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "console/forms/memo_look.h"
 #include "console/forms/option_binding.h"
 #include "console/local_input.h"
 #include "core/core.h"
@@ -23,23 +24,6 @@ const QColor kPausedColour(0, 0, 255);
 const QString kSimpleStyle = QStringLiteral(
     "QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; }");
 
-void SetMemoLook(QPlainTextEdit* memo) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(kNormalFontSize);
-  font.setBold(true);
-  memo->setFont(font);
-  QPalette colours = memo->palette();
-  colours.setColor(QPalette::Base, Qt::black);
-  colours.setColor(QPalette::Text, kRunningColour);
-  memo->setPalette(colours);
-}
-
-void SetFontSize(QPlainTextEdit* memo, int size) {
-  QFont font = memo->font();
-  font.setPointSize(size);
-  memo->setFont(font);
-}
-
 }  // namespace
 
 TForm2::TForm2(Core& core, QWidget* parent) : QWidget(parent), ui(new Ui::TForm2), core_(core) {
@@ -51,8 +35,8 @@ TForm2::TForm2(Core& core, QWidget* parent) : QWidget(parent), ui(new Ui::TForm2
   colours.setColor(QPalette::WindowText, kRunningColour);
   setPalette(colours);
   setAutoFillBackground(true);
-  SetMemoLook(ui->output);
-  SetMemoLook(ui->chat_window);
+  SetMemoLook(ui->output, kRunningColour, kNormalFontSize);
+  SetMemoLook(ui->chat_window, kRunningColour, kNormalFontSize);
   ui->ComboBox1->setStyleSheet(kSimpleStyle);
 
   // The window opens on the chat memo.
@@ -76,6 +60,10 @@ TForm2::TForm2(Core& core, QWidget* parent) : QWidget(parent), ui(new Ui::TForm2
   core_.chatWindow = [this](const QString& line) { ui->chat_window->appendPlainText(line); };
   core_.log.SetAdditionalSink([this](const QString& line) { ui->output->appendPlainText(line); });
 
+  // The combo box is its line's focus proxy: a key the owner presses goes to the combo box, which
+  // hands it to the line by a direct call that passes no event filter. So Enter is caught on the
+  // combo box; the line's own filter still serves events sent to the line itself.
+  ui->ComboBox1->installEventFilter(this);
   ui->ComboBox1->lineEdit()->installEventFilter(this);
   ui->output->viewport()->installEventFilter(this);
   ui->chat_window->viewport()->installEventFilter(this);
@@ -94,11 +82,13 @@ TForm2::~TForm2() {
 }
 
 void TForm2::ShowPauseState(bool paused) {
-  for (QPlainTextEdit* memo : {ui->output, ui->chat_window}) {
-    QPalette colours = memo->palette();
-    colours.setColor(QPalette::Text, paused ? kPausedColour : kRunningColour);
-    memo->setPalette(colours);
-  }
+  for (QPlainTextEdit* memo : {ui->output, ui->chat_window})
+    SetMemoColour(memo, paused ? kPausedColour : kRunningColour);
+}
+
+void TForm2::ShowNormalView() {
+  showNormal();
+  ShowFullScreenView(false);
 }
 
 void TForm2::ShowLocalChat() {
@@ -107,14 +97,14 @@ void TForm2::ShowLocalChat() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->ComboBox1->lineEdit()) {
+  if (watched == ui->ComboBox1 || watched == ui->ComboBox1->lineEdit()) {
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         ComboBox1KeyPress();
         return true;
       }
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched != ui->ComboBox1) {
       ComboBox1DblClick();
     }
   } else if (event->type() == QEvent::MouseButtonDblClick) {
@@ -236,7 +226,7 @@ void TForm2::ToggleScrollBar(QPlainTextEdit* memo, int& flag) {
 void TForm2::ShowFullScreenView(bool full) {
   AdditionalFullScreen = full ? 1 : 0;
   for (QPlainTextEdit* memo : {ui->output, ui->chat_window})
-    SetFontSize(memo, full ? kFullScreenFontSize : kNormalFontSize);
+    SetMemoFontSize(memo, full ? kFullScreenFontSize : kNormalFontSize);
   ui->SXSkinButton4->setText(full ? QStringLiteral("VIEW NORMAL") : QStringLiteral("VIEW FULLSCREEN"));
 }
 

@@ -21,6 +21,8 @@ class TForm2 : public QWidget {
   void ShowPauseState(bool paused);
   // The window shown with its chat memo (a local answer arrived).
   void ShowLocalChat();
+  // After a skin change: window state normal, full-screen view off, memo fonts 7, "VIEW FULLSCREEN".
+  void ShowNormalView();
 
   // View flags, 0 or 1.
   int AdditionalOutputScroll = 0;

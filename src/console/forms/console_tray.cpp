@@ -14,30 +14,39 @@ constexpr int kBalloonMs = 10000;
 ConsoleTray::ConsoleTray(QWidget& mainConsole) : QObject(&mainConsole), mainConsole_(mainConsole) {
   menu_ = new QMenu(&mainConsole);
   menu_->setObjectName(QStringLiteral("TrayPopup"));
-  start_ = menu_->addAction(QStringLiteral("Start Artificial Intelect"), this, &ConsoleTray::StartRequested);
-  pause_ = menu_->addAction(QStringLiteral("Pause Artificial Intelect"), this, &ConsoleTray::PauseRequested);
-  stop_ = menu_->addAction(QStringLiteral("Stop Artificial Intelect"), this, &ConsoleTray::StopRequested);
-  for (QAction* item : {start_, pause_, stop_}) item->setEnabled(false);
+  const auto item = [this](const char* name, const QString& caption, void (ConsoleTray::*signal)()) {
+    QAction* action = menu_->addAction(caption, this, signal);
+    action->setObjectName(QLatin1String(name));
+    return action;
+  };
+  start_ = item("StartArtificialIntelect1", QStringLiteral("Start Artificial Intelect"), &ConsoleTray::StartRequested);
+  pause_ = item("PauseArtificialIntelect1", QStringLiteral("Pause Artificial Intelect"), &ConsoleTray::PauseRequested);
+  stop_ = item("StopArtificialIntelect1", QStringLiteral("Stop Artificial Intelect"), &ConsoleTray::StopRequested);
+  for (QAction* action : {start_, pause_, stop_}) action->setEnabled(false);
   menu_->addSeparator();
-  menu_->addAction(QStringLiteral("Show Main Console"), this, &ConsoleTray::ShowConsole);
-  menu_->addAction(QStringLiteral("Show Additional Console"), this, &ConsoleTray::AdditionalConsoleRequested);
+  item("OpenMainConsole1", QStringLiteral("Show Main Console"), &ConsoleTray::ShowConsoleRequested);
+  item("OpenAdditionalConsole1", QStringLiteral("Show Additional Console"), &ConsoleTray::AdditionalConsoleRequested);
   menu_->addSeparator();
-  menu_->addAction(QStringLiteral("EXIT"), this, &ConsoleTray::ExitRequested);
+  item("EXIT1", QStringLiteral("EXIT"), &ConsoleTray::ExitRequested);
 
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   icon_ = new QSystemTrayIcon(QIcon(Paths::Icon(QStringLiteral("original.ico"))), this);
   icon_->setContextMenu(menu_);
-  icon_->setToolTip(QStringLiteral("T.E.L.V™"));
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) ShowConsole();
+    if (reason == QSystemTrayIcon::Trigger) emit ShowConsoleRequested();
   });
   icon_->show();
 }
 
 ConsoleTray::~ConsoleTray() = default;
 
+// Asked at the moment of hiding: a tray that was there at start may have gone since.
+bool ConsoleTray::CanHide() const {
+  return icon_ && icon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void ConsoleTray::HideConsole() {
-  if (icon_ && icon_->isVisible())
+  if (CanHide())
     mainConsole_.hide();
   else
     mainConsole_.showMinimized();
@@ -61,4 +70,9 @@ bool ConsoleTray::ShowBalloon(const QString& title, const QString& text) {
 
 void ConsoleTray::SetIcon(const QString& iconFile) {
   if (icon_) icon_->setIcon(QIcon(iconFile));
+}
+
+void ConsoleTray::SetHint(const QString& hint) {
+  hint_ = hint;
+  if (icon_) icon_->setToolTip(hint);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The main console's notification-area icon (`TrayIcon`) with its pop-up menu `TrayPopup` and its
-// balloons. Where the desktop has no tray (offscreen, some window managers) there is no icon, and
-// nothing is hidden that could not be brought back: hiding the console minimises it instead.
+// The main console's notification-area icon (`TrayIcon`) with its pop-up menu `TrayPopup`, its hint
+// and its balloons. Where the desktop has no tray (offscreen, some window managers, a panel that
+// went away) nothing is hidden that could not be brought back: hiding the console minimises it.
 
 #include <QObject>
 #include <QString>
@@ -29,7 +29,10 @@ class ConsoleTray : public QObject {
   bool ShowBalloon(const QString& title, const QString& text);
   // The icon's picture from an icon file; nothing where there is no tray.
   void SetIcon(const QString& iconFile);
+  void SetHint(const QString& hint);
+  QString Hint() const { return hint_; }
 
+  QMenu* Menu() const { return menu_; }
   // The first three items, which follow the bot's state: Start, Pause/Resume, Stop.
   QAction* StartItem() const { return start_; }
   QAction* PauseItem() const { return pause_; }
@@ -39,14 +42,19 @@ class ConsoleTray : public QObject {
   void StartRequested();
   void PauseRequested();
   void StopRequested();
+  // A click on the icon or "Show Main Console".
+  void ShowConsoleRequested();
   void AdditionalConsoleRequested();
   void ExitRequested();
 
  private:
+  bool CanHide() const;
+
   QWidget& mainConsole_;
   QSystemTrayIcon* icon_ = nullptr;
   QMenu* menu_ = nullptr;
   QAction* start_ = nullptr;
   QAction* pause_ = nullptr;
   QAction* stop_ = nullptr;
+  QString hint_;
 };

@@ -17,7 +17,7 @@ TForm6::TForm6(QWidget* parent)
 
 TForm6::~TForm6() { delete ui; }
 
-// No skin engine draws the windows, so only the default choice is set.
+// The skin comes with the program's windows (the main console's, given at creation).
 void TForm6::FormCreate() { ui->RadioButton1->setChecked(true); }
 
 void TForm6::showEvent(QShowEvent* event) {

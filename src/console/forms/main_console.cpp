@@ -2,46 +2,82 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 
+#include <stdexcept>
+
+#include "console/bot_nicknames.h"
 #include "console/console_close.h"
 #include "console/console_pause.h"
 #include "console/forms/console_tray.h"
+#include "console/forms/help_line_binding.h"
+#include "console/forms/memo_look.h"
 #include "console/forms/option_binding.h"
+#include "console/forms/running_text.h"
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 #include "core/core.h"
 #include "irc/irc_connection.h"
 #include "platform/error_guard.h"
+#include "platform/irc/irc_client.h"
+#include "platform/program_folder.h"
 #include "ui_main_console.h"
 
 namespace {
 
-const QColor kRunningColour(0, 255, 0);
-const QColor kPausedColour(0, 0, 255);
+constexpr int kLogFontSize = 8;
 const QString kPauseCaption = QStringLiteral("Pause Artificial Intelect");
 const QString kResumeCaption = QStringLiteral("Resume Artificial Intelect");
+
+QColor ColourOf(LogColour colour) {
+  switch (colour) {
+    case LogColour::Red:
+      return {255, 0, 0};
+    case LogColour::Green:
+      return {0, 128, 0};
+    case LogColour::Blue:
+      return {0, 0, 255};
+    case LogColour::Lime:
+      break;
+  }
+  return {0, 255, 0};
+}
 
 }  // namespace
 
 TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TForm1), core_(core), reactions_(core.settings, core.seams) {
   ui->setupUi(this);
+  // The window is as high as what it shows: the options panel makes it grow and shrink.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  const QIcon icon(Paths::Icon(QStringLiteral("original.ico")));
+  setWindowIcon(icon);
+  ui->Image1->setPixmap(icon.pixmap(32, 32));
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  ui->Shape1->setStyleSheet(
+      QStringLiteral("QFrame#Shape1 { background-color: black; } QLabel { color: #00ff00; font-weight: bold; }"));
+  SetMemoLook(ui->output, ColourOf(LogColour::Lime), kLogFontSize);
+  QPalette strip = ui->RunningText1->palette();
+  strip.setColor(QPalette::Window, Qt::white);
+  strip.setColor(QPalette::WindowText, Qt::black);
+  ui->RunningText1->setPalette(strip);
+
   tray_ = new ConsoleTray(*this);
   BindOptionControls(this, core_.settings, false);
   core_.seams.isMainConsoleActive = [this] { return isActiveWindow(); };
   core_.seams.showSecurityKey = [this](const QString& caption) { ShowSecurityKey(caption); };
+  core_.seams.showCounters = [this](const QString& caption) { ui->Label9->setText(caption); };
   core_.log.SetOutputSink([this](const QString& line) { ui->output->appendPlainText(line); });
   core_.log.SetClearSink([this] { ui->output->clear(); });
-
-  QFont font(QStringLiteral("Arial"));
-  font.setBold(true);
-  ui->output->setFont(font);
-  QPalette colours = ui->output->palette();
-  colours.setColor(QPalette::Base, Qt::black);
-  ui->output->setPalette(colours);
-  SetLogColour(kRunningColour);
+  core_.log.SetColourSink([this](LogColour colour) { SetLogColour(colour); });
 
   const std::pair<const char*, void (TForm1::*)()> clickHandlers[] = {
       {"CheckBox6", &TForm1::CheckBox6Click},   {"CheckBox5", &TForm1::CheckBox5Click},
@@ -56,23 +92,63 @@ TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
   connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(ui->SXSkinButton1, &QPushButton::clicked, this, &TForm1::AdditionalConsoleRequested);
+  connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  connect(ui->SXSkinButton1, &QPushButton::clicked, this, &TForm1::SXSkinButton1Click);
+  connect(ui->panell, &QTabWidget::currentChanged, this, &TForm1::panellChange);
+  ui->output->viewport()->installEventFilter(this);
+
+  auto* skinbox = findChild<QComboBox*>(QStringLiteral("Skinbox"));
+  connect(skinbox, &QComboBox::activated, this, &TForm1::SkinboxSelect);
+  auto* inickname = findChild<QComboBox*>(QStringLiteral("inickname"));
+  nickPopup_ = new QMenu(this);
+  nickPopup_->setObjectName(QStringLiteral("NickPopup"));
+  nickPopup_->addAction(QStringLiteral("Add Entry"), this, &TForm1::AddEntry1Click)->setObjectName("AddEntry1");
+  nickPopup_->addAction(QStringLiteral("Remove Entry"), this, &TForm1::RemoveEntry1Click)->setObjectName("RemoveEntry1");
+  inickname->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(inickname, &QWidget::customContextMenuRequested, this,
+          [this, inickname](const QPoint& at) { nickPopup_->popup(inickname->mapToGlobal(at)); });
+  inickname->lineEdit()->installEventFilter(this);
+  connect(inickname, &QComboBox::activated, this, &TForm1::inicknameClick);
+
   connect(tray_, &ConsoleTray::StartRequested, this, &TForm1::BitBtn1Click);
-  connect(tray_, &ConsoleTray::StopRequested, this, &TForm1::Button2Click);
+  connect(tray_, &ConsoleTray::StopRequested, this, &TForm1::StopArtificialIntelect1Click);
   connect(tray_, &ConsoleTray::PauseRequested, this, [this] {
     Platform::Guarded("PauseArtificialIntelect1Click", [this] { PauseOrResume(core_, true); });
   });
-  connect(tray_, &ConsoleTray::AdditionalConsoleRequested, this, &TForm1::AdditionalConsoleRequested);
+  connect(tray_, &ConsoleTray::ShowConsoleRequested, this, &TForm1::ShowFromTray);
+  connect(tray_, &ConsoleTray::AdditionalConsoleRequested, this, &TForm1::SXSkinButton1Click);
   connect(tray_, &ConsoleTray::ExitRequested, this, &TForm1::close);
 
+  ConsoleTimers& timers = core_.timers;
+  connect(&timers.Iconic, &QTimer::timeout, this, [this] { Platform::Guarded("IconicTimer", [this] { IconicTimer(core_); }); });
+  connect(&timers.UptimeOnline, &QTimer::timeout, this, [this] {
+    Platform::Guarded("UptimeOnlineTimer", [this] { ui->Label12->setText(UptimeOnlineTimer(core_, clock_)); });
+  });
+  new HelpLineBinding(*this, HelpLine::Window::MainConsole, *ui->RunningText1, timers.scroolhelp,
+                      [this] { return core_.Part<StartupState>().OptionsPanelOpen; });
+
+  // The tray's hint follows the link and the server it names.
+  if (core_.irc) {
+    connect(core_.irc, &IrcClient::Connected, this, &TForm1::ShowTrayHint);
+    connect(core_.irc, &IrcClient::Disconnected, this, &TForm1::ShowTrayHint);
+  }
+  connect(&core_.settings, &Settings::Changed, this, [this](const QString& name) {
+    if (name == QLatin1String("iserver")) ShowTrayHint();
+  });
+
   FormCreate(batchTexts);
+  ShowTrayHint();
+  FocusA();
 }
 
 TForm1::~TForm1() {
   core_.seams.isMainConsoleActive = nullptr;
   core_.seams.showSecurityKey = nullptr;
+  core_.seams.showCounters = nullptr;
   core_.log.SetOutputSink({});
   core_.log.SetClearSink({});
+  core_.log.SetColourSink({});
   delete ui;
 }
 
@@ -97,7 +173,7 @@ void TForm1::ShowLogView(bool shown) {
 void TForm1::ShowPauseState(bool paused) {
   ui->Button3->setText(paused ? kResumeCaption : kPauseCaption);
   tray_->PauseItem()->setText(paused ? kResumeCaption : kPauseCaption);
-  SetLogColour(paused ? kPausedColour : kRunningColour);
+  core_.log.SetColour(paused ? LogColour::Blue : LogColour::Lime);
   repaint();
 }
 
@@ -106,7 +182,7 @@ void TForm1::SetRunningControls(bool running) {
     ui->BitBtn1->setEnabled(false);
     tray_->StartItem()->setEnabled(false);
   } else {
-    SetLogColour(kRunningColour);
+    core_.log.SetColour(LogColour::Lime);
   }
   for (QPushButton* button : {ui->Button3, ui->Button2}) button->setEnabled(running);
   for (QAction* item : {tray_->PauseItem(), tray_->StopItem()}) item->setEnabled(running);
@@ -117,13 +193,28 @@ void TForm1::ShowSecurityKey(const QString& caption) {
   if (auto* field = findChild<QLineEdit*>(QStringLiteral("Edit1"))) field->clear();
 }
 
+void TForm1::ShowFromTray() {
+  tray_->ShowConsole();
+  FocusA();
+  if (!isActiveWindow()) PlayConsoleSound(core_, QStringLiteral("tray.wav"));
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   Platform::Guarded("FormClose", [this] { FormClose(); });
   event->accept();
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == ui->output->viewport()) outputDblClick();
+    if (auto* inickname = findChild<QComboBox*>(QStringLiteral("inickname")); inickname && watched == inickname->lineEdit())
+      inicknameDblClick();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::FormCreate(BatchTexts& texts) {
-  MainConsoleCreate(core_, texts, [this] { ShowCreationView(); });
+  MainConsoleCreate(core_, texts, [this] { ShowCreationView(); }, [this] { LoadSkin(); });
 }
 
 void TForm1::ShowCreationView() {
@@ -136,15 +227,34 @@ void TForm1::ShowCreationView() {
   repaint();
 }
 
+// A skin that cannot be read is reported and the console keeps the default look; its creation goes
+// on, so the start-up chain still runs.
+void TForm1::LoadSkin() {
+  try {
+    skin_.Load(core_.settings.Text(QStringLiteral("Skinbox")));
+  } catch (const std::exception& error) {
+    Platform::ReportHandlerError("FormCreate", QString::fromUtf8(error.what()));
+  }
+  setStyleSheet(skin_.StyleSheet());
+}
+
 void TForm1::FormClose() {
   CloseMainConsole(core_.settings, core_.seams, [this] { repaint(); });
 }
 
-void TForm1::SetLogColour(const QColor& colour) {
-  QPalette colours = ui->output->palette();
-  colours.setColor(QPalette::Text, colour);
-  ui->output->setPalette(colours);
+void TForm1::SetLogColour(LogColour colour) { SetMemoColour(ui->output, ColourOf(colour)); }
+
+void TForm1::FocusA() { ui->SXSkinButton1->setFocus(); }
+
+void TForm1::ShowNicknames() {
+  auto* inickname = findChild<QComboBox*>(QStringLiteral("inickname"));
+  const QSignalBlocker quiet(inickname);
+  inickname->clear();
+  inickname->addItems(nicknames_);
+  inickname->setEditText(core_.settings.Text(QStringLiteral("inickname")));
 }
+
+void TForm1::ShowTrayHint() { tray_->SetHint(TrayHintText(core_)); }
 
 void TForm1::CheckBox6Click() { reactions_.CheckBox6Click(); }
 void TForm1::CheckBox5Click() { reactions_.CheckBox5Click(); }
@@ -157,12 +267,96 @@ void TForm1::CheckBox19Click() { reactions_.CheckBox19Click(); }
 
 void TForm1::BitBtn1Click() { Platform::Guarded("BitBtn1Click", [this] { StartAI(core_); }); }
 void TForm1::Button2Click() { Platform::Guarded("Button2Click", [this] { StopAI(core_); }); }
-void TForm1::Button3Click() { Platform::Guarded("Button3Click", [this] { PauseOrResume(core_); }); }
 
-// The options panel opens under the console and closes again.
+void TForm1::StopArtificialIntelect1Click() {
+  Platform::Guarded("StopArtificialIntelect1Click", [this] {
+    StopAI(core_);
+    core_.timers.irc_ccheck.stop();
+  });
+}
+
+void TForm1::Button3Click() {
+  FocusA();
+  Platform::Guarded("Button3Click", [this] { PauseOrResume(core_); });
+}
+
 void TForm1::Button1Click() {
-  const bool open = core_.Part<StartupState>().OptionsPanelOpen == 0;
-  ui->panell->setVisible(open);
-  ui->Button1->setText(open ? QStringLiteral("<-") : QStringLiteral("->"));
-  core_.Part<StartupState>().OptionsPanelOpen = open ? 1 : 0;
+  FocusA();
+  Platform::Guarded("Button1Click", [this] {
+    if (core_.Part<StartupState>().OptionsPanelOpen == 0) {
+      QStringList items = nicknames_;
+      OpenOptionsPanel(core_, items);
+      nicknames_ = items;
+      ShowNicknames();
+      ui->panell->show();
+      ui->Button1->setText(QStringLiteral("<-"));
+    } else {
+      ui->panell->hide();
+      ui->Button1->setText(QStringLiteral("->"));
+      CloseOptionsPanel(core_);
+    }
+  });
+}
+
+void TForm1::Button4Click() { close(); }
+
+void TForm1::Button5Click() {
+  tray_->HideConsole();
+  PlayConsoleSound(core_, QStringLiteral("tray.wav"));
+}
+
+void TForm1::SXSkinButton1Click() {
+  PlayConsoleSound(core_, QStringLiteral("tray.wav"));
+  emit AdditionalConsoleRequested();
+}
+
+void TForm1::panellChange() {
+  PlayConsoleSound(core_, QStringLiteral("tray.wav"));
+  FocusA();
+}
+
+void TForm1::outputDblClick() {
+  FocusA();
+  const bool shown = ::outputDblClick(core_);
+  ui->output->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+// Every skinned window wears the chosen skin, this one first; a skin that cannot be read changes
+// none of them.
+void TForm1::SkinboxSelect() {
+  Platform::Guarded("SkinboxSelect", [this] {
+    skin_.Load(core_.settings.Text(QStringLiteral("Skinbox")));
+    setStyleSheet(skin_.StyleSheet());
+    for (const QPointer<QWidget>& window : skinned_)
+      if (window) window->setStyleSheet(skin_.StyleSheet());
+    emit SkinChanged();
+  });
+}
+
+void TForm1::AddEntry1Click() {
+  Platform::Guarded("AddEntry1Click", [this] {
+    // A failing statement leaves the box's list as it was.
+    QStringList items = nicknames_;
+    ::AddEntry1Click(core_, items);
+    nicknames_ = items;
+    ShowNicknames();
+  });
+}
+
+void TForm1::RemoveEntry1Click() {
+  Platform::Guarded("RemoveEntry1Click", [this] {
+    // A failing statement leaves the box's list as it was.
+    QStringList items = nicknames_;
+    ::RemoveEntry1Click(core_, items);
+    nicknames_ = items;
+    ShowNicknames();
+  });
+}
+
+void TForm1::inicknameDblClick() {
+  Platform::Guarded("inicknameDblClick", [this] { ::inicknameDblClick(core_); });
+}
+
+void TForm1::inicknameClick() {
+  Platform::Guarded("inicknameClick", [this] { ::inicknameClick(core_); });
 }

@@ -3,6 +3,7 @@
 // windows in their order, every subsystem's handlers on the console's timers, and the message loop.
 
 #include <QApplication>
+#include <QIcon>
 
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
@@ -19,10 +20,13 @@
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
 #include "maintenance/batch_runner.h"
+#include "maintenance/forms/backupbox.h"
+#include "maintenance/forms/import_and_export.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/log_sink.h"
+#include "platform/program_folder.h"
 #include "platform/quit_signals.h"
 #include "platform/ui/widget_dialogs.h"
 
@@ -39,6 +43,7 @@ void EndProgram() {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   app.setApplicationName("Meridane");
+  app.setWindowIcon(QIcon(Paths::Icon(QStringLiteral("original.ico"))));
   WidgetDialogs dialogs;
   Dialogs::SetFrontend(&dialogs);
   if (!ConsoleMainBlock()) return 1;
@@ -78,7 +83,11 @@ int main(int argc, char* argv[]) {
   QObject::connect(&console, &TForm1::AdditionalConsoleRequested, &additional, [&additional] {
     additional.show();
     additional.raise();
+    additional.activateWindow();
   });
+  console.SetSkinnedWindows({&additional, static_cast<QWidget*>(forms.Form4.get()),
+                             static_cast<QWidget*>(forms.Form5.get()), static_cast<QWidget*>(forms.Form6.get())});
+  QObject::connect(&console, &TForm1::SkinChanged, &additional, &TForm2::ShowNormalView);
 
   FillIrcSeams(core);
   FillConsoleSeams(core, console, additional);

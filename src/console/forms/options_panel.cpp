@@ -1,5 +1,8 @@
 #include "console/forms/options_panel.h"
 
+#include <QGroupBox>
+#include <QLayout>
+
 #include "ui_options_panel.h"
 
 namespace {
@@ -15,6 +18,15 @@ QStringList Numbered(const QString& wildcard, int first, int last, int width = 2
 
 OptionsPanel::OptionsPanel(QWidget* parent) : QTabWidget(parent), ui(new Ui::OptionsPanel) {
   ui->setupUi(this);
+  // About a hundred controls on five pages under a 627-pixel console: small print, tight rows.
+  // Given as the panel's own style sheet, so that no skin's sheet can take the small print away.
+  setStyleSheet(QStringLiteral("* { font-size: 7pt; }"));
+  for (QLayout* layout : findChildren<QLayout*>()) {
+    layout->setSpacing(2);
+    layout->setContentsMargins(3, 2, 3, 2);
+  }
+  for (QGroupBox* box : findChildren<QGroupBox*>()) box->layout()->setContentsMargins(4, 4, 4, 3);
+  setFixedSize(627, 222);
   // The cleanup's date and time criteria; the underscores match any value.
   ui->ComboBox1->addItems(Numbered(QStringLiteral("____"), 2005, 2020, 4));
   ui->ComboBox3->addItems(Numbered(QStringLiteral("__"), 1, 12));

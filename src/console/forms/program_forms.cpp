@@ -15,11 +15,18 @@ ProgramForms CreateProgramForms(const FormFactory& mainConsole, const FormFactor
                                 const BatchTexts& texts) {
   ProgramForms forms;
   forms.Form1 = mainConsole();
+  // Each skinned window wears the skin the main console loaded while it was created; the
+  // please-wait window has none.
+  const auto skinned = [skin = forms.Form1->styleSheet()](QWidget* window) { window->setStyleSheet(skin); };
   forms.Form2 = additionalConsole();
+  skinned(forms.Form2.get());
   forms.Form3 = std::make_unique<TForm3>(texts);
   forms.Form4 = std::make_unique<TForm4>();
+  skinned(forms.Form4.get());
   forms.Form5 = std::make_unique<TForm5>();
+  skinned(forms.Form5.get());
   forms.Form6 = std::make_unique<TForm6>();
+  skinned(forms.Form6.get());
   // Only the main console's closing ends the program, as the main form's did.
   for (QWidget* other : {forms.Form2.get(), static_cast<QWidget*>(forms.Form3.get()),
                          static_cast<QWidget*>(forms.Form4.get()),

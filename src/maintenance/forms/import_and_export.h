@@ -1,6 +1,7 @@
 #pragma once
-// TForm5, the export/import manager of the brain's data files.
+// TForm5, the export/import manager of the brain's data files, with its help line.
 
+#include <QTimer>
 #include <QWidget>
 
 namespace Ui { class TForm5; }
@@ -13,4 +14,5 @@ class TForm5 : public QWidget {
 
  private:
   Ui::TForm5* ui;
+  QTimer scroolhelp_;  // 20 s: the help line's own text comes back
 };

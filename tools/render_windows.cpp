@@ -1,0 +1,135 @@
+// Draws Meridane's windows into PNG files, as a real X server shows them:
+//
+//   render_windows <folder> [skin ...]   the main console (idle view, log view, each page of the
+//                                        options panel) and the additional console, once with the
+//                                        default look and once with each skin named
+//   render_windows --grab <window id> <file.png>
+//                                        any window of the display, as it is on screen
+//
+// The windows come from the program folder ($MERIDANE_HOME); no database server is needed. Where
+// the platform has no screen to read (offscreen), the windows are drawn by Qt itself instead.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "console/forms/additional_console.h"
+#include "console/forms/lang_sel.h"
+#include "console/forms/main_console.h"
+#include "console/forms/program_forms.h"
+#include "console/forms/program_seams.h"
+#include "core/core.h"
+#include "maintenance/batch_runner.h"
+#include "maintenance/forms/backupbox.h"
+#include "maintenance/forms/import_and_export.h"
+#include "platform/time_source.h"
+
+namespace {
+
+void Settle(int ms) {
+  QDeadlineTimer until(ms);
+  while (!until.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool OnRealScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool Save(QWidget* window, const QString& file) {
+  window->show();
+  window->raise();
+  if (!QTest::qWaitForWindowExposed(window, 5000)) std::fprintf(stderr, "%s was not shown in time\n", qPrintable(file));
+  Settle(300);
+  const QPixmap picture = OnRealScreen() ? window->screen()->grabWindow(window->winId()) : window->grab();
+  const bool saved = picture.save(file, "PNG");
+  std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+  return saved;
+}
+
+bool GrabWindow(const QString& id, const QString& file) {
+  bool isNumber = false;
+  const WId window = id.toULongLong(&isNumber, 0);
+  if (!isNumber || !QGuiApplication::primaryScreen()) return false;
+  return QGuiApplication::primaryScreen()->grabWindow(window).save(file, "PNG");
+}
+
+// The windows as a running console shows them: a few log lines, a local chat and its answer.
+void ShowSampleContent(Core& core) {
+  core.log.Add(QStringLiteral("A.I. > Starting artificial intelect in online mode.."));
+  core.log.Add(QStringLiteral("A.I. > Trying to connect IRC server.."));
+  core.log.Add(QStringLiteral("A.I. > IRC server connected."));
+  core.log.Add(QStringLiteral("A.I. > Channel: #home joined."));
+  core.log.Add(QStringLiteral("A.I. > NLP (Natural Language Processing) preparing process: 1"));
+  core.log.Add(QStringLiteral("A.I. > NLP started."));
+  core.log.Add(QStringLiteral("A.I. > NLP finished."));
+  core.state.NlpCount = 1;
+  Seam::Call(core.seams.showCounters, QStringLiteral("NLP COUNT: 1, PROCESSES REMAINING: 0/0"));
+  core.chatWindow(QStringLiteral("12:00:00 > Owner : hello"));
+  core.chatWindow(QStringLiteral("12:00:01 > MeridaneBOT > Owner : Hello, how are you?"));
+  core.log.AddAdditional(QStringLiteral("A.I. > Database connection check: OK"));
+}
+
+int Render(const QString& folder, QStringList skins) {
+  QDir().mkpath(folder);
+  Core core;
+  BatchTexts texts;
+  ProgramForms forms = CreateProgramForms([&] { return std::make_unique<TForm1>(core, texts); },
+                                          [&] { return std::make_unique<TForm2>(core); }, texts);
+  auto& console = static_cast<TForm1&>(*forms.Form1);
+  auto& additional = static_cast<TForm2&>(*forms.Form2);
+  console.SetSkinnedWindows({&additional, forms.Form4.get(), forms.Form5.get(), forms.Form6.get()});
+  QObject::connect(&console, &TForm1::SkinChanged, &additional, &TForm2::ShowNormalView);
+  FillConsoleSeams(core, console, additional);
+  core.timers.SoftTerminator.stop();
+  console.ShowReadyControls();
+  ShowSampleContent(core);
+  auto* panel = console.findChild<QTabWidget*>(QStringLiteral("panell"));
+  auto* options = console.findChild<QPushButton*>(QStringLiteral("Button1"));
+  auto* skinbox = console.findChild<QComboBox*>(QStringLiteral("Skinbox"));
+
+  bool ok = true;
+  skins.prepend(QStringLiteral("Default"));
+  for (const QString& skin : skins) {
+    core.settings.SetText(QStringLiteral("Skinbox"), skin);
+    skinbox->setEditText(skin);
+    QMetaObject::invokeMethod(&console, "SkinboxSelect");
+    const QString prefix = folder + u'/' + QString(skin).replace(u' ', u'_') + u'-';
+    panel->hide();
+    options->setText(QStringLiteral("->"));
+    console.ShowLogView(false);
+    ok &= Save(&console, prefix + QStringLiteral("main-idle.png"));
+    console.ShowLogView(true);
+    ok &= Save(&console, prefix + QStringLiteral("main-log.png"));
+    panel->show();
+    options->setText(QStringLiteral("<-"));
+    for (int page = 0; page < panel->count(); ++page) {
+      panel->setCurrentIndex(page);
+      ok &= Save(&console, prefix + QStringLiteral("options-%1.png").arg(page + 1));
+    }
+    ok &= Save(&additional, prefix + QStringLiteral("additional.png"));
+    ok &= Save(forms.Form5.get(), prefix + QStringLiteral("manager.png"));
+    forms.Form5->hide();
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() == 3 && args.first() == QLatin1String("--grab")) return GrabWindow(args[1], args[2]) ? 0 : 1;
+  if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
+    std::fprintf(stderr, "usage: render_windows <folder> [skin ...] | --grab <window id> <file.png>\n");
+    return 2;
+  }
+  return Render(args.first(), args.mid(1));
+}
