@@ -167,6 +167,7 @@ TEST_F(CorrectionTest, TheWholeRoad) {
       {"the bot's nick before a comma", "MeridaneBOT, hi", "HI", "HI", 1},
       {"the bot's nick at the end", "hi MeridaneBOT", "HI", "HI", 1},
       {"only the bot's nick", "MeridaneBOT", "HIGHLIGHTED", "", 1},
+      {"only the bot's nick, not taken as naming it", "MeridaneBOT", "", ""},
       {"a user's nick", "JOHN: how are you?", "HOW ARE YOU", "HOW ARE YOU"},
       {"teaching", "#Hello, how are you?", "#HELLO, HOW ARE YOU?", "#HELLO, HOW ARE YOU?"},
       {"typed token name", "phraseteachingcmd hello", "PHRASETEACHINGCMD HELLO",

@@ -215,6 +215,29 @@ TEST_F(NlpDriverTest, TheConvertedInputTurnsTokensBackAndCutsTheContextLink) {
       << core.state.TrainingHint.toStdString();
 }
 
+// The NLP log and the hint show the input as normalisation left it; a link stays whole.
+TEST_F(NlpDriverTest, TheNormalisedInputIsWhatTheLogAndTheHintShow) {
+  struct Case {
+    QString received, converted;
+    int hasLink;
+  };
+  const Case cases[] = {
+      {"Hi!! how are you?", "hi how are you", 0},
+      {"see http://example.net/A/b now", "see http://example.net/a/b now", 1},
+      {"#Hello, World!", "#hello, world!", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received.toStdString());
+    Receive(3, "Ann", c.received);
+    NLPtimerTimer(core);
+    EXPECT_TRUE(ReadText(Paths::NlpLogDir() + "/Ann.log").contains("System received: " + c.converted));
+    EXPECT_TRUE(core.state.TrainingHint.endsWith("Your input after conversion: \"" + c.converted + "\"."))
+        << core.state.TrainingHint.toStdString();
+    EXPECT_EQ(core.state.HasLink, c.hasLink);
+  }
+  EXPECT_EQ(core.state.LinkText, "HTTP://EXAMPLE.NET/A/B");
+}
+
 // The operators and the context link stand as characters nobody can type: their old spelled names
 // typed by a user stay plain words all the way through.
 TEST_F(NlpDriverTest, TypedTokenNamesStayPlainText) {

@@ -6,6 +6,9 @@
 #include "dialogue/output_delivery.h"
 #include "irc/irc_link_fixture.h"
 #include "irc/irc_state.h"
+#include "platform/program_folder.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,44 @@ TEST_F(IrcConversationTest, InAChannelOnlyTheMessageNamingTheBotIsAnswered) {
   EXPECT_EQ(Text(BotMessagesTo(al, "#home")), "PRIVMSG #home :al: Hmm, i see.");
   EXPECT_TRUE(LogHas("A.I. > Public message processing is disabled."));
   EXPECT_EQ(core.state.NlpCount, 1);
+}
+
+// A channel message that names the bot gets the answer taught for what it says around the nick,
+// wherever the nick stands; the other user on the channel is not taken for the one spoken about.
+TEST_F(IrcConversationTest, TheBotsNickAroundAChannelMessageIsNoPartOfItsQuestion) {
+  ObserverClient& al = Observer("al");
+  ObserverClient& bo = Observer("bo");
+  for (ObserverClient* user : {&al, &bo}) {
+    user->Send("JOIN #home");
+    ASSERT_TRUE(user->Sync("joined"));
+  }
+  const QByteArray nick(kBotNick);
+  int answers = 0;
+  for (const QByteArray& text : {nick + ": hi", nick + ", hi", "hi " + nick}) {
+    SCOPED_TRACE(text.toStdString());
+    al.Send("PRIVMSG #home :" + text);
+    ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG #home :"); }));
+    Settle();
+    ASSERT_EQ(BotMessagesTo(al, "#home").size(), ++answers);
+    EXPECT_EQ(BotMessagesTo(al, "#home").last(), "PRIVMSG #home :al: Hello, how are you?");
+    EXPECT_TRUE(LogHas("A.I. > Removed T.E.L.V™ nickname from message."));
+    EXPECT_FALSE(core.state.MentionsOnlineUser);
+  }
+}
+
+// In Latvian language mode the doubled letters of a message are read as Latvian letters, and the
+// NLP log keeps them as they are.
+TEST_F(IrcConversationTest, LatvianLettersReachTheNlpLog) {
+  core.settings.SetBox("CheckBox9", true);
+  ObserverClient& al = Observer("al");
+  al.Send(QByteArray("PRIVMSG ") + kBotNick + " :labdien, kaa tev iet?");
+  ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG al :"); }));
+  Settle();
+  EXPECT_EQ(core.state.InputPhrase, "LABDIEN KĀ TEV IET");
+  EXPECT_EQ(core.state.InputPhraseVariant, "LABDIEN KAA TEV IET");
+  QFile log(Paths::NlpLogDir() + "/al.log");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("System received: labdien k\xc4\x81 tev iet"));
 }
 
 // One session of other users coming and going; after each step users_online holds exactly the

@@ -93,6 +93,23 @@ TEST_F(IrcEventsTest, ChannelMessagesArePublicAndHighlightedWhenTheyNameTheBot) 
   }
 }
 
+// In Latvian language mode the received text's doubled letters become Latvian letters before it
+// is queued; the upper-case working phrase is taken before that.
+TEST_F(IrcEventsTest, LatvianModeTurnsDoubledLettersOfTheReceivedText) {
+  auto al = Peer("al", Channel("lv"));
+  for (const bool latvian : {false, true}) {
+    core.settings.SetBox("CheckBox9", latvian);
+    core.timers.NLPtimer.stop();
+    core.state.InputQueue.clear();
+    const QString text = latvian ? "Shi lee GAAL" : "Shi lee GAAL!";
+    al->Send("PRIVMSG " + botNick + " :" + text);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == text; }));
+    ASSERT_EQ(core.state.InputQueue.size(), 1);
+    EXPECT_EQ(core.state.InputQueue[0].TextWide, latvian ? "Ši lē GĀL" : text);
+    EXPECT_EQ(core.state.InputQueue[0].Phrase, text.toUpper());
+  }
+}
+
 TEST_F(IrcEventsTest, ActionsAreTakenInLikeMessages) {
   const QString channel = Channel("act");
   BotJoins(channel);
