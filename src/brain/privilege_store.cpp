@@ -13,14 +13,9 @@ bool HasIrcPrivilegeRow(MySQL& db, const QString& userKey) {
                  {userKey, kLocalConsoleHost});
 }
 
-bool HasIncognitoRow(MySQL& db, const QString& userKey, const QString& host) {
-  return db.Open("SELECT `index` FROM users_privileges WHERE user = ? AND host = ? AND incognito = ? LIMIT 1",
-                 {userKey, host, QStringLiteral("YES")});
-}
-
-bool HasOwnerRow(MySQL& db, const QString& userKey, const QString& host) {
-  // The type is compared as stored, letter for letter: no other type, and no pattern, passes.
+bool HasExemptRow(MySQL& db, const QString& userKey, const QString& host, bool ownersExempt) {
   return db.Open(
-      "SELECT `index` FROM users_privileges WHERE user = ? AND host = ? AND type = ? COLLATE utf8_bin LIMIT 1",
-      {userKey, host, QStringLiteral("OWNER")});
+      "SELECT `index` FROM users_privileges WHERE user = ? AND host = ? "
+      "AND (incognito = 'YES' OR (? AND type = 'OWNER' COLLATE utf8_bin)) LIMIT 1",
+      {userKey, host, ownersExempt});
 }

@@ -8,7 +8,6 @@ class MySQL;
 
 // The user key has a row for a host other than the local console: the user has talked from IRC.
 bool HasIrcPrivilegeRow(MySQL& db, const QString& userKey);
-// The user key has a row for this host marked incognito "YES".
-bool HasIncognitoRow(MySQL& db, const QString& userKey, const QString& host);
-// The user key has a row for this host whose type is exactly "OWNER".
-bool HasOwnerRow(MySQL& db, const QString& userKey, const QString& host);
+// The user key has a row for this host marked incognito "YES", or, when owners are exempt too, one
+// whose type is exactly "OWNER" (no other type, and no type read as a pattern).
+bool HasExemptRow(MySQL& db, const QString& userKey, const QString& host, bool ownersExempt);

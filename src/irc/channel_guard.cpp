@@ -219,6 +219,26 @@ bool CountOffence(TUserVariables& user, const GuardRule& rule, const Limits& lim
   return kick;
 }
 
+// The nick from anywhere, and anyone from the address's host ("*!" and the whole address when it
+// names no user).
+QStringList BanMasks(const QString& nick, const QString& address) {
+  const qsizetype at = address.indexOf('@');
+  return {nick + "!*@*", at >= 0 ? "*!*" + address.mid(at) : "*!" + address};
+}
+
+void SendBans(Core& core, const QString& channel, const QStringList& masks) {
+  Guard(core).GuardPendingChannels.insert(channel.toLower());
+  if (!core.irc) return;
+  for (const QString& mask : masks) core.irc->Raw("mode " + channel + " +b " + mask);
+}
+
+// A `users_banned` row for each mask not recorded yet.
+void RecordBans(Core& core, const QString& nick, const QStringList& masks, const QString& banType) {
+  const QDateTime now = TimeSource::Now();
+  for (const QString& mask : masks)
+    RecordBanMask(core.db, nick, mask, banType, now.toString("yyyy.MM.dd"), now.toString("hh:mm:ss"));
+}
+
 QString KickText(Core& core, const QString& eventName, const QString& nick) {
   PrepareIrcEventText(core, eventName, nick);
   return core.state.OutputText;
@@ -238,10 +258,13 @@ void KickStep(Core& core, TUserVariables& user, const KickAction& action, const 
   const bool ban = kicks > limits(action.kickLimit);
   if (ban) kicks = 0;
   const QString text = KickText(core, QLatin1String(ban ? action.banKickEvent : action.kickEvent), nick);
+  const QStringList masks = BanMasks(nick, address);
   for (const QString& channel : channels) {
-    if (ban) BanUser(core, nick, address, channel, QLatin1String(action.banType));
+    if (ban) SendBans(core, channel, masks);
     SendKick(core, channel, nick, text);
   }
+  // The rows are written once the lines are on their way: the kick does not wait for them.
+  if (ban) RecordBans(core, nick, masks, QLatin1String(action.banType));
 }
 
 // A nick seen for the first time with a bad nick is kicked once, without the ban test.
@@ -257,9 +280,7 @@ bool BotIsOpOn(Core& core, const QString& channel) {
 }
 
 bool IsExempt(Core& core, const QString& nick, const QString& address) {
-  const QString key = EncodeUserKey(nick);
-  const bool exempt = HasIncognitoRow(core.db, key, address) ||
-                      (core.settings.Box("CheckBox50") && HasOwnerRow(core.db, key, address));
+  const bool exempt = HasExemptRow(core.db, EncodeUserKey(nick), address, core.settings.Box("CheckBox50"));
   Guard(core).UserExempt = exempt ? 1 : 0;
   return exempt;
 }
@@ -388,16 +409,9 @@ QString StripPunctuation(const QString& text) {
 
 void BanUser(Core& core, const QString& nick, const QString& address, const QString& channel,
              const QString& banType) {
-  const QDateTime now = TimeSource::Now();
-  const QString date = now.toString("yyyy.MM.dd");
-  const QString time = now.toString("hh:mm:ss");
-  const qsizetype at = address.indexOf('@');
-  const QStringList masks = {nick + "!*@*", at >= 0 ? "*!*" + address.mid(at) : "*!" + address};
-  Guard(core).GuardPendingChannels.insert(channel.toLower());
-  for (const QString& mask : masks) {
-    if (core.irc) core.irc->Raw("mode " + channel + " +b " + mask);
-    RecordBanMask(core.db, nick, mask, banType, date, time);
-  }
+  const QStringList masks = BanMasks(nick, address);
+  SendBans(core, channel, masks);
+  RecordBans(core, nick, masks, banType);
 }
 
 bool RunChannelGuard(Core& core) {
@@ -439,7 +453,7 @@ void RunJoinGuard(Core& core, const QString& nick, const QString& address, const
   if (IsBadNick(core, nick)) KickStep(core, *user, kBadNickKick, *nickLimits, nick, address, {channel});
 }
 
-bool RunNickChangeGuard(Core& core, const QString&, const QString& newNick, const QString& address) {
+bool RunNickChangeGuard(Core& core, const QString& oldNick, const QString& newNick, const QString& address) {
   const std::optional<Limits> limits = BadNickLimits(core);
   if (!limits) return false;
   EngineState& state = core.state;
@@ -449,7 +463,7 @@ bool RunNickChangeGuard(Core& core, const QString&, const QString& newNick, cons
 
   // The nick is guarded on every channel the user shares with the bot where the bot is operator.
   QStringList channels;
-  for (const QString& channel : ChannelsOfOnlineUser(core.db, EncodeUserKey(newNick)))
+  for (const QString& channel : ChannelsOfOnlineUser(core.db, EncodeUserKey(oldNick)))
     if (BotIsOpOn(core, channel)) channels << channel;
   if (channels.isEmpty() || IsExempt(core, newNick, address)) return false;
 

@@ -12,5 +12,6 @@ bool RunChannelGuard(Core& core);
 // The join-flood and bad-nick rules for a user who joined the channel.
 void RunJoinGuard(Core& core, const QString& nick, const QString& address, const QString& channel);
 // The bad-nick rule on a nick change, on every channel where the user is; true when it kicked the
-// user.
+// user. Called once the user's record has moved to the new nick and before the tables follow: the
+// user's channels are still filed under the old nick.
 bool RunNickChangeGuard(Core& core, const QString& oldNick, const QString& newNick, const QString& address);

@@ -258,10 +258,10 @@ void ircNickChange(Core& core, const IrcUser& oldUser, const QString& newNick) {
   const QString oldKey = EncodeUserKey(oldNick);
   const QString newKey = EncodeUserKey(newNick);
   RenameInMemory(core, oldNick, newNick, oldKey, newKey);
-  RenameInTables(core, newNick, oldKey, newKey);
-
+  // The guard goes before the table renames, so that a kick does not wait for them.
   const bool kicked =
       core.settings.Box("CheckBox44") && RunNickChangeGuard(core, oldNick, newNick, oldUser.Address());
+  RenameInTables(core, newNick, oldKey, newKey);
   if (!kicked && oldNick == core.settings.Text("ownersnick")) core.settings.SetText("ownersnick", newNick);
   LogOnlineUsersChanged(core);
 }
