@@ -420,7 +420,7 @@ bool RunChannelGuard(Core& core) {
   irc.SpamHit = 0;
   if (core.state.IsPrivateInput == 1) return false;
   if (core.settings.Box(kFloodRule.optionBox)) CheckFlood(core);
-  if (irc.FloodHit == 0 && core.settings.Box("CheckBox46")) CheckSpam(core);
+  if (irc.FloodHit == 0 && core.settings.Box(kQuickRepeatRule.optionBox)) CheckSpam(core);
   if (irc.FloodHit == 0 && irc.SpamHit == 0 && core.settings.Box(kBadContentRule.optionBox))
     CheckBadContent(core);
   return irc.FloodHit == 1 || irc.SpamHit == 1;
