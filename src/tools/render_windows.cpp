@@ -4,7 +4,8 @@
 //                                        options panel) and the additional console, once with the
 //                                        default look and once with each skin named
 //   render_windows --grab <window id> <file.png>
-//                                        any window of the display, as it is on screen
+//                                        any window of the display as it is on screen (0: the
+//                                        whole screen)
 //
 // The windows come from the program folder ($MERIDANE_HOME); no database server is needed. Where
 // the platform has no screen to read (offscreen), the windows are drawn by Qt itself instead.
