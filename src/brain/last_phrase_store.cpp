@@ -31,7 +31,8 @@ void RewriteAiPhrase(MySQL& db, int index, const QString& userKey, const QString
 }
 
 std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? LIMIT 1", {userKey})) return std::nullopt;
+  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? ORDER BY `index` LIMIT 1", {userKey}))
+    return std::nullopt;
   UserLastPhrase row;
   row.index = db.Int("index");
   row.user = db.Text("user");

@@ -8,9 +8,27 @@ const QString kLocalConsoleHost = QStringLiteral("127.0.0.1");
 
 }  // namespace
 
-bool HasIrcPrivilegeRow(MySQL& db, const QString& userKey) {
-  return db.Open("SELECT host FROM users_privileges WHERE user = ? AND host <> ? LIMIT 1",
-                 {userKey, kLocalConsoleHost});
+std::optional<PrivilegeRow> FindPrivilegeRow(MySQL& db, const QString& userKey, const QString& host) {
+  if (!db.Open("SELECT `index`, user, host, type, incognito FROM users_privileges "
+               "WHERE user = ? AND host = ? ORDER BY `index` LIMIT 1",
+               {userKey, host}))
+    return std::nullopt;
+  return PrivilegeRow{db.Int("index"), db.Text("user"), db.Text("host"), db.Text("type"),
+                      db.Text("incognito")};
+}
+
+void InsertPrivilegeRow(MySQL& db, const QString& userKey, const QString& host, const QString& type) {
+  db.Execute("INSERT INTO users_privileges (user, host, type) VALUES (?, ?, ?)", {userKey, host, type});
+}
+
+void SetPrivilegeType(MySQL& db, int index, const QString& type) {
+  db.Execute("UPDATE users_privileges SET type = ? WHERE `index` = ?", {type, index});
+}
+
+bool HasIrcOwnerRow(MySQL& db, const QString& ownerKey) {
+  return db.Open("SELECT `index` FROM users_privileges WHERE user COLLATE utf8_bin = ? "
+                 "AND type = 'OWNER' AND host <> ? LIMIT 1",
+                 {ownerKey, kLocalConsoleHost});
 }
 
 bool HasExemptRow(MySQL& db, const QString& userKey, const QString& host, bool ownersExempt) {

@@ -1,13 +1,31 @@
 #pragma once
-// `users_privileges`: one row per user key and host with the user's privilege type; host
-// "127.0.0.1" stands for the local console. Values travel bound.
+// `users_privileges`: one row per user key and host with the user's privilege type; the host
+// "127.0.0.1" stands for the local console. Lookups take the oldest row. Values travel bound.
 
 #include <QString>
 
+#include <optional>
+
 class MySQL;
 
-// The user key has a row for a host other than the local console: the user has talked from IRC.
-bool HasIrcPrivilegeRow(MySQL& db, const QString& userKey);
+struct PrivilegeRow {
+  int index = 0;
+  QString user;
+  QString host;
+  QString type;
+  QString incognito;
+};
+
+// The row of a user key on a host; keys and hosts compare without regard to letter case.
+std::optional<PrivilegeRow> FindPrivilegeRow(MySQL& db, const QString& userKey, const QString& host);
+void InsertPrivilegeRow(MySQL& db, const QString& userKey, const QString& host, const QString& type);
+// A new type for the row, everything else of it (the incognito mark included) kept.
+void SetPrivilegeType(MySQL& db, int index, const QString& type);
+
+// The owner key (compared exactly) has an "OWNER" row for a host other than the local console: the
+// owner has enrolled an IRC host.
+bool HasIrcOwnerRow(MySQL& db, const QString& ownerKey);
+
 // The user key has a row for this host marked incognito "YES", or, when owners are exempt too, one
 // whose type is exactly "OWNER" (no other type, and no type read as a pattern).
 bool HasExemptRow(MySQL& db, const QString& userKey, const QString& host, bool ownersExempt);

@@ -8,3 +8,7 @@ bool IsSystemCommandOrParameter(MySQL& db, const QString& word) {
           {word, word});
   return db.Found();
 }
+
+bool IsSystemCommand(MySQL& db, const QString& text) {
+  return db.Open("SELECT `index` FROM system_commands WHERE command = ? LIMIT 1", {text});
+}

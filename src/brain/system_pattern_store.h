@@ -8,3 +8,5 @@ class MySQL;
 
 // True when a system command or a system parameter is spelt exactly as the word.
 bool IsSystemCommandOrParameter(MySQL& db, const QString& word);
+// True when a system command is the text (compared without regard to letter case).
+bool IsSystemCommand(MySQL& db, const QString& text);

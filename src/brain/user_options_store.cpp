@@ -3,7 +3,7 @@
 #include "platform/query_component.h"
 
 std::optional<QString> ReadEaseTeaching(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT ease_teaching FROM users_options WHERE user = ? LIMIT 1", {userKey}))
+  if (!db.Open("SELECT ease_teaching FROM users_options WHERE user = ? ORDER BY `index` LIMIT 1", {userKey}))
     return std::nullopt;
   return db.Text("ease_teaching");
 }

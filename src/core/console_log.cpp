@@ -12,6 +12,7 @@ void ConsoleLog::Keep(QStringList& list, const QString& line) {
 void ConsoleLog::Add(const QString& line) {
   Keep(lines_, line);
   if (outputSink_) outputSink_(line);
+  if (echoSink_) echoSink_(line);
 }
 
 void ConsoleLog::Clear() {

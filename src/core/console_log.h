@@ -29,6 +29,9 @@ class ConsoleLog {
   void SetColourSink(std::function<void(LogColour)> sink) { colourSink_ = std::move(sink); }
   void SetClearSink(std::function<void()> sink) { clearSink_ = std::move(sink); }
   void SetAdditionalSink(Sink sink) { additionalSink_ = std::move(sink); }
+  // A second reader of the output memo's lines, beside its view (standard output of a run without
+  // a display).
+  void SetEchoSink(Sink sink) { echoSink_ = std::move(sink); }
 
   // The lines written since the start (or the last TakeLines), newest last; kept for tests and
   // for views created after the lines were written. Bounded.
@@ -42,6 +45,7 @@ class ConsoleLog {
   Sink outputSink_;
   std::function<void()> clearSink_;
   Sink additionalSink_;
+  Sink echoSink_;
   std::function<void(LogColour)> colourSink_;
   LogColour colour_ = LogColour::Lime;
   QStringList lines_;

@@ -36,7 +36,9 @@ struct TMMAS {
 struct TUserVariables {
   QString Nick;
   int RepeatCount = 0;
-  int RepeatBlockMinute = 0;
+  // The minute (counted from the epoch, so a block runs across the hour) until which a repeating
+  // user is ignored.
+  qint64 RepeatBlockMinute = 0;
   QString Ack;
   QString AnswerOwner;
   QString LastAnswer;
@@ -112,6 +114,7 @@ struct PassFlags {
   int ConverterHandled = 0;
   int BotNickFound = 0;
   int NickRemoved = 0;
+  int OwnerActivated = 0;  // the input was the owner's activation code and enrolled its host
 };
 
 struct EngineState : PassFlags {

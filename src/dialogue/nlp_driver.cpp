@@ -210,8 +210,10 @@ PassRoute CloseWhen(const DialoguePass& pass) {
 
 PassRoute ToClose(const DialoguePass&) { return PassRoute::Close; }
 
-PassRoute CloseWhenIgnored(const DialoguePass& pass) {
-  return pass.core.state.PrivilegeLevel == 4 ? PassRoute::Close : PassRoute::Next;
+// An ignored user, and the owner's activation code, go no further than the privilege lookup.
+PassRoute PrivilegeRoute(const DialoguePass& pass) {
+  const EngineState& s = pass.core.state;
+  return s.PrivilegeLevel == 4 || s.OwnerActivated ? PassRoute::Close : PassRoute::Next;
 }
 
 PassRoute KeyEventRoute(const DialoguePass& pass) {
@@ -259,7 +261,7 @@ DialoguePassPlan MakeStandardPlan() {
       {"CountBrainTables", Run<CountBrainTables>},
       {"ComputeDaytime", Run<ComputeDaytime>},
       // Ignored means no processing at all: the lookup comes before anything done for the user.
-      {"ResolveUserPrivileges", Run<ResolveUserPrivileges>, nullptr, CloseWhenIgnored},
+      {"ResolveUserPrivileges", Run<ResolveUserPrivileges>, nullptr, PrivilegeRoute},
       {"RegisterLonelyTalker", Run<RegisterLonelyTalker>, LonelyTalkingAllowed},
       {"AnnouncePublicMessage", AnnouncePublicMessage},
       {"CheckCreditsPhrase", Run<CheckCreditsPhrase>, nullptr, ReplyWhen<&S::CreditsAnswered>},

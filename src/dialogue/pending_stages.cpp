@@ -16,19 +16,12 @@ void HandleConverterCommand(Core&) {}
 void HandleAdmExpand(Core&) {}
 void RemoveLonelyTalker(Core&) {}
 
-void ResolveUserPrivileges(Core&) {}
 void ProcessChatCommands(Core&) {}
 
 void ApplyContextKeywords(Core&) {}
 void ApplyCommandSynonyms(Core&) {}
 void ApplyCorrections(Core&) {}
 void ApplyWordSynonyms(Core&) {}
-
-void DetectUserRepetition(Core&) {}
-void UpdateTeacherStatus(Core&) {}
-void SaveInputContext(Core&) {}
-void UpdateDialogueHistory(Core&) {}
-void SaveUnsolvedPhrase(Core&) {}
 
 void CheckKeyEvents(Core&) {}
 void EraseSynonym(Core&) {}
@@ -43,5 +36,4 @@ void LearnPositiveWords(Core&) {}
 void LearnNegativeWords(Core&) {}
 void ErasePositiveWords(Core&) {}
 void EraseNegativeWords(Core&) {}
-
 

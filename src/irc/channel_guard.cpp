@@ -16,6 +16,7 @@
 #include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
+#include "teaching/privileges.h"
 
 #include <algorithm>
 #include <array>
@@ -280,7 +281,8 @@ bool BotIsOpOn(Core& core, const QString& channel) {
 }
 
 bool IsExempt(Core& core, const QString& nick, const QString& address) {
-  const bool exempt = HasExemptRow(core.db, EncodeUserKey(nick), address, core.settings.Box("CheckBox50"));
+  const bool exempt = HasExemptRow(core.db, EncodeUserKey(nick), IrcPrivilegeHost(address),
+                                   core.settings.Box("CheckBox50"));
   Guard(core).UserExempt = exempt ? 1 : 0;
   return exempt;
 }

@@ -2,9 +2,7 @@
 
 #include "brain/channel_store.h"
 #include "brain/online_users_store.h"
-#include "brain/privilege_store.h"
 #include "core/core.h"
-#include "core/user_key.h"
 #include "dialogue/stages.h"
 #include "irc/irc_state.h"
 #include "irc/irc_supervision.h"
@@ -12,6 +10,7 @@
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/text_rewrite.h"
+#include "teaching/privileges.h"
 
 #include <optional>
 
@@ -51,13 +50,20 @@ void JoinChannel(Core& core, const QString& channel) {
 // IRC channel names know no letter case.
 bool SameChannel(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-void RemindOwnerStatus(Core& core) {
-  // The owner has talked from IRC at least once.
-  if (HasIrcPrivilegeRow(core.db, EncodeUserKey(Setting(core, "ownersnick")))) return;
-  Seam::Call(core.seams.showBalloon, kBalloonTitle,
-             QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do "
-                            "this, you just have to make some short conversation with the program "
-                            "online."));
+// Until the owner's nick has enrolled an IRC host, the owner is shown the one-time code that
+// enrolls it: in the balloon with notifications on, otherwise in the console's log. The code never
+// leaves the owner's console.
+void RemindOwnerStatus(Core& core, bool notifications) {
+  if (!OwnerAwaitsActivation(core)) return;
+  const QString text = QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do "
+                                      "this, send the program a private message from your nick that says only "
+                                      "your activation code: ") +
+                       OwnerActivationCode(core);
+  if (!notifications) {
+    Log(core, text);
+    return;
+  }
+  Seam::Call(core.seams.showBalloon, kBalloonTitle, text);
   Play(core, QStringLiteral("alert.wav"));
 }
 
@@ -189,7 +195,7 @@ void ircJoined(Core& core, const QString& channel) {
   if (Option(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));
 
   const bool notifications = Option(core, "CheckBox13");
-  if (notifications) RemindOwnerStatus(core);
+  RemindOwnerStatus(core, notifications);
   if (notifications && Option(core, "CheckBox19") &&
       TimeSource::Now().toString(QStringLiteral("MM")) != core.settings.SavedMonth()) {
     Seam::Call(core.seams.showBalloon, kBalloonTitle,

@@ -1,6 +1,6 @@
 #pragma once
-// What teaching alone keeps between inputs: the pending choices of the context-learning dialogue.
-// Reached as core.Part<TeachingState>().
+// What teaching alone keeps between inputs: the pending choices of the context-learning dialogue
+// and the owner's activation code. Reached as core.Part<TeachingState>().
 
 #include <QString>
 #include <QVector>
@@ -16,4 +16,6 @@ struct TKeyEvents {
 
 struct TeachingState {
   QVector<TKeyEvents> KeyEvents;
+  // The one-time code that enrolls the owner's IRC host; made when first shown, spent by its use.
+  QString OwnerActivationCode;
 };

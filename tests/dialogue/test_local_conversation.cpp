@@ -157,6 +157,9 @@ TEST_F(LocalConversationTest, ATaughtQuestionIsAnsweredAndPatternSignsBreakNothi
   Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
       "VALUES ('Normal', 'Morning', 'DEFAULT', '%HI%', ' HELLO , HOW ARE YOU ? ', 'TEACHER')");
   OnlyMessages("On Unknown Answer - Standard Level 1", " hmm , i see . ");
+  // The owner says "hi" again within the minute: his repetitions are not held against him here.
+  core.settings.SetBox("CheckBox49", true);
+  core.settings.SetFlag("HistRepeatingIgnored", true);
   // Each answered input takes the unknown level down again.
   const struct {
     QString input;

@@ -99,7 +99,9 @@ TEST_F(IrcConversationTest, QuestionsFasterThanTheTickAreAnsweredWhileTheyComeIn
   TimeSource::SetScale(0.2);
   core.timers.Configure(false);
   constexpr int kQuestions = 20;
-  const QString last = QStringLiteral("hi number %1").arg(kQuestions);
+  // Numbers of two digits, so that each question stays its own after normalisation and none is
+  // taken for a repetition.
+  const QString last = QStringLiteral("hi number %1").arg(kQuestions + 10);
   int passesBeforeLast = -1;
   QObject::connect(&client, &IrcClient::MessageReceived,
                    [&](const IrcUser&, const QString&, const QString& text) {
@@ -107,7 +109,7 @@ TEST_F(IrcConversationTest, QuestionsFasterThanTheTickAreAnsweredWhileTheyComeIn
                    });
   ObserverClient& al = Observer("al");
   for (int i = 1; i <= kQuestions; ++i) {
-    al.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi number " + QByteArray::number(i));
+    al.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi number " + QByteArray::number(i + 10));
     TimeSource::WaitProcessingEvents(200);
   }
   int answers = 0;
@@ -151,9 +153,14 @@ TEST_F(IrcConversationTest, TheBotsNickAroundAChannelMessageIsNoPartOfItsQuestio
     user->Send("JOIN #home");
     ASSERT_TRUE(user->Sync("joined"));
   }
+  // Three greetings taught alike: the same one three times would be a repetition.
+  for (const char* question : {"%HELLO%", "%HEY%"})
+    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
+        "VALUES ('Normal', 'Morning', 'DEFAULT', ?, ' HELLO , HOW ARE YOU ? ', 'TEACHER')",
+        {question});
   const QByteArray nick(kBotNick);
   int answers = 0;
-  for (const QByteArray& text : {nick + ": hi", nick + ", hi", "hi " + nick}) {
+  for (const QByteArray& text : {nick + ": hi", nick + ", hello", "hey " + nick}) {
     SCOPED_TRACE(text.toStdString());
     al.Send("PRIVMSG #home :" + text);
     ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG #home :"); }));

@@ -4,15 +4,18 @@
 #include "irc/irc_connection.h"
 #include "irc/irc_state.h"
 #include "platform/time_source.h"
+#include "teaching/privileges.h"
 #include "tests/fixtures/core_fixture.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kOwnerReminder =
-    "Please activate your T.E.L.V™ online owner status as soon as possible! To do this, you just "
-    "have to make some short conversation with the program online.";
+    "Please activate your T.E.L.V™ online owner status as soon as possible! To do this, send the "
+    "program a private message from your nick that says only your activation code: ";
 const QString kAutostart =
     "Autostart function succeeded and T.E.L.V™ console is hidden now. Whenever you need to restore "
     "console click on this tray icon.";
@@ -42,6 +45,8 @@ class JoinedTest : public CoreTest {
   QStringList sounds;
 };
 
+// The reminder carries the one-time code that enrolls the owner's IRC host: in the balloon with
+// notifications on, in the console's log otherwise.
 TEST_F(JoinedTest, TheOwnerIsRemindedUntilAnIrcHostIsRecorded) {
   struct Case {
     const char* name;
@@ -54,10 +59,11 @@ TEST_F(JoinedTest, TheOwnerIsRemindedUntilAnIrcHostIsRecorded) {
       {"no row", "Boss", {}, true, true},
       {"local row only", "Boss", {"Boss", "127.0.0.1", "OWNER"}, true, true},
       {"IRC host recorded", "Boss", {"Boss", "boss@home.test", "OWNER"}, true, false},
-      {"any type counts", "Boss", {"Boss", "boss@home.test", "BASIC USER"}, true, false},
+      {"a basic user row is no owner host", "Boss", {"Boss", "boss@home.test", "BASIC USER"}, true, true},
+      {"a case variant of the nick", "Boss", {"BOSS", "boss@home.test", "OWNER"}, true, true},
       {"nick in key form", "[Bo_ss]", {"SPCLFTBRCKTBoSPCUNDRSMBLssSPCRGTBRCKT", "b@h.test", "OWNER"}, true,
        false},
-      {"notifications off", "Boss", {}, false, false},
+      {"notifications off", "Boss", {}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,10 +75,19 @@ TEST_F(JoinedTest, TheOwnerIsRemindedUntilAnIrcHostIsRecorded) {
     core.settings.SetBox("CheckBox13", c.notifications);
     balloons.clear();
     sounds.clear();
+    core.log.TakeLines();
     ircJoined(core, "#home");
-    EXPECT_EQ(balloons, c.reminded ? QStringList({kOwnerReminder}) : QStringList());
-    EXPECT_EQ(sounds.contains("alert.wav"), c.reminded);
+    const QString reminder = kOwnerReminder + OwnerActivationCode(core);
+    const QStringList logged = core.log.Lines().filter(kOwnerReminder);
+    EXPECT_EQ(balloons, c.reminded && c.notifications ? QStringList({reminder}) : QStringList());
+    EXPECT_EQ(logged, c.reminded && !c.notifications ? QStringList({"A.I. > " + reminder}) : QStringList());
+    EXPECT_EQ(sounds.contains("alert.wav"), c.reminded && c.notifications);
   }
+  // One code until it is used, of letters and digits that read unmistakably.
+  const QString code = OwnerActivationCode(core);
+  EXPECT_TRUE(QRegularExpression("^[A-HJ-NP-Z2-9]{12}$").match(code).hasMatch()) << code.toStdString();
+  ircJoined(core, "#home");
+  EXPECT_EQ(OwnerActivationCode(core), code);
 }
 
 TEST_F(JoinedTest, TheAutostartBalloonShowsOncePerMonthOfSaving) {

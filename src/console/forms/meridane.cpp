@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/form_job_windows.h"
@@ -55,6 +57,14 @@ int main(int argc, char* argv[]) {
   LogSink::SetSink([&app, toConsoleLog](const QString& text) {
     QMetaObject::invokeMethod(&app, [toConsoleLog, text] { toConsoleLog(text); }, Qt::AutoConnection);
   });
+  // Without a display the operator reads what the console would show on standard output.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+      QGuiApplication::platformName() == QLatin1String("minimal")) {
+    core.log.SetEchoSink([](const QString& line) {
+      std::fputs((line + '\n').toUtf8().constData(), stdout);
+      std::fflush(stdout);
+    });
+  }
   IrcClient irc;
   core.irc = &irc;
 

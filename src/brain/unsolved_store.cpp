@@ -1,0 +1,22 @@
+#include "brain/unsolved_store.h"
+
+#include "platform/query_component.h"
+
+std::optional<int> FindUnsolvedPhrase(MySQL& db, const QString& phrase) {
+  if (!db.Open("SELECT `index` FROM unsolved_data WHERE phrase = ? ORDER BY `index` LIMIT 1", {phrase}))
+    return std::nullopt;
+  return db.Int("index");
+}
+
+void InsertUnsolvedPhrase(MySQL& db, const QString& userKey, const QString& phrase, const QString& date,
+                          const QString& time) {
+  db.Execute("INSERT INTO unsolved_data (user, phrase, date_said, time_said) VALUES (?, ?, ?, ?)",
+             {userKey, phrase, date, time});
+}
+
+void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const QString& phrase,
+                           const QString& date, const QString& time) {
+  db.Execute("REPLACE INTO unsolved_data (`index`, user, phrase, date_said, time_said) "
+             "VALUES (?, ?, ?, ?, ?)",
+             {index, userKey, phrase, date, time});
+}

@@ -1,0 +1,17 @@
+#pragma once
+// `unsolved_data`: one row per phrase the bot had no answer for, with the last user who said it
+// and when, for the trainers. Lookups take the oldest row. Values travel bound.
+
+#include <QString>
+
+#include <optional>
+
+class MySQL;
+
+// The `index` of the phrase's row (compared without regard to letter case).
+std::optional<int> FindUnsolvedPhrase(MySQL& db, const QString& phrase);
+void InsertUnsolvedPhrase(MySQL& db, const QString& userKey, const QString& phrase, const QString& date,
+                          const QString& time);
+// Rewrites the row in place (same index) with the last user, the phrase and the time.
+void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const QString& phrase,
+                           const QString& date, const QString& time);

@@ -1,0 +1,174 @@
+#include "teaching/privileges.h"
+
+#include "brain/privilege_store.h"
+#include "core/core.h"
+#include "core/user_key.h"
+#include "dialogue/stages.h"
+#include "platform/irc/irc_client.h"
+#include "platform/program_folder.h"
+#include "teaching/teaching_state.h"
+
+#include <QRandomGenerator>
+
+#include <optional>
+
+namespace {
+
+const QString kLocalConsoleHost = QStringLiteral("127.0.0.1");
+const QString kOwnerActivated = QStringLiteral("Your primary T.E.L.V™ online owner status is now activated!");
+
+// Letters and digits that cannot be taken for one another when read off a console.
+constexpr char kCodeAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr int kCodeLength = 12;
+
+enum Level { kBasicUser = 0, kOwner = 1, kSuperModerator = 2, kBasicModerator = 3, kIgnored = 4 };
+
+struct TypeLevel {
+  const char* type;
+  int level;
+};
+
+// The stored types that decide the level by themselves.
+constexpr TypeLevel kFixedLevels[] = {
+    {"OWNER", kOwner},
+    {"COOWNER", kOwner},
+    {"SUPER MODERATOR", kSuperModerator},
+    {"BASIC MODERATOR", kBasicModerator},
+    {"IGNORED", kIgnored},
+};
+
+std::optional<int> FixedLevel(const QString& type) {
+  for (const TypeLevel& row : kFixedLevels)
+    if (type == QLatin1String(row.type)) return row.level;
+  return std::nullopt;
+}
+
+QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("ownersnick")); }
+
+bool TestModeOn(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox33")); }
+
+void GrantTestModeModerator(Core& core) {
+  core.state.PrivilegeLevel = kBasicModerator;
+  core.state.TestModeModerator = true;
+  core.log.Add("A.I. > Granted temporary basic moderator status for user " + core.state.UserNick + ".");
+}
+
+// A user without a row on this host: a basic user, or under Test Mode a temporary moderator.
+void RegisterNewUser(Core& core, const QString& host) {
+  const EngineState& s = core.state;
+  if (!TestModeOn(core)) {
+    InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("BASIC USER"));
+    core.state.PrivilegeLevel = kBasicUser;
+    return;
+  }
+  InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("TEMPORARY"));
+  GrantTestModeModerator(core);
+}
+
+void AnnounceOwnerActivation(Core& core) {
+  if (!core.settings.Box(QStringLiteral("CheckBox13"))) return;
+  Seam::Call(core.seams.showBalloon, QStringLiteral("T.E.L.V™"), kOwnerActivated);
+  if (core.IrcConnected()) core.irc->Notice(OwnerNick(core), kOwnerActivated);
+  if (core.settings.Box(QStringLiteral("CheckBox17")))
+    Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("alert.wav")));
+}
+
+// The owner's nick sends the code in private while no IRC host is enrolled. The code is spent, and
+// the input goes no further: it is nothing to answer, keep or learn from.
+bool IsOwnerActivation(Core& core, bool ownerNick) {
+  const EngineState& s = core.state;
+  const QString& code = core.Part<TeachingState>().OwnerActivationCode;
+  if (!ownerNick || s.InputKind != 3 || code.isEmpty()) return false;
+  if (s.OriginalText.trimmed().compare(code, Qt::CaseInsensitive) != 0) return false;
+  return OwnerAwaitsActivation(core);
+}
+
+void CompleteOwnerActivation(Core& core) {
+  EngineState& s = core.state;
+  s.PrivilegeLevel = kOwner;
+  core.Part<TeachingState>().OwnerActivationCode.clear();
+  s.OwnerActivated = 1;
+  s.Answered = 1;
+  AnnounceOwnerActivation(core);
+}
+
+void DecideByRow(Core& core, const PrivilegeRow& row, bool ownerNick) {
+  EngineState& s = core.state;
+  if (const std::optional<int> level = FixedLevel(row.type)) {
+    s.PrivilegeLevel = *level;
+    return;
+  }
+  const bool testMode = TestModeOn(core);
+  if (row.type == "BASIC USER") {
+    s.PrivilegeLevel = kBasicUser;
+    if (!testMode) return;
+    SetPrivilegeType(core.db, row.index, QStringLiteral("TEMPORARY"));
+    GrantTestModeModerator(core);
+    return;
+  }
+  if (row.type == "TEMPORARY" && !ownerNick) {
+    SetPrivilegeType(core.db, row.index, testMode ? QStringLiteral("TEMPORARY") : QStringLiteral("BASIC USER"));
+    s.PrivilegeLevel = kBasicUser;
+    if (testMode) GrantTestModeModerator(core);
+    return;
+  }
+  // The owner's nick as a temporary moderator, and types outside the list: a basic user, the row
+  // as it stands.
+  s.PrivilegeLevel = kBasicUser;
+}
+
+}  // namespace
+
+QString PrivilegeHostFor(const EngineState& state) {
+  return state.InputKind == 0 ? kLocalConsoleHost : IrcPrivilegeHost(state.UserAddress);
+}
+
+QString IrcPrivilegeHost(const QString& address) {
+  return address.contains('@') ? address : "*@" + address;
+}
+
+QString OwnerActivationCode(Core& core) {
+  QString& code = core.Part<TeachingState>().OwnerActivationCode;
+  if (code.isEmpty()) {
+    QRandomGenerator* random = QRandomGenerator::system();
+    for (int i = 0; i < kCodeLength; ++i)
+      code += QChar(kCodeAlphabet[random->bounded(int(sizeof(kCodeAlphabet)) - 1)]);
+  }
+  return code;
+}
+
+bool OwnerAwaitsActivation(Core& core) { return !HasIrcOwnerRow(core.db, EncodeUserKey(OwnerNick(core))); }
+
+void ResolveUserPrivileges(Core& core) {
+  EngineState& s = core.state;
+  s.TestModeModerator = false;
+  s.PrivilegeHost.clear();
+  s.PrivilegeLevel = kBasicUser;
+
+  const QString host = PrivilegeHostFor(s);
+  const bool ownerNick = s.UserNick == OwnerNick(core);
+  const std::optional<PrivilegeRow> row = FindPrivilegeRow(core.db, s.CurrentUserKey, host);
+  const bool activation = IsOwnerActivation(core, ownerNick);
+
+  if (row) {
+    s.PrivilegeHost = row->host;
+    if (activation) {
+      SetPrivilegeType(core.db, row->index, QStringLiteral("OWNER"));
+      CompleteOwnerActivation(core);
+      return;
+    }
+    DecideByRow(core, *row, ownerNick);
+    return;
+  }
+  if (ownerNick && s.InputKind == 0) {
+    InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("OWNER"));
+    s.PrivilegeLevel = kOwner;
+    return;
+  }
+  if (activation) {
+    InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("OWNER"));
+    CompleteOwnerActivation(core);
+    return;
+  }
+  RegisterNewUser(core, host);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// User privileges (ResolveUserPrivileges is a step of the pass, declared in dialogue/stages.h):
+// levels 0 basic user, 1 owner or co-owner, 2 super moderator, 3 basic or temporary moderator,
+// 4 ignored, kept per user key and host in users_privileges.
+//
+// The local console is the owner. On IRC the owner's nick has owner rights only on the host it
+// enrolled, and the first enrolment takes a one-time activation code that only the owner's console
+// shows: a private message from the owner's nick whose text is the code.
+
+#include <QString>
+
+struct Core;
+struct EngineState;
+
+// The host under which the current input's privileges are kept: "127.0.0.1" for the local console;
+// for IRC the address as received, which is always "user@host" (a bare host gets "*@" in front), so
+// no IRC user ever shares the console's row.
+QString PrivilegeHostFor(const EngineState& state);
+// The same for an IRC address as received.
+QString IrcPrivilegeHost(const QString& address);
+
+// The owner's activation code, made the first time it is asked for and kept until it enrolls a host.
+QString OwnerActivationCode(Core& core);
+
+// The owner's nick has no enrolled IRC host yet.
+bool OwnerAwaitsActivation(Core& core);
