@@ -1,5 +1,6 @@
 #include "brain/bad_content_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 #include <QSqlRecord>
@@ -17,4 +18,8 @@ std::optional<quint64> BadContentChecksum(MySQL& db) {
   const QVariant checksum = db.Row(0).value("Checksum");
   if (checksum.isNull()) return std::nullopt;
   return checksum.toULongLong();
+}
+
+int ClearBadContentWords(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"words_bc", "date_learned", "time_learned", "owner"}, criteria);
 }

@@ -8,8 +8,13 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 // Every word as stored.
 QStringList ReadBadContentWords(MySQL& db);
 // The table's live checksum; nullopt when the table keeps none (a brain made before it did).
 std::optional<quint64> BadContentChecksum(MySQL& db);
+
+// The owner's cleanup: the words learned at the date and time or taught by the teacher, or every
+// word. Returns how many rows went.
+int ClearBadContentWords(MySQL& db, const CleanupCriteria& criteria);

@@ -1,5 +1,6 @@
 #include "brain/channel_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 bool IsRegisteredChannel(MySQL& db, const QString& channel) {
@@ -19,3 +20,5 @@ QStringList RegisteredChannels(MySQL& db) {
 }
 
 void ProbeChannelTable(MySQL& db) { db.Open("SELECT * FROM system_channels LIMIT 1"); }
+
+void ClearChannels(MySQL& db) { ClearRows(db, {"system_channels"}, {}); }

@@ -16,3 +16,6 @@ QStringList RegisteredChannels(MySQL& db);
 
 // Reads one row: the statement of the link probes. A link that cannot run it throws DbError.
 void ProbeChannelTable(MySQL& db);
+
+// The owner's cleanup: no channel is registered any more.
+void ClearChannels(MySQL& db);

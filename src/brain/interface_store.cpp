@@ -1,6 +1,7 @@
 #include "brain/interface_store.h"
 
 #include "brain/question_index.h"
+#include "brain/row_cleanup.h"
 #include "core/phrase_tokens.h"
 #include "platform/query_component.h"
 #include "platform/text_rewrite.h"
@@ -237,4 +238,9 @@ std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search) {
       copy->HoldingWordsInOrder(search.inputPhrase.split(' ', Qt::SkipEmptyParts));
   if (holding.isEmpty()) return std::nullopt;
   return RunAdm(db, table, search, false, true, holding.size() > kMostCandidates ? nullptr : &holding);
+}
+
+int ClearInterfaceRows(MySQL& db, const QString& table, const CleanupCriteria& criteria) {
+  const QByteArray name = InterfaceTableName(table).toLatin1();
+  return ClearRows(db, {name.constData(), "date_learned", "time_learned", "owner"}, criteria);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 // The stored form of a question: blanks become "%", one "%" wraps each end, then "%%%" and "%%"
 // fold to "%" (one pass each). "HELLO HOW ARE YOU" gives "%HELLO%HOW%ARE%YOU%".
@@ -82,3 +83,7 @@ struct AdmSearch {
 // The Advanced Data Matching steps A to D in one statement: the first step that has rows wins;
 // within A and B the longest stored pattern first, ties and C, D drawn at random. step 1..4 = A..D.
 std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search);
+
+// The owner's cleanup of an interface table ("interface_q" or "interface_s"): the rows taught at
+// the date and time or by the teacher, or every row. Returns how many went.
+int ClearInterfaceRows(MySQL& db, const QString& table, const CleanupCriteria& criteria);

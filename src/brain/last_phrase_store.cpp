@@ -1,5 +1,6 @@
 #include "brain/last_phrase_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 std::optional<AiLastPhrase> FindAiLastPhrase(MySQL& db, const QString& userKey) {
@@ -64,4 +65,12 @@ void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
 void RenameLastPhraseUser(MySQL& db, const QString& oldKey, const QString& newKey) {
   db.Execute("UPDATE lastphrase_ai SET user = ? WHERE user = ?", {newKey, oldKey});
   db.Execute("UPDATE lastphrase_user SET user = ? WHERE user = ?", {newKey, oldKey});
+}
+
+int ClearAiLastPhrases(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"lastphrase_ai", nullptr, nullptr, "user"}, criteria);
+}
+
+int ClearUserLastPhrases(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"lastphrase_user", nullptr, nullptr, "user"}, criteria);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 // The user's row of `lastphrase_ai`.
 struct AiLastPhrase {
@@ -47,3 +48,8 @@ void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row);
 
 // The rows of the old key in both tables take the new key (a nick change).
 void RenameLastPhraseUser(MySQL& db, const QString& oldKey, const QString& newKey);
+
+// The owner's cleanup of `lastphrase_ai` and `lastphrase_user`: the user's rows, or every row.
+// Each returns how many went.
+int ClearAiLastPhrases(MySQL& db, const CleanupCriteria& criteria);
+int ClearUserLastPhrases(MySQL& db, const CleanupCriteria& criteria);

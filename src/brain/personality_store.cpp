@@ -1,5 +1,6 @@
 #include "brain/personality_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 std::optional<PersonalityRow> FindUserPersonality(MySQL& db, const QString& userKey) {
@@ -15,4 +16,8 @@ void InsertUserPersonality(MySQL& db, const QString& userKey, int score) {
 void ReplaceUserPersonality(MySQL& db, const PersonalityRow& row, const QString& userKey) {
   db.Execute("REPLACE INTO users_personality (`index`, user, injan) VALUES (?, ?, ?)",
              {row.index, userKey, row.score});
+}
+
+int ClearUserPersonalities(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"users_personality", nullptr, nullptr, "user"}, criteria);
 }

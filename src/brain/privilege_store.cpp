@@ -1,5 +1,6 @@
 #include "brain/privilege_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 namespace {
@@ -36,4 +37,9 @@ bool HasExemptRow(MySQL& db, const QString& userKey, const QString& host, bool o
       "SELECT `index` FROM users_privileges WHERE user = ? AND host = ? "
       "AND (incognito = 'YES' OR (? AND type = 'OWNER' COLLATE utf8_bin)) LIMIT 1",
       {userKey, host, ownersExempt});
+}
+
+int ClearPrivileges(MySQL& db, const CleanupCriteria& criteria, const QString& ownerKey) {
+  return ClearRows(db, {"users_privileges", nullptr, nullptr, "user"}, criteria,
+                   {"user = ? AND type = ?", {ownerKey, QStringLiteral("OWNER")}});
 }

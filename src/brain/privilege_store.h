@@ -7,6 +7,7 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 struct PrivilegeRow {
   int index = 0;
@@ -29,3 +30,8 @@ bool HasIrcOwnerRow(MySQL& db, const QString& ownerKey);
 // The user key has a row for this host marked incognito "YES", or, when owners are exempt too, one
 // whose type is exactly "OWNER" (no other type, and no type read as a pattern).
 bool HasExemptRow(MySQL& db, const QString& userKey, const QString& host, bool ownersExempt);
+
+// The owner's cleanup: the user's rows, or every row, except the owner's own "OWNER" rows (the
+// local console's and the recorded IRC host's), so that the owner keeps the console and no other
+// user of the owner's nick can enrol as the owner. Returns how many went.
+int ClearPrivileges(MySQL& db, const CleanupCriteria& criteria, const QString& ownerKey);

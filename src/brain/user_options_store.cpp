@@ -1,5 +1,6 @@
 #include "brain/user_options_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 std::optional<QString> ReadEaseTeaching(MySQL& db, const QString& userKey) {
@@ -11,4 +12,8 @@ std::optional<QString> ReadEaseTeaching(MySQL& db, const QString& userKey) {
 void InsertUserOptions(MySQL& db, const QString& userKey) {
   db.Execute("INSERT INTO users_options (user, ease_teaching) VALUES (?, ?)",
              {userKey, QStringLiteral("NO")});
+}
+
+int ClearUserOptions(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"users_options", nullptr, nullptr, "user"}, criteria);
 }

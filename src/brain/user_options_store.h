@@ -6,8 +6,12 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 // The user's `ease_teaching`; nothing when the user has no row.
 std::optional<QString> ReadEaseTeaching(MySQL& db, const QString& userKey);
 // A new row for the user, hints off.
 void InsertUserOptions(MySQL& db, const QString& userKey);
+
+// The owner's cleanup: the user's rows, or every row. Returns how many went.
+int ClearUserOptions(MySQL& db, const CleanupCriteria& criteria);

@@ -1,5 +1,6 @@
 #include "brain/word_list_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 namespace {
@@ -64,4 +65,17 @@ std::optional<QString> FindCaseSensitiveWord(MySQL& db, const QString& probe) {
                       "SELECT word FROM words_cs "
                       "WHERE INSTR(CAST(? AS BINARY), CAST(UPPER(word) AS BINARY)) > 0 LIMIT 1",
                       probe, "word");
+}
+
+int ClearMoodWords(MySQL& db, MoodWords list, const CleanupCriteria& criteria) {
+  const char* table = list == MoodWords::Positive ? "words_positive" : "words_negative";
+  return ClearRows(db, {table, "date_learned", "time_learned", "owner"}, criteria);
+}
+
+int ClearCaseSensitiveWords(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"words_cs", "date_learned", "time_learned", "owner"}, criteria);
+}
+
+int ClearCaseSensitiveGroups(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"words_css", "date_learned", "time_learned", "owner"}, criteria);
 }

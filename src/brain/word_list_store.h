@@ -9,6 +9,7 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 enum class MoodWords { Positive, Negative };
 
@@ -29,3 +30,10 @@ std::optional<QString> FindMoodWordIn(MySQL& db, MoodWords list, const QString& 
 // spelling is a word, never a pattern.
 std::optional<QString> FindCaseSensitiveGroup(MySQL& db, const QString& probe);
 std::optional<QString> FindCaseSensitiveWord(MySQL& db, const QString& probe);
+
+// The owner's cleanup of the word lists by the date and time learned or the teacher: positive or
+// negative words, case-sensitive words (`words_cs`) and word groups (`words_css`). Each returns how
+// many rows went.
+int ClearMoodWords(MySQL& db, MoodWords list, const CleanupCriteria& criteria);
+int ClearCaseSensitiveWords(MySQL& db, const CleanupCriteria& criteria);
+int ClearCaseSensitiveGroups(MySQL& db, const CleanupCriteria& criteria);

@@ -30,6 +30,8 @@ struct ConsoleSeams {
   // off, the log's font lime); a tray information balloon shown for 10 s.
   std::function<void(bool running)> setRunningControls;
   std::function<void(const QString& title, const QString& text)> showBalloon;
+  // The same with the warning icon.
+  std::function<void(const QString& title, const QString& text)> showWarningBalloon;
 
   // The brain database: `DbReady` and emptying `users_online`.
   std::function<bool()> dbReady;

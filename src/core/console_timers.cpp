@@ -25,6 +25,7 @@ void ConsoleTimers::Configure(bool startAtLoad) {
   Set(Timer5, 1500);
   Set(Timer4, 3000);
   Set(Iconic, 250);
+  Set(DB_Restore, 1200);
   if (startAtLoad) {
     SoftTerminator.start();
     MySQL_checker.start();

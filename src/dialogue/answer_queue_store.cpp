@@ -1,5 +1,6 @@
 #include "dialogue/answer_queue_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 namespace {
@@ -49,4 +50,8 @@ void FinishAllMmasRows(MySQL& db) {
   db.Close();
   db.Execute("UPDATE `mmas` SET `finished` = REPLACE(`finished`, ?, ?)",
              {QStringLiteral("NO"), QStringLiteral("YES")});
+}
+
+int ClearMmasRows(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"mmas", nullptr, nullptr, "user"}, criteria);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 // One user's row of `mmas`: the answer being sent to that user, or the last one sent.
 struct MmasRow {
@@ -30,3 +31,6 @@ void RewriteMmasRow(MySQL& db, const MmasRow& row);
 void InsertMmasRow(MySQL& db, const MmasRow& row);
 // Every row still being sent counts as finished (an answer cut off when the program last ended).
 void FinishAllMmasRows(MySQL& db);
+
+// The owner's cleanup: the user's rows, or every row. Returns how many went.
+int ClearMmasRows(MySQL& db, const CleanupCriteria& criteria);

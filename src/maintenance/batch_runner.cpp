@@ -1,6 +1,7 @@
 #include "maintenance/batch_runner.h"
 
 #include "core/db_account.h"
+#include "core/console_log.h"
 #include "maintenance/db_repair.h"
 #include "maintenance/job_windows.h"
 #include "platform/dialogs.h"
@@ -11,7 +12,18 @@ BatchRunner::BatchRunner(BatchTexts& texts, JobWindows& windows, MySQL& mysql, C
 
 BatchOutcome BatchRunner::RunAndWait(const QString& file, const QString& params,
                                      const QString& folder) {
-  const BatchOutcome outcome = RunHiddenAndWait(file, params, folder, DbAccount::Password());
+  return Report(RunHiddenAndWait(file, params, folder, DbAccount::Password()));
+}
+
+BatchOutcome BatchRunner::RunToolAndWait(const ToolRun& run) {
+  const BatchOutcome outcome = RunToolHiddenAndWait(run, DbAccount::Password());
+  if (!outcome.Succeeded() && (!outcome.started || outcome.finished)) {
+    log_.Add("A.I. > " + run.tool + ": " + outcome.Reason().replace('\n', ' '));
+  }
+  return Report(outcome);
+}
+
+BatchOutcome BatchRunner::Report(const BatchOutcome& outcome) {
   if (!outcome.Succeeded()) {
     // Cut short because the program is ending: nobody is left to tell, and nothing is known.
     if (outcome.started && !outcome.finished) return outcome;

@@ -32,10 +32,14 @@ class BatchRunner {
   // With ShowSuccess 0 the window stays open for the caller to close. Should the table check
   // fail, the window is closed and the consoles are given back before the error goes on.
   BatchOutcome RunAndWait(const QString& file, const QString& params, const QString& folder);
+  // The same for one run of a client tool, started directly with its argument list. A run that
+  // did not succeed also leaves its reason in the console log.
+  BatchOutcome RunToolAndWait(const ToolRun& run);
 
   BatchTexts& Texts() { return texts_; }
 
  private:
+  BatchOutcome Report(const BatchOutcome& outcome);
   void CheckRestoredTables();
 
   BatchTexts& texts_;

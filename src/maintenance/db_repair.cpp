@@ -38,7 +38,7 @@ QStringList DbRepairScriptLines() {
   }
   lines << "mariadb-check --defaults-file=" + ScriptFile::Quote(Paths::MyCnf()) +
                " --protocol=TCP --host=127.0.0.1 --port=" + QString::number(port) +
-               " --user=telv --auto-repair telv || exit $?"
+               " --user=telv --repair telv || exit $?"
         << "echo 'Repairing success!'";
   return lines;
 }

@@ -11,7 +11,8 @@ class BatchRunner;
 class ConsoleLog;
 class MySQL;
 
-// The lines of dbrepair.sh for the port in my.cnf. It holds no password: the runner hands the
+// The lines of dbrepair.sh for the port in my.cnf: the check tool repairs every table of the
+// brain, broken or not (REPAIR TABLE on each). It holds no password: the runner hands the
 // account's password to the run in MYSQL_PWD.
 QStringList DbRepairScriptLines();
 

@@ -4,8 +4,13 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -34,17 +39,11 @@ QString BatchOutcome::Reason() const {
   return reason;
 }
 
-BatchOutcome RunHiddenAndWait(const QString& file, const QString& params, const QString& folder,
-                              const QString& password) {
-  BatchOutcome outcome;
-  QProcess process;
-  process.setProgram(QDir(folder).absoluteFilePath(file));
-  process.setArguments(params.isEmpty() ? QStringList() : QStringList{params});
-  process.setWorkingDirectory(folder);
-  process.setProcessEnvironment(ScriptEnvironment(password));
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.setStandardInputFile(QProcess::nullDevice());
+namespace {
 
+// Starts the prepared process and waits until it ends or the program is ending.
+BatchOutcome StartAndWait(QProcess& process, const QString& password) {
+  BatchOutcome outcome;
   QEventLoop loop;
   QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
   process.start();
@@ -53,12 +52,76 @@ BatchOutcome RunHiddenAndWait(const QString& file, const QString& params, const 
     return outcome;
   }
   outcome.started = true;
-  // Returns when the script ends, or when the program quits (the quit reaches nested loops too).
+  // Returns when the process ends, or when the program quits (the quit reaches nested loops too).
   if (process.state() != QProcess::NotRunning) loop.exec();
   outcome.output = KeptOutput(process.readAll(), password);
   if (process.state() != QProcess::NotRunning) return outcome;
   outcome.finished = true;
   outcome.crashed = process.exitStatus() != QProcess::NormalExit;
   outcome.exitCode = process.exitCode();
+  return outcome;
+}
+
+}  // namespace
+
+BatchOutcome RunHiddenAndWait(const QString& file, const QString& params, const QString& folder,
+                              const QString& password) {
+  QProcess process;
+  process.setProgram(QDir(folder).absoluteFilePath(file));
+  process.setArguments(params.isEmpty() ? QStringList() : QStringList{params});
+  process.setWorkingDirectory(folder);
+  process.setProcessEnvironment(ScriptEnvironment(password));
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setStandardInputFile(QProcess::nullDevice());
+  return StartAndWait(process, password);
+}
+
+BatchOutcome RunToolHiddenAndWait(const ToolRun& run, const QString& password) {
+  BatchOutcome outcome;
+  if (!run.refusal.isEmpty()) {
+    outcome.startError = run.refusal;
+    return outcome;
+  }
+  const QString program = DbServer::ToolPath(run.tool);
+  if (program.isEmpty()) {
+    outcome.startError = "The database tool \"" + run.tool + "\" is not installed.";
+    return outcome;
+  }
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(run.args);
+  process.setProcessEnvironment(ScriptEnvironment(password));
+  process.setStandardInputFile(run.inputFile.isEmpty() ? QProcess::nullDevice() : run.inputFile);
+  if (!run.inputFile.isEmpty() && !QFileInfo(run.inputFile).isFile()) {
+    outcome.startError = "Cannot read file \"" + run.inputFile + "\".";
+    return outcome;
+  }
+
+  // The output is written beside its place under a name no list shows, private from its first
+  // byte, and takes its name only once the tool has succeeded.
+  std::unique_ptr<QTemporaryFile> partial;
+  if (run.outputFile.isEmpty()) {
+    process.setProcessChannelMode(QProcess::MergedChannels);
+  } else {
+    const QFileInfo target(run.outputFile);
+    partial = std::make_unique<QTemporaryFile>(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    if (!partial->open()) {
+      outcome.startError = "Cannot write file \"" + run.outputFile + "\". " + partial->errorString();
+      return outcome;
+    }
+    partial->close();
+    process.setStandardOutputFile(partial->fileName(), QIODevice::Truncate);
+    process.setReadChannel(QProcess::StandardError);
+  }
+
+  outcome = StartAndWait(process, password);
+  if (partial && outcome.Succeeded() &&
+      std::rename(QFile::encodeName(partial->fileName()).constData(),
+                  QFile::encodeName(run.outputFile).constData()) == 0) {
+    partial->setAutoRemove(false);
+  } else if (partial && outcome.Succeeded()) {
+    outcome.exitCode = -1;
+    outcome.output = "Cannot write file \"" + run.outputFile + "\".";
+  }
   return outcome;
 }

@@ -4,6 +4,7 @@
 // environment of that one process; it never appears in an argument list.
 
 #include <QString>
+#include <QStringList>
 
 // What became of one run.
 struct BatchOutcome {
@@ -24,3 +25,18 @@ struct BatchOutcome {
 // The wait ends when the script ends or the program is ending (the event loop was told to quit).
 BatchOutcome RunHiddenAndWait(const QString& file, const QString& params, const QString& folder,
                               const QString& password);
+
+// One run of a client tool of the database server, started directly with its argument list (no
+// shell reads any of it). A file name from outside is one argument or one redirected file.
+struct ToolRun {
+  QString tool;        // "mariadb-dump", found where the server's tools are installed
+  QStringList args;    // never the password
+  QString inputFile;   // fed to the tool's standard input; empty: none
+  QString outputFile;  // receives the tool's standard output, private (0600), and only when the
+                       // tool succeeded: a failed run leaves an earlier file of the name untouched
+  QString refusal;     // why the run must not start (no port to name, say); empty: it may
+};
+
+// Runs the tool hidden and waits as RunHiddenAndWait does; the password reaches the tool in
+// MYSQL_PWD. What the tool wrote to its error output is kept for Reason().
+BatchOutcome RunToolHiddenAndWait(const ToolRun& run, const QString& password);

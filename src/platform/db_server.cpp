@@ -38,15 +38,7 @@ QString OsUserName() {
   return RunningAsRoot() ? QStringLiteral("root") : qEnvironmentVariable("USER");
 }
 
-// The server programs live in sbin, which an ordinary user's PATH may leave out.
-QString FindTool(const QString& name) {
-  QString found = QStandardPaths::findExecutable(name);
-  if (found.isEmpty()) {
-    found = QStandardPaths::findExecutable(
-        name, {"/usr/sbin", "/usr/bin", "/usr/local/sbin", "/usr/local/bin"});
-  }
-  return found;
-}
+QString FindTool(const QString& name) { return ToolPath(name); }
 
 // Files and folders a tool creates are its owner's alone (the tools' own creation modes come from
 // ToolEnvironment; a shell script among them follows the umask).
@@ -225,6 +217,16 @@ QString ConfigText(int port) {
 }
 
 }  // namespace
+
+// The server programs live in sbin, which an ordinary user's PATH may leave out.
+QString ToolPath(const QString& name) {
+  QString found = QStandardPaths::findExecutable(name);
+  if (found.isEmpty()) {
+    found = QStandardPaths::findExecutable(
+        name, {"/usr/sbin", "/usr/bin", "/usr/local/sbin", "/usr/local/bin"});
+  }
+  return found;
+}
 
 QProcessEnvironment ToolEnvironment() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -64,6 +64,10 @@ DbResult CreateAppAccount(const QString& password);
 // Loads an SQL file into database telv as the telv account over TCP.
 DbResult RunClientSqlFile(const QString& file, const QString& password, int timeoutMs = 600000);
 
+// The full path of a server program or client tool ("mariadb-dump"), searched in PATH and then in
+// the sbin and bin folders an ordinary user's PATH may leave out; empty when it is not installed.
+QString ToolPath(const QString& name);
+
 // The environment for the server's tools and scripts: the caller's, without the settings that
 // would steer them to another server or hand them another password, and with the server's file
 // creation modes set to the owner's alone.

@@ -78,6 +78,13 @@ QString SystemMessagesSql() { return Under("MySQL/Bin/system_messages.sql"); }
 
 QString DbScript(const QString& baseName) { return Under("MySQL/Bin/" + baseName + ".sh"); }
 
+QString QuickBackupFile(const QDateTime& moment) {
+  return BackupsDir() + "/ZD3_" + moment.toString("yyyyMMdd_HHmm") + ".sql";
+}
+QString RebuildDumpFile() { return Under("MySQL/Backups/REBUILD_TMP.SQL"); }
+QString RebuildFile() { return Under("MySQL/Backups/REBUILD.sql"); }
+QString RebuildMarkFile() { return Under("MySQL/Backups/REBUILD.mark"); }
+
 QString MeridaneExe() { return Under("Meridane"); }
 QString UpdaterExe() { return Under("updater"); }
 QString DbsvcdelExe() { return Under("dbsvcdel"); }

@@ -2,6 +2,7 @@
 // The one place that spells the program folder and every file and folder under it.
 // All paths are absolute, built from the program folder with '/'.
 
+#include <QDateTime>
 #include <QString>
 
 namespace Paths {
@@ -45,6 +46,12 @@ QString SchemaSql();      // MySQL/Bin/schema.sql, the brain's tables
 QString SystemMessagesSql();  // MySQL/Bin/system_messages.sql, the shipped event system messages
 // A script of the database server by its base name ("install", "dbrepair" ...): MySQL/Bin/<name>.sh
 QString DbScript(const QString& baseName);
+
+// Backups. The quick backup of a moment: "ZD3_" + "YYYYMMDD" + "_" + "HHMM" + ".sql".
+QString QuickBackupFile(const QDateTime& moment);
+QString RebuildDumpFile();  // MySQL/Backups/REBUILD_TMP.SQL, the rebuild's dump
+QString RebuildFile();      // MySQL/Backups/REBUILD.sql, the renumbered dump
+QString RebuildMarkFile();  // MySQL/Backups/REBUILD.mark, there while a reload is under way
 
 // Programs.
 QString MeridaneExe();

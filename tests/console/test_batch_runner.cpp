@@ -161,6 +161,8 @@ TEST_F(BatchRunnerTest, RepairDatabaseChecksTheBrainWithoutAPasswordInItsScript)
   EXPECT_FALSE(text.contains(TestDb::Get().Password()));
   EXPECT_TRUE(text.contains("--protocol=TCP --host=127.0.0.1 --port=" + QString::number(TestDb::Get().Port()) +
                             " --user=telv"));
+  // Every table is repaired, not only the ones a check finds broken.
+  EXPECT_TRUE(text.contains(" --repair telv")) << text.toStdString();
   struct stat info {};
   ASSERT_EQ(::stat(script.fileName().toLocal8Bit().constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);

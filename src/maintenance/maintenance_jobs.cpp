@@ -1,0 +1,305 @@
+#include "maintenance/maintenance_jobs.h"
+
+#include "core/core.h"
+#include "irc/irc_connection.h"
+#include "maintenance/backup_files.h"
+#include "maintenance/batch_runner.h"
+#include "maintenance/db_repair.h"
+#include "maintenance/dump_renumber.h"
+#include "maintenance/job_windows.h"
+#include "maintenance/rebuild_store.h"
+#include "platform/db_server.h"
+#include "platform/dialogs.h"
+#include "platform/error_guard.h"
+#include "platform/program_folder.h"
+#include "platform/time_source.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace {
+
+// The runner's texts for one tool run.
+struct ToolTexts {
+  QString failure;
+  QString success;
+  int showSuccess = 0;
+  int showFailure = 1;
+};
+
+const ToolTexts kBackupTexts{"Backup error!", "Backup success.", 1, 1};
+const ToolTexts kRestoreTexts{"Restore error!", kRestoreSuccessText, 1, 1};
+const ToolTexts kRebuildDumpTexts{"Backup error!", {}, 0, 1};
+// The rebuild tells of a failed load itself, once the copies are back in place.
+const ToolTexts kRebuildLoadTexts{"Restore error!", {}, 0, 0};
+
+// The rebuild's dump: one row per line, every column named, rows in `index` order, so the
+// renumbering keeps each table's order.
+const QStringList kRebuildDumpOptions{"--skip-opt",     "--add-drop-table", "--add-locks",
+                                      "--create-options", "--disable-keys", "--complete-insert",
+                                      "--lock-tables",  "--quick",          "--set-charset",
+                                      "--order-by-primary"};
+
+// The jobs' questions are plain Yes/No boxes without an icon.
+bool Ask(const QString& text) {
+  return Dialogs::Show({{}, text, Dialogs::Icon::None, {Dialogs::Answer::Yes, Dialogs::Answer::No},
+                        Dialogs::Answer::Yes}) == Dialogs::Answer::Yes;
+}
+
+void Status(MaintenanceContext& context, const QString& text) {
+
+  context.runner.Texts().StatusText = text;
+  context.windows.ShowStatus(text);
+}
+
+bool RunTool(MaintenanceContext& context, const ToolRun& run, const ToolTexts& texts) {
+  BatchTexts& batch = context.runner.Texts();
+  batch.FailureText = texts.failure;
+  batch.SuccessText = texts.success;
+  batch.ShowSuccess = texts.showSuccess;
+  batch.ShowFailure = texts.showFailure;
+  return context.runner.RunToolAndWait(run).Succeeded();
+}
+
+void RefreshBackupList(MaintenanceContext& context) {
+  if (context.box.refresh) context.box.refresh();
+}
+
+// The server's check tool over every table, then the REPAIR TABLE statement; a failed tool has
+// told the owner, and the job ends there.
+bool CheckAndRepair(Core& core, MaintenanceContext& context) {
+  if (!RepairDatabase(context.runner).Succeeded()) return false;
+  RepairTables(core.db, core.log);
+  return true;
+}
+
+void RemoveFile(const QString& path) { QFile::remove(path); }
+
+bool RepairJob(Core& core, MaintenanceContext& context) {
+  if (!CheckAndRepair(core, context)) return false;
+  context.windows.ClosePleaseWait();
+  TimeSource::Hold(1200);
+  Dialogs::Message(QStringLiteral("Database checked and repaired."));
+  TimeSource::Hold(1000);
+  return true;
+}
+
+bool QuickBackupJob(Core& core, MaintenanceContext& context) {
+  const QString file = Paths::QuickBackupFile(TimeSource::Now());
+  if (!CheckAndRepair(core, context)) return false;
+  TimeSource::Hold(1000);
+  Status(context, QStringLiteral("backuping database.."));
+  TimeSource::Hold(1200);
+  const bool saved = RunTool(context, QuickBackupRun(file), kBackupTexts);
+  RefreshBackupList(context);
+  return saved;
+}
+
+// A rebuild that never finished (the program or the server ended on the way) left copies: while
+// its mark is there the load was under way and the copies hold the tables as they were, so they go
+// back; without it they are a copy half made or one no longer needed.
+void SettleUnfinishedRebuild(Core& core) {
+  const QStringList left = TablesWithKeptCopies(core.db);
+  if (QFile::exists(Paths::RebuildMarkFile()) && !left.isEmpty()) {
+    PutTableCopiesBack(core.db, left);
+    core.log.Add("A.I. > An unfinished index rebuild was undone: " + left.join(", ") + ".");
+  } else {
+    DropTableCopies(core.db, left);
+  }
+  RemoveFile(Paths::RebuildMarkFile());
+}
+
+void MarkReloadUnderWay() {
+  QSaveFile mark(Paths::RebuildMarkFile());
+  if (!mark.open(QIODevice::WriteOnly) || mark.write("reload under way\n") < 0 || !mark.commit())
+    throw std::runtime_error("Cannot write file \"" + Paths::RebuildMarkFile().toStdString() + "\".");
+}
+
+// Every reloaded table holds the rows of its copy, in the same order, numbered from 1.
+bool ReloadedAsKept(Core& core, const QStringList& tables) {
+  for (const QString& table : tables) {
+    const TableContent kept = ReadKeptCopyContent(core.db, table);
+    const TableContent reloaded = ReadTableContent(core.db, table);
+    if (reloaded.rows != kept.rows || reloaded.digest != kept.digest || !reloaded.numberedFromOne) {
+      core.log.Add("A.I. > Table " + table + " was not reloaded as it was.");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool RebuildJob(Core& core, MaintenanceContext& context) {
+  if (!CheckAndRepair(core, context)) return false;
+  SettleUnfinishedRebuild(core);
+  TimeSource::Hold(1000);
+  Status(context, QStringLiteral("exporting database.."));
+  TimeSource::Hold(1000);
+  if (!RunTool(context, RebuildDumpRun(), kRebuildDumpTexts)) return false;
+  RefreshBackupList(context);
+  TimeSource::Hold(1000);
+  Status(context, QStringLiteral("rebuilding indexes.."));
+
+  QString error;
+  const bool renumbered = RenumberDump(Paths::RebuildDumpFile(), Paths::RebuildFile(), &error);
+  RemoveFile(Paths::RebuildDumpFile());
+  if (!renumbered) throw std::runtime_error(error.toStdString());
+  TimeSource::Hold(1000);
+  Status(context, QStringLiteral("restoring database.."));
+
+  // The load drops and creates every table: until each is back as it was, its copy is kept.
+  const QStringList tables = ExistingBrainTables(core.db);
+  KeepTableCopies(core.db, tables);
+  MarkReloadUnderWay();
+  const bool loaded = RunTool(context, RestoreRun(Paths::RebuildFile()), kRebuildLoadTexts);
+  RemoveFile(Paths::RebuildFile());
+  if (!loaded || !ReloadedAsKept(core, tables)) {
+    PutTableCopiesBack(core.db, tables);
+    RemoveFile(Paths::RebuildMarkFile());
+    context.windows.ClosePleaseWait();
+    TimeSource::Hold(1200);
+    Dialogs::Message(kRebuildLoadTexts.failure);
+    return false;
+  }
+  RemoveFile(Paths::RebuildMarkFile());
+  DropTableCopies(core.db, tables);
+
+  TimeSource::Hold(1000);
+  Status(context, QStringLiteral("checking database.."));
+  if (!CheckAndRepair(core, context)) return false;
+  context.windows.ClosePleaseWait();
+  TimeSource::Hold(1200);
+  Dialogs::Message(QStringLiteral("Database index rebuild complete."));
+  TimeSource::Hold(1200);
+  return true;
+}
+
+// One job of the page: its button, the question asked first, the please-wait window's first
+// status and its own steps under that window (none for the restore, which the box goes on with).
+struct MaintenanceJob {
+  const char* button;
+  const char* caption;
+  QString question;
+  QString status;
+  bool (*steps)(Core&, MaintenanceContext&);
+};
+
+const MaintenanceJob kJobs[] = {
+    {"SXSkinButton17", "Repair Database",
+     "Do you want to check and repair database now? It can take some time to complete!",
+     "repairing database..", RepairJob},
+    {"SXSkinButton20", "Quick Backup Database",
+     "Do you want to create a quick backup of entire T.E.L.V™ database now? It can take some time "
+     "to complete!",
+     "checking database..", QuickBackupJob},
+    {"SXSkinButton21", "Quick Restore Database", {}, "restoring database..", nullptr},
+    {"SXSkinButton25", "Rebuild Database",
+     "Do you want to rebuild indexes of the entire T.E.L.V™ database now? Sometimes it can take a "
+     "long time to complete!",
+     "checking database..", RebuildJob},
+};
+
+const MaintenanceJob* FindJob(const QString& button) {
+  for (const MaintenanceJob& job : kJobs)
+    if (button == QLatin1String(job.button)) return &job;
+  return nullptr;
+}
+
+// The client's connection to the private server: the port in my.cnf, the program's account, and
+// my.cnf as the only option file read.
+QStringList ClientArgs() {
+  return {"--defaults-file=" + Paths::MyCnf(), "--protocol=TCP", "--host=127.0.0.1",
+          "--port=" + QString::number(DbServer::ConfiguredPort()), "--user=telv"};
+}
+
+ToolRun ClientRun(const QString& tool, const QStringList& options) {
+  ToolRun run{tool, ClientArgs() + options + QStringList{"telv"}, {}, {}, {}};
+  // Without a port the client would go to the standard MySQL port: another server.
+  if (DbServer::ConfiguredPort() <= 0) run.refusal = Paths::MyCnf() + " names no port.";
+  return run;
+}
+
+}  // namespace
+
+QStringList MaintenanceButtons() {
+  QStringList names;
+  for (const MaintenanceJob& job : kJobs) names << QString::fromLatin1(job.button);
+  return names;
+}
+
+QString MaintenanceCaption(const QString& button) {
+  const MaintenanceJob* job = FindJob(button);
+  return job ? QString::fromLatin1(job->caption) : QString();
+}
+
+void RunMaintenanceJob(Core& core, MaintenanceContext& context, const QString& button) {
+  const MaintenanceJob* job = FindJob(button);
+  if (!job) return;
+  if (job->steps) {
+    if (!Ask(job->question)) return;
+    if (core.IrcConnected() && !Ask(kDisconnectQuestion)) return;
+  }
+  context.runner.Texts().StatusText = job->status;
+  if (!job->steps) {
+    // The restore: the consoles stay hidden until the box closes or the restore has run.
+    context.windows.HideConsole();
+    TimeSource::Hold(1200);
+    if (context.box.show) context.box.show();
+    return;
+  }
+  if (core.IrcConnected()) StopAI(core);
+  ConsoleHiddenForJob hidden(context.windows);
+  TimeSource::Hold(1200);
+  context.windows.ShowPleaseWait();
+  job->steps(core, context);
+}
+
+bool ConfirmRestore(Core& core, const QString& selectedFile) {
+  if (selectedFile.isEmpty()) return false;
+  if (!Ask(QStringLiteral("Do you want to restore entire T.E.L.V™ database from the selected "
+                                       "backup file \"") +
+                        selectedFile + QStringLiteral("\" now? It can take some time to complete!")))
+    return false;
+  return !core.IrcConnected() || Ask(kDisconnectQuestion);
+}
+
+void DB_RestoreTimer(Core& core, MaintenanceContext& context) {
+  core.timers.DB_Restore.stop();
+  ConsoleHiddenForJob hidden(context.windows);
+  context.windows.ShowPleaseWait();
+  const QString file = context.box.selectedFile ? context.box.selectedFile() : QString();
+  if (core.IrcConnected()) StopAI(core);
+  if (!IsSafeBackupName(file)) {
+    context.windows.ClosePleaseWait();
+    Dialogs::Message(kInvalidBackupName);
+    return;
+  }
+  RunTool(context, RestoreRun(BackupPath(file)), kRestoreTexts);
+}
+
+void InstallMaintenanceHandlers(Core& core, MaintenanceContext& context) {
+  QObject::connect(&core.timers.DB_Restore, &QTimer::timeout, &core.timers.DB_Restore, [&core, &context] {
+    Platform::Guarded("DB_RestoreTimer", [&core, &context] { DB_RestoreTimer(core, context); });
+  });
+}
+
+ToolRun QuickBackupRun(const QString& file) {
+  ToolRun run = ClientRun(QStringLiteral("mariadb-dump"), {});
+  run.outputFile = file;
+  if (run.refusal.isEmpty() && !PrepareBackupsDir()) run.refusal = "Cannot create " + Paths::BackupsDir();
+  return run;
+}
+
+ToolRun RebuildDumpRun() {
+  ToolRun run = ClientRun(QStringLiteral("mariadb-dump"), kRebuildDumpOptions);
+  run.outputFile = Paths::RebuildDumpFile();
+  if (run.refusal.isEmpty() && !PrepareBackupsDir()) run.refusal = "Cannot create " + Paths::BackupsDir();
+  return run;
+}
+
+ToolRun RestoreRun(const QString& file) {
+  ToolRun run = ClientRun(QStringLiteral("mariadb"), {});
+  run.inputFile = file;
+  return run;
+}
