@@ -82,7 +82,8 @@ xdotool key Return
 wait_for 10 xdotool search --onlyvisible --name "Additional Console" ||
   { echo "Enter in the main console did not open the additional console." >&2; exit 1; }
 additional=$(xdotool search --onlyvisible --name "Additional Console" | head -1)
-# No window manager places the windows: the additional console goes below the main console.
+# No window manager places the windows: the main console goes to the top, the additional one below.
+xdotool windowmove --sync "$main" 0 0
 xdotool windowmove --sync "$additional" 0 340
 xdotool windowfocus --sync "$additional"
 sleep 0.5

@@ -2,10 +2,12 @@
 // key on the cleanup page, pause and resume, and hiding where the desktop has no tray.
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -218,6 +220,23 @@ TEST_F(MainConsoleTest, AButtonWithTheFocusClicksOnEnter) {
   Control<QPushButton>("SXSkinButton1")->setFocus();
   WindowInput::Key(console.get(), Qt::Key_Return);
   EXPECT_EQ(asked, QStringList{"additional"});
+}
+
+// The page the settings bring along is shown quietly; the owner's change of page sounds and gives
+// the focus back to "A".
+TEST_F(MainConsoleTest, OnlyTheOwnersChangeOfPageSounds) {
+  WriteLines(Paths::OptionsIni(), DefaultLinesWith({{60, "3"}}));
+  QStringList sounds;
+  Core quiet;
+  quiet.seams.playSound = [&sounds](const QString& file) { sounds << QFileInfo(file).fileName(); };
+  TForm1 other(quiet, texts);
+  auto* panel = other.findChild<QTabWidget*>("panell");
+  EXPECT_EQ(panel->currentIndex(), 3);
+  EXPECT_TRUE(sounds.isEmpty());
+  other.findChild<QPushButton*>("Button1")->setFocus();
+  panel->setCurrentIndex(1);
+  EXPECT_EQ(sounds, QStringList{"tray.wav"});
+  EXPECT_EQ(other.focusWidget(), other.findChild<QPushButton*>("SXSkinButton1"));
 }
 
 TEST(NickText, TheFilterDropsExactlyItsTwentyFiveCharacters) {

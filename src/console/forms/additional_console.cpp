@@ -2,8 +2,10 @@
 
 #include <QAbstractItemModel>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 
 #include "console/forms/memo_look.h"
 #include "console/forms/option_binding.h"
@@ -112,6 +114,14 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->chat_window->viewport()) chat_windowDblClick();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {

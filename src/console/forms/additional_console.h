@@ -32,6 +32,7 @@ class TForm2 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -60,4 +61,5 @@ class TForm2 : public QWidget {
   Ui::TForm2* ui;
   Core& core_;
   bool showingHistory_ = false;
+  bool placed_ = false;  // centred on the screen when first shown
 };

@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <stdexcept>
@@ -95,7 +97,6 @@ TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
   connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
   connect(ui->SXSkinButton1, &QPushButton::clicked, this, &TForm1::SXSkinButton1Click);
-  connect(ui->panell, &QTabWidget::currentChanged, this, &TForm1::panellChange);
   ui->output->viewport()->installEventFilter(this);
 
   auto* skinbox = findChild<QComboBox*>(QStringLiteral("Skinbox"));
@@ -138,6 +139,8 @@ TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
   });
 
   FormCreate(batchTexts);
+  // Only the owner's change of page plays the sound, not the page the settings brought along.
+  connect(ui->panell, &QTabWidget::currentChanged, this, &TForm1::panellChange);
   ShowTrayHint();
   FocusA();
 }
@@ -197,6 +200,14 @@ void TForm1::ShowFromTray() {
   tray_->ShowConsole();
   FocusA();
   if (!isActiveWindow()) PlayConsoleSound(core_, QStringLiteral("tray.wav"));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -52,6 +52,7 @@ class TForm1 : public QMainWindow {
   void SkinChanged();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -99,4 +100,5 @@ class TForm1 : public QMainWindow {
   std::vector<QPointer<QWidget>> skinned_;
   OnlineClock clock_;
   QStringList nicknames_;
+  bool placed_ = false;  // centred on the screen when first shown
 };
