@@ -104,6 +104,30 @@ TEST_F(HelpLineTest, EveryControlOfBothTablesShowsItsHint) {
   }
 }
 
+TEST_F(HelpLineTest, EveryRestartControlKeepsTheTextAndStartsTheTimerAgain) {
+  struct Table {
+    Window which;
+    QWidget* window;
+    QTimer* timer;
+  };
+  auto* managerTimer = manager->findChild<QTimer*>("scroolhelp");
+  ASSERT_NE(managerTimer, nullptr);
+  core.timers.scroolhelp.setInterval(60000);
+  for (const Table& table : {Table{Window::MainConsole, console.get(), &core.timers.scroolhelp},
+                             Table{Window::ExportImportManager, manager.get(), managerTimer}}) {
+    for (const char* name : HelpLine::RestartControls(table.which)) {
+      SCOPED_TRACE(name);
+      auto* control = table.window->findChild<QWidget*>(QLatin1String(name));
+      ASSERT_NE(control, nullptr);
+      Strip(table.window)->setText(QStringLiteral("kept"));
+      table.timer->stop();
+      MoveOver(table.window, control);
+      EXPECT_EQ(Strip(table.window)->text(), "kept");
+      EXPECT_TRUE(table.timer->isActive());
+    }
+  }
+}
+
 TEST_F(HelpLineTest, TheOptionsButtonTellsWhatAClickWillDo) {
   auto* button = console->findChild<QAbstractButton*>("Button1");
   for (const auto& [open, hint] : {std::pair{0, "Open console configuration."}, std::pair{1, "Close console configuration."},

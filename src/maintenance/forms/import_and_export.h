@@ -14,5 +14,5 @@ class TForm5 : public QWidget {
 
  private:
   Ui::TForm5* ui;
-  QTimer scroolhelp_;  // 20 s: the help line's own text comes back
+  QTimer* scroolhelp_;  // 20 s: the help line's own text comes back
 };
