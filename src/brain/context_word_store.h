@@ -5,6 +5,11 @@
 #include <QString>
 
 class MySQL;
+struct CleanupCriteria;
 
 // The padded phrase is a taught context keyword (compared without regard to letter case).
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase);
+
+// The owner's cleanup: the keywords learned at the date and time or taught by the teacher, or every
+// keyword. Returns how many rows went.
+int ClearContextKeywords(MySQL& db, const CleanupCriteria& criteria);

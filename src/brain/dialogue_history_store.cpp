@@ -1,5 +1,6 @@
 #include "brain/dialogue_history_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 std::optional<HistoryRow> FindHistoryRow(MySQL& db, const QString& phrase, const QString& type) {
@@ -22,4 +23,8 @@ void ReplaceHistoryRow(MySQL& db, const HistoryRow& row) {
   db.Execute("REPLACE INTO users_history (`index`, user, phrase, type, date_said, time_said, times_said) "
              "VALUES (?, ?, ?, ?, ?, ?, ?)",
              {row.index, row.user, row.phrase, row.type, row.dateSaid, row.timeSaid, row.timesSaid});
+}
+
+int ClearDialogueHistory(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"users_history", "date_said", "time_said", "user"}, criteria);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 struct HistoryRow {
   int index = 0;
@@ -23,3 +24,7 @@ std::optional<HistoryRow> FindHistoryRow(MySQL& db, const QString& phrase, const
 void InsertHistoryRow(MySQL& db, const HistoryRow& row);
 // Rewrites the row in place (same index).
 void ReplaceHistoryRow(MySQL& db, const HistoryRow& row);
+
+// The owner's cleanup: the rows said at the date and time or last by the user, or every row.
+// Returns how many went.
+int ClearDialogueHistory(MySQL& db, const CleanupCriteria& criteria);

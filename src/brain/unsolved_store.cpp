@@ -1,5 +1,6 @@
 #include "brain/unsolved_store.h"
 
+#include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 std::optional<int> FindUnsolvedPhrase(MySQL& db, const QString& phrase) {
@@ -19,4 +20,8 @@ void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const Q
   db.Execute("REPLACE INTO unsolved_data (`index`, user, phrase, date_said, time_said) "
              "VALUES (?, ?, ?, ?, ?)",
              {index, userKey, phrase, date, time});
+}
+
+int ClearUnsolvedData(MySQL& db, const CleanupCriteria& criteria) {
+  return ClearRows(db, {"unsolved_data", "date_said", "time_said", "user"}, criteria);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class MySQL;
+struct CleanupCriteria;
 
 // The `index` of the phrase's row (compared without regard to letter case).
 std::optional<int> FindUnsolvedPhrase(MySQL& db, const QString& phrase);
@@ -15,3 +16,7 @@ void InsertUnsolvedPhrase(MySQL& db, const QString& userKey, const QString& phra
 // Rewrites the row in place (same index) with the last user, the phrase and the time.
 void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const QString& phrase,
                            const QString& date, const QString& time);
+
+// The owner's cleanup: the phrases said at the date and time or last by the user, or every phrase.
+// Returns how many rows went.
+int ClearUnsolvedData(MySQL& db, const CleanupCriteria& criteria);
