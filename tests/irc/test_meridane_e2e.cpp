@@ -96,6 +96,8 @@ class Meridane {
     process_.setProcessEnvironment(env);
     QObject::connect(&process_, &QProcess::readyReadStandardError,
                      [this] { errors_ += QString::fromUtf8(process_.readAllStandardError()); });
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput,
+                     [this] { printed_ += QString::fromUtf8(process_.readAllStandardOutput()); });
     process_.start(QStringLiteral(MERIDANE_PROGRAM_DIR "/Meridane"), {});
     if (process_.waitForStarted(10000)) FixtureSupport::WatchPid(process_.processId());
   }
@@ -109,6 +111,8 @@ class Meridane {
   bool Running() const { return process_.state() == QProcess::Running; }
   const QString& Errors() const { return errors_; }
   bool Said(const QString& text) const { return errors_.contains(text); }
+  // Standard output: the console's log lines, since no display is there to show them.
+  const QString& Printed() const { return printed_; }
 
   // SIGTERM, as the session's end sends it; true when the program then ended with status 0.
   bool Terminate() {
@@ -135,6 +139,7 @@ class Meridane {
  private:
   QProcess process_;
   QString errors_;
+  QString printed_;
 };
 
 // A line the watcher saw from the bot: its command and its last parameter (or target).
@@ -203,6 +208,7 @@ TEST(MeridaneEndToEnd, InstallsItsServerThenGoesOnlineAnswersAndQuits) {
   autostart.insert(26, "1");  // "Automatic T.E.L.V™ Startup"
   autostart.insert(48, "1");  // "Enable Autohide On Autostart": no tray here, so only minimised
   autostart.insert(40, "0");  // "Use Dialog Intro For New Users": the first answer is the taught one
+  autostart.insert(5, "boss");  // the owner's nick
   ASSERT_TRUE(SetOptions(home.Path(), autostart));
 
   SCOPED_TRACE("next start: online by itself");
@@ -220,6 +226,23 @@ TEST(MeridaneEndToEnd, InstallsItsServerThenGoesOnlineAnswersAndQuits) {
   });
   ASSERT_TRUE(answer.has_value()) << program.Errors().toStdString();
   EXPECT_TRUE(answer->endsWith(" :Hello, how are you?")) << answer->constData();
+
+  // Headless, the console's lines reach standard output, the owner's activation code among them;
+  // sent from the owner's nick it makes that host the owner's.
+  const QString reminder = QStringLiteral("A.I. > Please activate your T.E.L.V™ online owner status as soon as "
+                                          "possible! To do this, send the program a private message from your "
+                                          "nick that says only your activation code: ");
+  ASSERT_TRUE(program.WaitUntil([&] { return program.Printed().contains(reminder); }, 10000))
+      << program.Printed().toStdString();
+  EXPECT_TRUE(program.Printed().contains("A.I. > NLP finished.\n"));
+  const qsizetype codeAt = program.Printed().indexOf(reminder) + reminder.size();
+  const QString code = program.Printed().mid(codeAt, program.Printed().indexOf('\n', codeAt) - codeAt);
+  ObserverClient boss;
+  ASSERT_TRUE(boss.Connect(irc.Host(), irc.Port(), "boss"));
+  boss.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + code.toUtf8());
+  EXPECT_TRUE(WaitForBot(boss, program, [](const QByteArray& l) {
+    return FromBot(l, "NOTICE", " :Your primary T.E.L.V™ online owner status is now activated!");
+  })) << code.toStdString();
 
   ASSERT_TRUE(program.Terminate()) << program.Errors().toStdString();
   EXPECT_TRUE(watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "QUIT"); }));
