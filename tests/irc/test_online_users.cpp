@@ -61,7 +61,8 @@ TEST_F(IrcEventsTest, TheBotLeavingAChannelTakesThatChannelsRowsOnly) {
   ASSERT_TRUE(al->Join(two));
   Settle(*al);
   bot->Part(one);
-  Settle(*al);
+  // The bot's own part has come back to it (a marker from al could reach the server before it).
+  SyncBot();
   EXPECT_TRUE(OnlineUsers(one).isEmpty());
   EXPECT_EQ(OnlineUsers(two), QStringList{al->Nick()});
 }
