@@ -62,9 +62,9 @@ void ConsoleTray::SetEnabled(bool enabled) {
   if (icon_) icon_->setVisible(enabled);
 }
 
-bool ConsoleTray::ShowBalloon(const QString& title, const QString& text) {
+bool ConsoleTray::ShowBalloon(const QString& title, const QString& text, bool warning) {
   if (!icon_ || !icon_->isVisible() || !QSystemTrayIcon::supportsMessages()) return false;
-  icon_->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+  icon_->showMessage(title, text, warning ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information, kBalloonMs);
   return true;
 }
 

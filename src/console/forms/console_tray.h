@@ -25,8 +25,8 @@ class ConsoleTray : public QObject {
   void ShowConsole();
   // The icon shown or taken away while a job runs.
   void SetEnabled(bool enabled);
-  // An information balloon for 10 s; false where there is no tray to show it.
-  bool ShowBalloon(const QString& title, const QString& text);
+  // An information (or warning) balloon for 10 s; false where there is no tray to show it.
+  bool ShowBalloon(const QString& title, const QString& text, bool warning = false);
   // The icon's picture from an icon file; nothing where there is no tray.
   void SetIcon(const QString& iconFile);
   void SetHint(const QString& hint);

@@ -22,8 +22,11 @@
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
 #include "maintenance/batch_runner.h"
+#include "maintenance/cleanup.h"
 #include "maintenance/forms/backupbox.h"
 #include "maintenance/forms/import_and_export.h"
+#include "maintenance/forms/maintenance_page.h"
+#include "maintenance/maintenance_jobs.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
@@ -99,6 +102,14 @@ int main(int argc, char* argv[]) {
                              static_cast<QWidget*>(forms.Form5.get()), static_cast<QWidget*>(forms.Form6.get())});
   QObject::connect(&console, &TForm1::SkinChanged, &additional, &TForm2::ShowNormalView);
 
+  MaintenanceContext maintenance{runner, *forms.JobWindows, {}};
+  TForm4& backupBox = *forms.Form4;
+  backupBox.Attach(core, *forms.JobWindows);
+  maintenance.box.show = [&backupBox] { backupBox.show(); };
+  maintenance.box.refresh = [&backupBox] { backupBox.RefreshList(); };
+  maintenance.box.selectedFile = [&backupBox] { return backupBox.SelectedFile(); };
+  new MaintenancePage(console, core, maintenance);
+
   FillIrcSeams(core);
   FillConsoleSeams(core, console, additional);
   InstallIrcConnectionHandlers(core);
@@ -106,6 +117,8 @@ int main(int argc, char* argv[]) {
   InstallDialogueDriverHandlers(core);
   InstallMultiLineAnsweringHandlers(core);
   InstallStartupHandlers(core, startup);
+  InstallCleanupHandlers(core);
+  InstallMaintenanceHandlers(core, maintenance);
   core.timers.Configure(true);
 
   Platform::InstallQuitSignalHandler([&console] { console.close(); });

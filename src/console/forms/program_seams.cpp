@@ -25,6 +25,9 @@ void FillConsoleSeams(Core& core, TForm1& console, TForm2& additional) {
   seams.showBalloon = [&core, &tray](const QString& title, const QString& text) {
     if (!tray.ShowBalloon(title, text)) core.log.Add(QStringLiteral("A.I. > ") + text);
   };
+  seams.showWarningBalloon = [&core, &tray](const QString& title, const QString& text) {
+    if (!tray.ShowBalloon(title, text, true)) core.log.Add(QStringLiteral("A.I. > ") + text);
+  };
   seams.setTrayIcon = [&tray](const QString& iconFile) { tray.SetIcon(iconFile); };
   seams.flashTrayIcon = [&tray](const QString& iconFile) { tray.SetIcon(iconFile); };
   seams.playSound = [&core](const QString& file) {
