@@ -68,6 +68,8 @@ MaintenancePage::MaintenancePage(QWidget& console, Core& core, MaintenanceContex
   events.sort(Qt::CaseInsensitive);
   ComboBox6->addItems(events);
   ComboBox6->setCurrentIndex(-1);
+  ComboBox6->setToolTip(QStringLiteral("Select event to add or remove messages."));
+  ComboBox7->setToolTip(QStringLiteral("Select event message."));
   connect(ComboBox6, &QComboBox::activated, this, &MaintenancePage::ComboBox6Select);
   connect(ComboBox7, &QComboBox::activated, this, &MaintenancePage::ComboBox7Select);
   const std::pair<const char*, void (MaintenancePage::*)()> buttons[] = {
