@@ -6,6 +6,7 @@
 #include "console/update_archive.h"
 #include "platform/program_folder.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,49 @@ TEST(ZlbpackTest, PacksAndSignsAnUpdateTheProgramAccepts) {
   EXPECT_TRUE(result.ok) << result.error.toStdString();
   EXPECT_EQ(ReadAll(program.path() + "/meridane.tmp"), "new program");
   EXPECT_EQ(ReadAll(program.path() + "/Main/Update.dat"), "\n8\nnew greetings\n");
+}
+
+// The packer's archives against a reader and writer of the format that share no code with ours.
+TEST(ZlbpackTest, ItsArchivesAndAnIndependentReadersAgree) {
+  const QString python = QStandardPaths::findExecutable("python3");
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  const QString reference = QStringLiteral(MERIDANE_SOURCE_DIR) + "/tests/platform/zlb_reference.py";
+  QTemporaryDir dir;
+  QByteArray text;
+  while (text.size() < 20480) text += "Question responses and standard responses, over and over. ";
+  text.truncate(20480);
+  WriteFile(dir.path() + "/one.bin", "x");
+  WriteFile(dir.path() + "/text.sql", text);
+
+  const QString ours = dir.path() + "/ours.xpt";
+  const ToolResult pack = Zlbpack({"pack", ours, dir.path() + "/one.bin", dir.path() + "/text.sql"});
+  ASSERT_EQ(pack.exitCode, 0) << pack.errorText.toStdString();
+  QDir().mkpath(dir.path() + "/read");
+  QProcess reader;
+  reader.start(python, {reference, "read", ours, dir.path() + "/read"});
+  ASSERT_TRUE(reader.waitForFinished(30000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();  // it checks both CRCs
+  EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split('\n'),
+            QStringList({"trailer version=2 count=2 packed=1 start=0",
+                         "entry 0 name=one.bin path= zeropath=1 size=1 csize=0 method=1 level=0",
+                         QString("entry 1 name=text.sql path= zeropath=1 size=20480 csize=%1 method=0 level=3")
+                             .arg(Zlbpack({"list", ours}).output.split('\n').value(1).section(' ', 2, 2))}));
+  EXPECT_EQ(ReadAll(dir.path() + "/read/0"), "x");
+  EXPECT_EQ(ReadAll(dir.path() + "/read/1"), text);
+
+  // Theirs, with 100 bytes in front, read by the packer's lister.
+  const QString theirs = dir.path() + "/theirs.xpt";
+  QProcess writer;
+  writer.start(python, {reference, "write", theirs, "100", "one.bin=" + dir.path() + "/one.bin",
+                        "text.sql=" + dir.path() + "/text.sql"});
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+  const ToolResult list = Zlbpack({"list", theirs});
+  ASSERT_EQ(list.exitCode, 0) << list.errorText.toStdString();
+  const QStringList lines = list.output.split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "1 1 1 one.bin");
+  EXPECT_TRUE(lines[1].startsWith("0 20480 ") && lines[1].endsWith(" text.sql")) << lines[1].toStdString();
 }
 
 }  // namespace

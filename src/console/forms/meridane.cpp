@@ -2,6 +2,7 @@
 // service installed when due), then the program put together: one Core, its IRC client, the six
 // windows in their order, every subsystem's handlers on the console's timers, and the message loop.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 
@@ -119,6 +120,8 @@ int main(int argc, char* argv[]) {
   InstallStartupHandlers(core, startup);
   InstallCleanupHandlers(core);
   InstallMaintenanceHandlers(core, maintenance);
+  forms.Form5->Attach(core, runner, *forms.JobWindows,
+                      console.findChild<QAbstractButton*>(QStringLiteral("SXSkinButton24")));
   core.timers.Configure(true);
 
   Platform::InstallQuitSignalHandler([&console] { console.close(); });

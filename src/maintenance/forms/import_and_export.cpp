@@ -2,20 +2,203 @@
 
 #include "console/forms/help_line_binding.h"
 #include "console/forms/running_text.h"
+#include "maintenance/data_files.h"
+#include "platform/error_guard.h"
 #include "platform/time_source.h"
 #include "ui_import_and_export.h"
 
-TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window), ui(new Ui::TForm5), scroolhelp_(new QTimer(this)) {
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+
+TForm5::TForm5(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(new Ui::TForm5), scroolhelp_(new QTimer(this)), timer1_(new QTimer(this)) {
   ui->setupUi(this);
   QPalette strip = ui->RunningText1->palette();
   strip.setColor(QPalette::Window, Qt::black);
   strip.setColor(QPalette::WindowText, Qt::white);
   ui->RunningText1->setPalette(strip);
-  connect(ui->SXSkinButton1, &QPushButton::clicked, this, &QWidget::close);
   scroolhelp_->setObjectName(QStringLiteral("scroolhelp"));
   scroolhelp_->setInterval(TimeSource::Ms(20000));
   new HelpLineBinding(*this, HelpLine::Window::ExportImportManager, *ui->RunningText1, *scroolhelp_);
   scroolhelp_->start();
+
+  filemenu_ = new QMenu(this);
+  filemenu_->setObjectName("filemenu");
+  const auto item = [this](const char* name, const QString& text, auto slot) {
+    QAction* action = filemenu_->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, slot);
+  };
+  item("ImportData1", "Import Data From Selected Data File", &TForm5::SXSkinButton3Click);
+  item("ModifyDescription1", "Modify Description For Selected Data File", &TForm5::SXSkinButton4Click);
+  item("EraseDataFile1", "Erase Selected Data File", &TForm5::EraseDataFile1Click);
+  item("RenameDataFile1", "Rename Selected Data File", &TForm5::RenameDataFile1Click);
+  ui->FileListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui->FileListBox1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { filemenu_->popup(ui->FileListBox1->viewport()->mapToGlobal(at)); });
+
+  connect(ui->SXSkinButton1, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui->SXSkinButton2, &QPushButton::clicked, this, &TForm5::SXSkinButton2Click);
+  connect(ui->SXSkinButton3, &QPushButton::clicked, this, &TForm5::SXSkinButton3Click);
+  connect(ui->SXSkinButton4, &QPushButton::clicked, this, &TForm5::SXSkinButton4Click);
+  connect(ui->FileListBox1, &QListWidget::itemClicked, this, &TForm5::FileListBox1Click);
+  connect(ui->FileListBox1, &QListWidget::itemDoubleClicked, this, &TForm5::SXSkinButton3Click);
+  for (int i = 0; i < kExportItemCount; ++i) {
+    auto* box = findChild<QCheckBox*>(ExportItems()[i].box);
+    connect(box, &QCheckBox::clicked, this, [this] { ui->description->clear(); });
+  }
+
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(TimeSource::Ms(1200));
+  timer1_->setSingleShot(true);
+  connect(timer1_, &QTimer::timeout, this, &TForm5::Timer1Timer);
+  // Enabled with the window, so it also gives the console back once after the program starts.
+  timer1_->start();
+
+  setAcceptDrops(true);
+  Handle("FormCreate", [this] { ExchangeManagerCreate(*this); });
 }
 
 TForm5::~TForm5() { delete ui; }
+
+void TForm5::Attach(Core& core, BatchRunner& runner, JobWindows& windows, QAbstractButton* openButton) {
+  core_ = &core;
+  context_ = std::make_unique<ExchangeContext>(ExchangeContext{runner, windows, *this});
+  InstallExchangeHandlers(core, *context_);
+  if (openButton) {
+    openButton->setEnabled(true);
+    connect(openButton, &QAbstractButton::clicked, this,
+            [this] { Handle("SXSkinButton24Click", [this] { OpenExchangeManager(*context_); }); });
+  }
+}
+
+template <class F>
+void TForm5::Handle(const char* name, F&& body) {
+  Platform::Guarded(name, std::forward<F>(body));
+}
+
+// --- the view ---------------------------------------------------------------------------------
+
+QList<bool> TForm5::Ticked() const {
+  QList<bool> ticked;
+  for (const ExportItem& item : ExportItems()) ticked << findChild<QCheckBox*>(item.box)->isChecked();
+  return ticked;
+}
+
+void TForm5::SetTicked(int item, bool ticked) { findChild<QCheckBox*>(ExportItems()[item].box)->setChecked(ticked); }
+
+QString TForm5::SelectedDataFile() const {
+  const QList<QListWidgetItem*> selected = ui->FileListBox1->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+QStringList TForm5::Description() const {
+  const QString text = ui->description->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+void TForm5::SetDescription(const QStringList& lines) { ui->description->setPlainText(lines.join('\n')); }
+
+void TForm5::RefreshFileList() {
+  const QString selected = SelectedDataFile();
+  ui->FileListBox1->clear();
+  ui->FileListBox1->addItems(DataFiles::List());
+  // The selection stays on its file while that is listed.
+  const QList<QListWidgetItem*> same = ui->FileListBox1->findItems(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (!selected.isEmpty() && !same.isEmpty()) ui->FileListBox1->setCurrentItem(same.first());
+}
+
+void TForm5::ShowManager() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void TForm5::CloseManager() { close(); }
+
+void TForm5::SetTimer1(bool on) {
+  if (on) {
+    timer1_->start();
+  } else {
+    timer1_->stop();
+  }
+}
+
+void TForm5::ShowProgress(int percent) {
+  ui->ProgressBar1->setValue(percent);
+  ui->ProgressBar1->repaint();
+}
+
+// --- events -----------------------------------------------------------------------------------
+
+void TForm5::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  setAcceptDrops(true);
+  if (context_) Handle("FormShow", [this] { ExchangeManagerShow(*context_); });
+}
+
+void TForm5::hideEvent(QHideEvent* event) {
+  setAcceptDrops(false);
+  QWidget::hideEvent(event);
+}
+
+void TForm5::closeEvent(QCloseEvent* event) {
+  setAcceptDrops(false);
+  Handle("FormClose", [this] { ExchangeManagerClose(*this); });
+  timer1_->start();
+  QWidget::closeEvent(event);
+}
+
+void TForm5::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm5::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  event->acceptProposedAction();
+  Handle("AcceptFiles", [this, &paths] { AcceptDroppedFiles(*this, paths); });
+}
+
+// --- handlers ---------------------------------------------------------------------------------
+
+void TForm5::SXSkinButton2Click() {
+  if (context_) Handle("SXSkinButton2Click", [this] { StartExport(*core_, *context_); });
+}
+
+void TForm5::SXSkinButton3Click() {
+  if (context_) Handle("SXSkinButton3Click", [this] { StartImport(*core_, *context_); });
+}
+
+void TForm5::SXSkinButton4Click() {
+  Handle("SXSkinButton4Click", [this] { ModifyDataFileDescription(*this); });
+}
+
+void TForm5::FileListBox1Click() {
+  Handle("FileListBox1Click", [this] { ShowDataFileDescription(*this); });
+}
+
+void TForm5::RenameDataFile1Click() {
+  Handle("RenameDataFile1Click", [this] { RenameDataFile(*this); });
+}
+
+void TForm5::EraseDataFile1Click() {
+  Handle("EraseDataFile1Click", [this] { EraseDataFile(*this); });
+}
+
+void TForm5::Timer1Timer() {
+  timer1_->stop();
+  if (context_) Handle("Timer1Timer", [this] { ExchangeManagerTimer1(*context_); });
+}

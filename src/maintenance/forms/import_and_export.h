@@ -1,18 +1,72 @@
 #pragma once
-// TForm5, the export/import manager of the brain's data files, with its help line.
+// TForm5, the export/import manager of the brain's data files, with its help line. A thin view:
+// the work is the exchange engine's (maintenance/data_exchange.h).
 
 #include <QTimer>
 #include <QWidget>
 
-namespace Ui { class TForm5; }
+#include <memory>
 
-class TForm5 : public QWidget {
+#include "maintenance/data_exchange.h"
+
+namespace Ui { class TForm5; }
+class BatchRunner;
+class JobWindows;
+class QAbstractButton;
+class QMenu;
+struct Core;
+
+class TForm5 : public QWidget, public ExchangeView {
   Q_OBJECT
  public:
+  // FormCreate: takes dropped files, reads the data file list and Main/Iemanager.ini.
   explicit TForm5(QWidget* parent = nullptr);
   ~TForm5() override;
 
+  // Gives the manager its engine: the jobs on the console's DB_Export and DB_Import, and the main
+  // console's "Export / Import Manager" button (when given) opening it.
+  void Attach(Core& core, BatchRunner& runner, JobWindows& windows, QAbstractButton* openButton);
+
+  // ExchangeView.
+  QList<bool> Ticked() const override;
+  void SetTicked(int item, bool ticked) override;
+  QString SelectedDataFile() const override;
+  QStringList Description() const override;
+  void SetDescription(const QStringList& lines) override;
+  void RefreshFileList() override;
+  void ShowManager() override;
+  void CloseManager() override;
+  void SetTimer1(bool on) override;
+  void ShowProgress(int percent) override;
+
+  QTimer& Timer1() { return *timer1_; }
+  QMenu& FileMenu() { return *filemenu_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private slots:
+  void SXSkinButton2Click();
+  void SXSkinButton3Click();
+  void SXSkinButton4Click();
+  void FileListBox1Click();
+  void RenameDataFile1Click();
+  void EraseDataFile1Click();
+  void Timer1Timer();
+
  private:
+  // Runs a handler behind the error guard; the engine's handlers that need the Core wait for Attach.
+  template <class F>
+  void Handle(const char* name, F&& body);
+
   Ui::TForm5* ui;
   QTimer* scroolhelp_;  // 20 s: the help line's own text comes back
+  QTimer* timer1_;      // Timer1, 1200 ms, one-shot: the console comes back after the manager closed
+  QMenu* filemenu_ = nullptr;
+  Core* core_ = nullptr;
+  std::unique_ptr<ExchangeContext> context_;
 };

@@ -1,0 +1,172 @@
+#pragma once
+// What the data exchange tests share: a dialog layer that answers as a test scripts it and keeps
+// what it was asked, a manager view that records what the engine did to it, a folder that even the
+// root user may not write into, and a Core on the test brain with the manager's engine around it.
+
+#include "console/brain_test_support.h"
+#include "console/recording_job_windows.h"
+#include "core/core.h"
+#include "fixtures/core_fixture.h"
+#include "maintenance/batch_runner.h"
+#include "maintenance/data_exchange.h"
+#include "platform/dialogs.h"
+#include "platform/program_folder.h"
+#include "platform/time_source.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <optional>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(" | ").toStdString() << ']'; }
+
+// Answers each question with the next scripted answer (Yes when none is left) and each input box
+// with the next scripted text (nothing: Cancel). Every text shown, and every input box's prompt as
+// "input:" + prompt, is kept in order.
+class ExchangeDialogs : public Dialogs::Frontend {
+ public:
+  ExchangeDialogs() {
+    qunsetenv("MERIDANE_UNATTENDED");
+    Dialogs::SetFrontend(this);
+  }
+  ~ExchangeDialogs() override {
+    Dialogs::SetFrontend(nullptr);
+    qputenv("MERIDANE_UNATTENDED", "1");
+  }
+
+  std::deque<bool> answers;
+  std::deque<std::optional<QString>> inputs;
+  QStringList shown;
+
+  Dialogs::Answer Show(const Dialogs::Request& request) override {
+    shown << request.text;
+    if (!request.buttons.contains(Dialogs::Answer::Yes)) return request.defaultAnswer;
+    bool yes = true;
+    if (!answers.empty()) {
+      yes = answers.front();
+      answers.pop_front();
+    }
+    return yes ? Dialogs::Answer::Yes : Dialogs::Answer::No;
+  }
+  bool Input(const QString&, const QString& prompt, QString& value) override {
+    shown << "input:" + prompt;
+    if (inputs.empty() || !inputs.front()) {
+      if (!inputs.empty()) inputs.pop_front();
+      return false;
+    }
+    value = *inputs.front();
+    inputs.pop_front();
+    return true;
+  }
+};
+
+// The manager window as the engine sees it, with a record of what it was told.
+class RecordingExchangeView : public ExchangeView {
+ public:
+  QList<bool> ticked = QList<bool>(kExportItemCount, false);
+  QString selected;
+  QStringList description;
+  QStringList events;
+  QList<int> progress;
+  bool timer1 = true;
+
+  QList<bool> Ticked() const override { return ticked; }
+  void SetTicked(int item, bool on) override { ticked[item] = on; }
+  QString SelectedDataFile() const override { return selected; }
+  QStringList Description() const override { return description; }
+  void SetDescription(const QStringList& lines) override { description = lines; }
+  void RefreshFileList() override { events << "refresh"; }
+  void ShowManager() override { events << "show manager"; }
+  void CloseManager() override {
+    events << "close manager";
+    timer1 = true;  // as the window's close event does
+  }
+  void SetTimer1(bool on) override { timer1 = on; }
+  void ShowProgress(int percent) override { progress << percent; }
+};
+
+// A folder nobody may create, rename or remove files in while the object lives; for the root user
+// the bypass of file modes is taken away from this thread for the time.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& folder) : folder_(folder) {
+    ::chmod(QFile::encodeName(folder_).constData(), 0555);
+    if (::geteuid() == 0) SetOverride(false);
+  }
+  ~ReadOnlyFolder() {
+    if (::geteuid() == 0) SetOverride(true);
+    ::chmod(QFile::encodeName(folder_).constData(), 0700);
+  }
+
+ private:
+  static void SetOverride(bool on) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return;
+    const quint32 bit = 1u << CAP_DAC_OVERRIDE;
+    data[0].effective = on ? (data[0].effective | (data[0].permitted & bit)) : (data[0].effective & ~bit);
+    ::syscall(SYS_capset, &header, data);
+  }
+  QString folder_;
+};
+
+// The manager's engine around recording windows and view, in a program folder of its own: for the
+// work on data files, which needs no server.
+class ExchangeFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.isValid());
+    Paths::SetProgramFolder(program.path());
+    TimeSource::SetScale(0.001);
+    ASSERT_TRUE(QDir().mkpath(Paths::ExchangeDir()));
+    ASSERT_TRUE(QDir().mkpath(Paths::MainDir()));
+  }
+  void TearDown() override {
+    TimeSource::SetScale(0);
+    Paths::SetProgramFolder({});
+  }
+
+  QTemporaryDir program;
+  ExchangeDialogs dialogs;
+  RecordingJobWindows windows;
+  RecordingExchangeView view;
+  Core core;
+  BatchTexts texts;
+  BatchRunner runner{texts, windows, core.db, core.log};
+  ExchangeContext context{runner, windows, view};
+};
+
+// A Core on the test brain, the program's folder the test server's, the manager's engine around it
+// with recording windows and view, and the time scaled down.
+class ExchangeTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    BrainTest::UseFixtureAccount();
+    TimeSource::SetScale(0.001);
+    QDir(Paths::ExchangeDir()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Paths::ExchangeDir()));
+  }
+  void TearDown() override {
+    QDir(Paths::ExchangeDir()).removeRecursively();
+    TimeSource::SetScale(0);
+    CoreTest::TearDown();
+  }
+
+  ExchangeDialogs dialogs;
+  RecordingJobWindows windows;
+  RecordingExchangeView view;
+  BatchTexts texts;
+  BatchRunner runner{texts, windows, core.db, core.log};
+  ExchangeContext context{runner, windows, view};
+};

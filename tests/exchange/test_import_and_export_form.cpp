@@ -1,0 +1,152 @@
+// TForm5 on screen (offscreen): its boxes and the selection file, its list, its pop-up menu, files
+// dropped on it, and the main console's button that opens it.
+
+#include "exchange_test_support.h"
+#include "fixtures/event_wait.h"
+
+#include "maintenance/data_files.h"
+#include "maintenance/forms/import_and_export.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+class ImportAndExportFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Paths::SetProgramFolder(folder.path());
+    ASSERT_TRUE(QDir().mkpath(Paths::ExchangeDir()));
+    ASSERT_TRUE(QDir().mkpath(Paths::MainDir()));
+  }
+  void TearDown() override { Paths::SetProgramFolder({}); }
+
+  QCheckBox* Box(TForm5& form, int n) { return form.findChild<QCheckBox*>(QString("CheckBox%1").arg(n)); }
+  QStringList Listed(TForm5& form) {
+    QStringList names;
+    auto* list = form.findChild<QListWidget*>("FileListBox1");
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+    return names;
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(ImportAndExportFormTest, CreationReadsTheSelectionAndClosingWritesIt) {
+  WriteBytes(Paths::IemanagerIni(), "0\n1\n\n1\n0\n0\n0\n0\n1\n1\n");
+  WriteBytes(DataFiles::PathOf("b.xpt"), "x");
+  WriteBytes(DataFiles::PathOf("A.XPT"), "x");
+  WriteBytes(DataFiles::PathOf("notes.txt"), "x");
+  TForm5 form;
+  EXPECT_EQ(form.windowTitle(), "Export / Import Manager");
+  QList<bool> ticked;
+  for (int n = 1; n <= kExportItemCount; ++n) {
+    EXPECT_EQ(Box(form, n)->text(), ExportItems()[n - 1].caption);
+    ticked << Box(form, n)->isChecked();
+  }
+  EXPECT_EQ(ticked, QList<bool>({false, true, false, true, false, false, false, false, true, true}));
+  EXPECT_EQ(Listed(form), QStringList({"A.XPT", "b.xpt"}));
+  EXPECT_TRUE(form.Timer1().isActive()) << "enabled with the window";
+
+  // Ticking a box empties the description memo.
+  auto* memo = form.findChild<QPlainTextEdit*>("description");
+  memo->setPlainText("typed");
+  Box(form, 1)->click();
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+
+  form.Timer1().stop();
+  form.show();
+  form.findChild<QPushButton*>("SXSkinButton1")->click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(form.Timer1().isActive());
+  QFile ini(Paths::IemanagerIni());
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ini.readAll(), "1\n1\n0\n1\n0\n0\n0\n0\n1\n1\n");
+}
+
+TEST_F(ImportAndExportFormTest, ThePopUpMenuAndTheButtons) {
+  TForm5 form;
+  QStringList items;
+  for (QAction* action : form.FileMenu().actions()) items << action->objectName() + ": " + action->text();
+  EXPECT_EQ(items, QStringList({"ImportData1: Import Data From Selected Data File",
+                                "ModifyDescription1: Modify Description For Selected Data File",
+                                "EraseDataFile1: Erase Selected Data File", "RenameDataFile1: Rename Selected Data File"}));
+  for (const char* name : {"SXSkinButton1", "SXSkinButton2", "SXSkinButton3", "SXSkinButton4"}) {
+    auto* button = form.findChild<QPushButton*>(name);
+    ASSERT_TRUE(button) << name;
+    EXPECT_TRUE(button->isEnabled()) << name;
+  }
+  EXPECT_EQ(form.findChild<QPushButton*>("SXSkinButton2")->text(), "Export Data");
+  EXPECT_EQ(form.findChild<QPushButton*>("SXSkinButton3")->text(), "Import Data");
+  EXPECT_EQ(form.findChild<QPushButton*>("SXSkinButton4")->text(), "Modify Description");
+}
+
+TEST_F(ImportAndExportFormTest, FilesDroppedOnTheWindowAreTakenIn) {
+  QTemporaryDir elsewhere;
+  WriteBytes(elsewhere.filePath("Brain.Xpt"), "data file");
+  WriteBytes(elsewhere.filePath("readme.txt"), "text");
+  ExchangeDialogs dialogs;
+  TForm5 form;
+  form.show();
+  ASSERT_TRUE(form.acceptDrops());
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(elsewhere.filePath("Brain.Xpt")), QUrl::fromLocalFile(elsewhere.filePath("readme.txt"))});
+  // As a drag from the desktop arrives: entering first, then the drop.
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  EXPECT_EQ(dialogs.shown, QStringList{"File: \"readme.txt\" rejected, because it is an invalid T.E.L.V™ data file."});
+  EXPECT_EQ(Listed(form), QStringList{"Brain.Xpt"});
+
+  form.hide();
+  EXPECT_FALSE(form.acceptDrops()) << "a hidden manager takes no drops";
+}
+
+TEST_F(ImportAndExportFormTest, TheMainConsolesButtonOpensTheManager) {
+  Core core;
+  RecordingJobWindows windows;
+  BatchTexts texts;
+  BatchRunner runner(texts, windows, core.db, core.log);
+  QPushButton button("Export / Import Manager");
+  button.setEnabled(false);
+  TimeSource::SetScale(0.001);
+  {
+    TForm5 form;
+    form.Attach(core, runner, windows, &button);
+    EXPECT_TRUE(button.isEnabled());
+    button.click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(windows.events.mid(0, 2), QStringList({"hide", "hide"})) << "the consoles go, and stay away while it is shown";
+
+    // Closed: Timer1 gives the console back.
+    windows.events.clear();
+    form.close();
+    form.Timer1().setInterval(1);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !windows.events.isEmpty(); }, 5000));
+    EXPECT_EQ(windows.events, QStringList{"restore"});
+    EXPECT_EQ(core.timers.DB_Export.interval(), TimeSource::Ms(100));
+    EXPECT_TRUE(core.timers.DB_Import.isSingleShot());
+  }
+  TimeSource::SetScale(0);
+}
+
+}  // namespace
