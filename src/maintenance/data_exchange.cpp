@@ -269,10 +269,11 @@ ImportResult ImportDataRows(MySQL& db, ConsoleLog& log, const QString& sqlFile, 
   QSqlDatabase connection = db.Database();
   connection.transaction();
   qint64 done = 0;
+  int shown = -1;
   try {
     const auto again = ExchangeSql::ReadRows(sqlFile, [&](const ExchangeSql::Row& row) {
-      ++done;
-      if (progress) progress(int(done * 100 / total));
+      const int percent = int(++done * 100 / total);
+      if (progress && percent != shown) progress(shown = percent);
       for (int i = 0; i < row.columns.size(); ++i) {
         if (!row.table->patternColumns.contains(row.columns[i]) || IsServerPattern(db, row.values[i])) continue;
         log.Add(QStringLiteral("A.I. > Data import skipped a row of %1 (line %2): \"%3\" is not a valid pattern.")
@@ -379,7 +380,7 @@ void DB_ExportTimer(Core& core, ExchangeContext& context) {
   }
 
   const QList<bool> ticked = context.view.Ticked();
-  if (context.view.Description().join(QString()).trimmed().isEmpty())
+  if (context.view.Description().isEmpty())
     context.view.SetDescription({DefaultExportDescription(ticked)});
 
   BatchTexts& texts = context.runner.Texts();

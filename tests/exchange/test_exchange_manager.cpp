@@ -212,6 +212,15 @@ TEST_F(ExchangeManagerTest, DroppedDataFilesAreCopiedInAndOthersRejectedOneByOne
   EXPECT_EQ(view.events, QStringList{"refresh"});
 }
 
+TEST_F(ExchangeManagerTest, AJobThatRaisesStillGivesTheManagerBack) {
+  WriteBytes(DataFiles::PathOf("damaged.xpt"), "not an archive at all, but long enough to hold a trailer");
+  view.selected = "damaged.xpt";
+  EXPECT_THROW(DB_ImportTimer(core, context), Zlb::ArchiveError);
+  EXPECT_EQ(windows.events, QStringList({"show", "hide", "close", "hide"}));
+  EXPECT_FALSE(windows.pleaseWaitOpen);
+  EXPECT_EQ(view.events, QStringList({"refresh", "show manager"}));
+}
+
 TEST_F(ExchangeManagerTest, TheManagersLifeCycle) {
   WriteBytes(Paths::IemanagerIni(), "1\n0\n1\nx\n");
   view.ticked[3] = true;
