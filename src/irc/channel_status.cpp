@@ -16,7 +16,7 @@ void LogStatus(Core& core, const char* what, const QString& channel) {
 
 TIsOp* FindChannelStatus(IrcState& state, const QString& channel) {
   for (TIsOp& entry : state.ChannelStatusList)
-    if (entry.Channel.compare(channel, Qt::CaseInsensitive) == 0) return &entry;
+    if (SameNick(entry.Channel, channel, state.IrcCaseMap)) return &entry;
   return nullptr;
 }
 

@@ -9,8 +9,8 @@ struct Core;
 struct IrcState;
 struct TIsOp;
 
-// The first entry of the channel, or null. IRC channel names ignore letter case, so does the lookup:
-// a user who writes to "#Chan" talks on the channel the server announced as "#chan".
+// The first entry of the channel, or null. IRC channel names ignore letter case as the server folds
+// it, so does the lookup: a user who writes to "#Chan" talks on the channel announced as "#chan".
 TIsOp* FindChannelStatus(IrcState& state, const QString& channel);
 // The channel's entry, appended with Op 0 and Voice 0 when it is not listed yet.
 TIsOp& ChannelStatusFor(IrcState& state, const QString& channel);

@@ -47,8 +47,10 @@ void JoinChannel(Core& core, const QString& channel) {
   if (core.irc) core.irc->Join(channel);
 }
 
-// IRC channel names know no letter case.
-bool SameChannel(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// IRC channel names know no letter case, as the server folds it.
+bool SameChannel(const Core& core, const QString& a, const QString& b) {
+  return SameNick(a, b, core.Part<IrcState>().IrcCaseMap);
+}
 
 // Until the owner's nick has enrolled an IRC host, the owner is shown the one-time code that
 // enrolls it: in the balloon with notifications on, otherwise in the console's log. The code never
@@ -172,7 +174,7 @@ void ircPingPong(Core& core) {
 }
 
 void ircJoined(Core& core, const QString& channel) {
-  const bool isDefault = SameChannel(channel, Setting(core, "ichannel"));
+  const bool isDefault = SameChannel(core, channel, Setting(core, "ichannel"));
   if (isDefault) core.timers.joiner.stop();
 
   if (!IsRegisteredChannel(core.db, channel)) {

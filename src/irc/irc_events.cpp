@@ -20,8 +20,15 @@
 
 namespace {
 
-// The status symbols a names list puts before a nick.
+// The status symbols a names list puts before a nick on most servers; the server's own (PREFIX)
+// go as well.
 const QString kNamesPrefixes = QStringLiteral("@+%~&");
+
+QString NamesPrefixes(const IrcState& state) { return kNamesPrefixes + state.IrcStatusSymbols; }
+
+bool SameName(const Core& core, const QString& a, const QString& b) {
+  return SameNick(a, b, core.Part<IrcState>().IrcCaseMap);
+}
 
 void LogOnlineUsersChanged(Core& core) {
   if (core.settings.Box("CheckBox18")) core.log.Add("A.I. > Online user list information changed.");
@@ -31,12 +38,14 @@ void ResetServerSupport(IrcState& state) {
   const IrcState usual;
   state.IrcChannelTypes = usual.IrcChannelTypes;
   state.IrcStatusModes = usual.IrcStatusModes;
+  state.IrcStatusSymbols = usual.IrcStatusSymbols;
+  state.IrcCaseMap = usual.IrcCaseMap;
   state.IrcParamModes = usual.IrcParamModes;
   state.IrcSetParamModes = usual.IrcSetParamModes;
 }
 
-// "CHANTYPES=#&", "PREFIX=(qaohv)~&@%+", "CHANMODES=beI,k,l,imnt" between the nick and the
-// closing text.
+// "CHANTYPES=#&", "PREFIX=(qaohv)~&@%+", "CHANMODES=beI,k,l,imnt", "CASEMAPPING=ascii" between
+// the nick and the closing text.
 void TakeServerSupport(IrcState& state, const IrcMessage& message) {
   const qsizetype end = message.hasTrailing ? message.params.size() - 1 : message.params.size();
   for (qsizetype i = 1; i < end; ++i) {
@@ -46,23 +55,26 @@ void TakeServerSupport(IrcState& state, const IrcMessage& message) {
       state.IrcChannelTypes = value;
     } else if (name == "PREFIX" && value.startsWith('(') && value.contains(')')) {
       state.IrcStatusModes = value.mid(1, value.indexOf(')') - 1);
+      state.IrcStatusSymbols = value.mid(value.indexOf(')') + 1);
     } else if (name == "CHANMODES") {
       const QStringList lists = value.split(',');
       state.IrcParamModes = lists.value(0) + lists.value(1);
       state.IrcSetParamModes = lists.value(2);
+    } else if (name == "CASEMAPPING") {
+      state.IrcCaseMap = CaseMappingNamed(value);
     }
   }
 }
 
 void IdentifyToNickServ(Core& core, IrcClient& client, const IrcMessage& message) {
-  if (!SameNick(message.nick, "NickServ") || message.params.size() < 2) return;
-  if (!SameNick(message.params[0], core.settings.Text("inickname"))) return;
+  if (!SameName(core, message.nick, "NickServ") || message.params.size() < 2) return;
+  if (!SameName(core, message.params[0], core.settings.Text("inickname"))) return;
   if (FindText("NICKNAME IS REGISTERED AND PROTECTED", message.params[1]) == 0) return;
   client.Raw("NickServ IDENTIFY " + core.settings.Text("nsidentify"));
 }
 
 void TakeBotKicked(Core& core, const IrcMessage& message, const QString& ownNick) {
-  if (message.params.size() < 2 || !SameNick(message.params[1], ownNick)) return;
+  if (message.params.size() < 2 || !SameName(core, message.params[1], ownNick)) return;
   TIsOp* entry = FindChannelStatus(core.Part<IrcState>(), message.params[0]);
   if (entry && entry->Op == 0) return;
   if (!entry) entry = &ChannelStatusFor(core.Part<IrcState>(), message.params[0]);
@@ -77,11 +89,12 @@ void TakeKick(Core& core, const IrcMessage& message, const QString& ownNick) {
 }
 
 // Whether the names list shows the nick as operator ("@", alone or among other status symbols).
-bool ShowsOperator(const QStringList& names, const QString& nick) {
+bool ShowsOperator(const Core& core, const QStringList& names, const QString& nick) {
+  const QString prefixes = NamesPrefixes(core.Part<IrcState>());
   for (const QString& name : names) {
     qsizetype nickStart = 0;
-    while (nickStart < name.size() && kNamesPrefixes.contains(name[nickStart])) ++nickStart;
-    if (SameNick(name.mid(nickStart), nick)) return name.left(nickStart).contains('@');
+    while (nickStart < name.size() && prefixes.contains(name[nickStart])) ++nickStart;
+    if (SameName(core, name.mid(nickStart), nick)) return name.left(nickStart).contains('@');
   }
   return false;
 }
@@ -94,15 +107,16 @@ void TakeNamesReply(Core& core, const IrcMessage& message, const QString& ownNic
   const QString channel = message.params[2];
   const QStringList names = (message.params[3] + ' ').split(' ');
 
-  if (ShowsOperator(names, ownNick)) {
+  if (ShowsOperator(core, names, ownNick)) {
     TIsOp& entry = ChannelStatusFor(core.Part<IrcState>(), channel);
     if (entry.Op == 0) GotOperatorStatus(core, entry);
   }
 
   core.log.Add("A.I. > Creating " + channel + " user list..");
+  const QString prefixes = NamesPrefixes(core.Part<IrcState>());
   for (QString name : names) {
-    for (const QChar symbol : kNamesPrefixes) name.remove(symbol);
-    if (SameNick(name, ownNick)) continue;  // the bot's own row is written when it joins
+    for (const QChar symbol : prefixes) name.remove(symbol);
+    if (SameName(core, name, ownNick)) continue;  // the bot's own row is written when it joins
     if (name.isEmpty())
       core.log.Add("A.I. > User list created.");
     else
@@ -126,7 +140,7 @@ void TakeModeChange(Core& core, const IrcMessage& message, const QString& ownNic
                             (sign == '+' && state.IrcSetParamModes.contains(mode));
     if (!takesParam) continue;
     const QString param = message.Param(nextParam++);
-    if ((mode != 'o' && mode != 'v') || !SameNick(param, ownNick)) continue;
+    if ((mode != 'o' && mode != 'v') || !SameName(core, param, ownNick)) continue;
     TIsOp& entry = ChannelStatusFor(state, channel);
     if (mode == 'o')
       sign == '+' ? GotOperatorStatus(core, entry) : LostOperatorStatus(core, entry);

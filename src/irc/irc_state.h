@@ -3,6 +3,8 @@
 // status on each channel and the channel guard's own state (the per-nick counters live in the
 // engine's UserVariables). Reached as core.Part<IrcState>().
 
+#include "platform/irc/irc_message.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -23,6 +25,8 @@ struct IrcState {
   // The IRC server's 005 announcements (usual values until it makes them).
   QString IrcChannelTypes = "#&";  // CHANTYPES
   QString IrcStatusModes = "ov";   // PREFIX: modes that give a nick a status on a channel
+  QString IrcStatusSymbols = "@+";  // PREFIX: the symbols of those modes before a nick in a names list
+  IrcCaseMapping IrcCaseMap = IrcCaseMapping::Rfc1459;  // CASEMAPPING: how nicks and channels compare
   QString IrcParamModes = "beIk";  // CHANMODES A and B: always take a parameter
   QString IrcSetParamModes = "l";  // CHANMODES C: take a parameter only when set
 

@@ -71,6 +71,8 @@ void joinerTimer(Core& core) {
     core.timers.joiner.stop();
     return;
   }
+  // A JOIN before the server's welcome is refused; the next tick tries again.
+  if (!core.irc->IsRegistered()) return;
   LinkConsole::Log(core, QStringLiteral("Joining default channel.."));
   core.irc->Join(core.settings.Text(QStringLiteral("ichannel")));
   Seam::Call(core.seams.setRunningControls, true);

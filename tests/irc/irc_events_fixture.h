@@ -104,6 +104,9 @@ class IrcEventsTest : public CoreTest {
     bot->SetPort(server->Port());
     bot->SetNick(botNick);
     bot->SetUsername("telv");
+    // A marker a peer sends overtakes a line of the bot's that waits for its turn; here every line
+    // goes at once (the pacing has tests of its own).
+    bot->SetPacing({1000, 1000});
     InstallIrcEventHandlers(core);
     QObject::connect(bot.get(), &IrcClient::Received, [this](const QString& line) { botReceived << line; });
     QObject::connect(bot.get(), &IrcClient::Joined, [this](const QString& channel) { botJoined << channel; });

@@ -20,6 +20,9 @@ class ScriptedIrcServer {
 
   quint16 Port() const { return server_.serverPort(); }
 
+  // A client has connected and waits to be taken (seen while the test thread runs its events).
+  bool HasPendingConnection() { return server_.hasPendingConnections(); }
+
   // Takes the next client connection, waiting for it when needed.
   bool Accept() {
     if (!server_.hasPendingConnections() && !server_.waitForNewConnection(kWaitMs)) return false;
@@ -30,8 +33,11 @@ class ScriptedIrcServer {
     return socket_ != nullptr;
   }
 
-  void Send(const QByteArray& line) {
-    socket_->write(line + "\r\n");
+  void Send(const QByteArray& line) { SendBytes(line + "\r\n"); }
+
+  // Bytes as they are, with no line end added.
+  void SendBytes(const QByteArray& bytes) {
+    socket_->write(bytes);
     socket_->flush();
   }
 

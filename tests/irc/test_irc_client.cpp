@@ -21,6 +21,8 @@ struct IrcClientTest : ::testing::Test {
     client.SetNick("Bot");
     client.SetUsername("u");
     client.SetRealName("Real Name");
+    // Every line read here goes out at once; the pacing has tests of its own.
+    client.SetPacing({1000, 1000});
     Record();
   }
 
@@ -141,6 +143,8 @@ TEST_F(IrcClientTest, EveryRawLineComesRightBeforeItsParsedEvent) {
       {":bo!b@h NICK :bob", "nick:bo(b@h)>bob"},
       {":bob!b@h QUIT :gone", "quit:bob(b@h):gone"},
       {":al!a@h INVITE Bot :#other", "invited:al(a@h):#other"},
+      {":al!a@h INVITE bOT :#third", "invited:al(a@h):#third"},
+      {":al!a@h INVITE zed :#other", ""},  // relayed to operators: not the bot's invitation
       {":al!a@h KICK #c zed :out", "userkicked:al(a@h):#c:zed:out"},
       {":al!a@h KICK #c bot :you too", "kicked:al(a@h):#c:you too"},
       {":irc.test 353 Bot = #c :@Bot al +bo", "numeric:353"},
@@ -206,20 +210,21 @@ TEST_F(IrcClientTest, OwnJoinIsFollowedByModeQueryOtherJoinsAreNot) {
 TEST_F(IrcClientTest, CtcpQueriesAreAnsweredByNotice) {
   ConnectAndRegister();
   const QByteArray version = QString::fromUtf8("T.E.L.V™ Zodozade Meridane™").toUtf8();
+  // Each from a sender of its own: one sender gets a few replies only.
   const QList<QPair<QByteArray, QByteArray>> cases = {
       {":al!a@h PRIVMSG Bot :\x01VERSION\x01", "NOTICE al :\x01VERSION " + version + "\x01"},
-      {":al!a@h PRIVMSG #c :\x01VERSION\x01", "NOTICE al :\x01VERSION " + version + "\x01"},
-      {":al!a@h PRIVMSG Bot :\x01" "CLIENTINFO\x01", "NOTICE al :\x01" "CLIENTINFO " + version + "\x01"},
-      {":al!a@h PRIVMSG Bot :\x01" "FINGER\x01", "NOTICE al :\x01" "FINGER " + version + "\x01"},
-      {":al!a@h PRIVMSG Bot :\x01PING 1700000000\x01", "NOTICE al :\x01PING 1700000000\x01"},
+      {":bo!a@h PRIVMSG #c :\x01VERSION\x01", "NOTICE bo :\x01VERSION " + version + "\x01"},
+      {":cy!a@h PRIVMSG Bot :\x01" "CLIENTINFO\x01", "NOTICE cy :\x01" "CLIENTINFO " + version + "\x01"},
+      {":di!a@h PRIVMSG Bot :\x01" "FINGER\x01", "NOTICE di :\x01" "FINGER " + version + "\x01"},
+      {":ed!a@h PRIVMSG Bot :\x01PING 1700000000\x01", "NOTICE ed :\x01PING 1700000000\x01"},
   };
   for (const auto& [query, reply] : cases) {
     server.Send(query);
     EXPECT_EQ(server.NextLine(), reply);
   }
-  server.Send(":al!a@h PRIVMSG Bot :\x01TIME\x01");
+  server.Send(":fa!a@h PRIVMSG Bot :\x01TIME\x01");
   const QByteArray time = server.NextLine().value_or("");
-  EXPECT_TRUE(time.startsWith("NOTICE al :\x01TIME ") && time.endsWith("\x01")) << time.toStdString();
+  EXPECT_TRUE(time.startsWith("NOTICE fa :\x01TIME ") && time.endsWith("\x01")) << time.toStdString();
 
   // Queries raise no message event; an unknown one is not answered.
   server.Send(":al!a@h PRIVMSG Bot :\x01" "DCC SEND x\x01");

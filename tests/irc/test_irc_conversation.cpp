@@ -122,6 +122,51 @@ TEST_F(IrcConversationTest, QuestionsFasterThanTheTickAreAnsweredWhileTheyComeIn
   EXPECT_EQ(core.state.NlpCount, kQuestions);
 }
 
+// An answer longer than one IRC line arrives whole, over several lines, in order.
+TEST_F(IrcConversationTest, ALongTaughtAnswerArrivesWholeOverSeveralLines) {
+  QStringList words;
+  for (int i = 0; words.join(' ').size() < 720; ++i) words << "WORD" + QString::number(i);
+  Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
+      "VALUES ('Normal', 'Morning', 'DEFAULT', '%TELL ME MORE%', ?, 'TEACHER')",
+      {" " + words.join(' ') + " "});
+  ObserverClient& al = Observer("al");
+  al.Send(QByteArray("PRIVMSG ") + kBotNick + " :tell me more");
+  QStringList pieces;
+  while (pieces.join(' ').size() < words.join(' ').size()) {
+    const auto line = al.WaitFor([](const QByteArray& l) { return l.contains(" PRIVMSG al :"); });
+    ASSERT_TRUE(line.has_value()) << Text(pieces);
+    EXPECT_LE(line->size(), 510);
+    pieces << QString::fromUtf8(line->mid(line->indexOf(" PRIVMSG al :") + 13));
+  }
+  EXPECT_GE(pieces.size(), 2);
+  // Output preparation ends the answer with a full stop.
+  EXPECT_EQ(pieces.join(' ').toUpper(), words.join(' ') + '.');
+  Settle();
+  EXPECT_EQ(BotMessagesTo(al, "al").size(), pieces.size());
+}
+
+// Many users at the same moment, and a CTCP flood from one of them: the bot stays on the server
+// and every user gets an answer.
+TEST_F(IrcConversationTest, FiftyUsersAskingAtOnceAndACtcpFloodAllGetAnswers) {
+  constexpr int kUsers = 50;
+  std::vector<ObserverClient*> users;
+  for (int i = 0; i < kUsers; ++i) users.push_back(&Observer("user" + QString::number(i)));
+  ObserverClient& flooder = Observer("flooder");
+  for (int i = 0; i < 100; ++i) flooder.Send(QByteArray("PRIVMSG ") + kBotNick + " :\x01VERSION\x01");
+  for (ObserverClient* user : users) user->Send(QByteArray("PRIVMSG ") + kBotNick + " :hi");
+  for (int i = 0; i < kUsers; ++i) {
+    const QByteArray to = " PRIVMSG user" + QByteArray::number(i) + " :";
+    EXPECT_TRUE(users[i]->WaitFor([&](const QByteArray& line) { return line.contains(to); })) << i;
+  }
+  EXPECT_TRUE(flooder.WaitFor([](const QByteArray& line) { return line.contains("\x01VERSION "); }));
+  ASSERT_TRUE(flooder.Sync("flooded"));
+  const auto versions = std::count_if(flooder.Seen().cbegin(), flooder.Seen().cend(),
+                                      [](const QByteArray& line) { return line.contains("\x01VERSION "); });
+  EXPECT_LT(versions, 100);
+  EXPECT_TRUE(client.IsConnected());
+  EXPECT_FALSE(LogHas("A.I. > IRC server disconnected."));
+}
+
 // With "Process Public Messages" off a channel message is taken in only when it names the bot; its
 // answer (here the one event message the brain holds for a first unknown phrase) goes to the
 // channel, addressed to its sender.

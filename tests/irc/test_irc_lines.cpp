@@ -36,6 +36,7 @@ const BuilderCase kBuilderCases[] = {
     {"Nick", IrcLines::Nick("TELV3"), "NICK TELV3"},
     {"Quit", IrcLines::Quit("see you"), "QUIT :see you"},
     {"Pong", IrcLines::Pong("irc.example.net"), "PONG :irc.example.net"},
+    {"Ping", IrcLines::Ping("link-check"), "PING :link-check"},
     {"Pass", IrcLines::Pass("pw"), "PASS pw"},
     {"User", IrcLines::User("T.E.L.V.3", "A.I."), "USER T.E.L.V.3 0 * :A.I."},
     {"Raw", IrcLines::Raw("msg HostServ on"), "msg HostServ on"},
@@ -91,6 +92,86 @@ TEST(IrcLines, CutCharacterAtTheBoundaryIsLeftOutWhole) {
   // 509 bytes of text, then a 2-byte character whose second byte would be byte 511.
   const QByteArray line = IrcLines::Raw(QString(509, 'a') + QString::fromUtf8("Ā"));
   EXPECT_EQ(line, QByteArray(509, 'a'));
+}
+
+// Words of the given sizes in turn, blank-separated, up to about `length` characters.
+QString Words(int length, const QString& word) {
+  QStringList words;
+  int size = 0;
+  for (int i = 0; size < length; ++i) {
+    words << word + QString::number(i);
+    size += int(words.last().size()) + 1;
+  }
+  return words.join(' ');
+}
+
+struct SplitCase {
+  const char* name;
+  QString text;
+  QString joiner;  // what stood between two pieces: a blank when split at one
+  int lines;       // 0: not counted here
+};
+
+const SplitCase kSplitCases[] = {
+    {"ShortTextOneLine", "hello there", " ", 1},
+    {"EmptyTextOneLine", "", " ", 1},
+    {"AnswerOf720Characters", Words(720, "word"), " ", 2},
+    {"LatvianWordsOf1500Characters", Words(1500, QString::fromUtf8("ābolķūņš")), " ", 0},
+    {"OneWordLongerThanALine", QString(1300, 'x'), "", 4},
+    {"WideCharactersWithoutBlanks", QString(300, QChar(0x2122)), "", 0},
+};
+
+class SplitTable : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTable, LinesLeaveRoomForTheRelayPrefixAndKeepEveryWordInOrder) {
+  const SplitCase& c = GetParam();
+  const int reserve = IrcLines::RelayPrefixBytes("MeridaneBOT", "T.E.L.V.3");
+  struct Frame {
+    QList<QByteArray> lines;
+    QByteArray head, tail;
+  };
+  const Frame frames[] = {
+      {IrcLines::PrivmsgLines("#chan", c.text, reserve), "PRIVMSG #chan :", ""},
+      {IrcLines::NoticeLines("al", c.text, reserve), "NOTICE al :", ""},
+      {IrcLines::ActionLines("#chan", c.text, reserve), "PRIVMSG #chan :\x01" "ACTION ", "\x01"},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.head.toStdString());
+    if (c.lines > 0) {
+      EXPECT_EQ(f.lines.size(), c.lines);
+    }
+    EXPECT_GE(f.lines.size(), 1);
+    QStringList pieces;
+    for (const QByteArray& line : f.lines) {
+      EXPECT_LE(line.size() + reserve, IrcLines::MaxLineBytes) << line.toStdString();
+      ASSERT_TRUE(line.startsWith(f.head) && line.endsWith(f.tail)) << line.toStdString();
+      EXPECT_TRUE(IsValidUtf8(line));
+      pieces << QString::fromUtf8(line.mid(f.head.size(), line.size() - f.head.size() - f.tail.size()));
+    }
+    EXPECT_EQ(pieces.join(c.joiner), c.text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SplitTable, ::testing::ValuesIn(kSplitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IrcLines, SplitLinesStillLoseLineBreaks) {
+  EXPECT_EQ(IrcLines::PrivmsgLines("#c", "a\r\nQUIT :x", 100), QList<QByteArray>({"PRIVMSG #c :aQUIT :x"}));
+}
+
+TEST(IrcLines, UserNameIsOneThatServersTake) {
+  const QList<QPair<QString, QString>> cases = {
+      {"T.E.L.V.3", "T.E.L.V.3"},
+      {"T.E.L.V 3", "T.E.L.V3"},
+      {"", "T.E.L.V.3"},
+      {"   ", "T.E.L.V.3"},
+      {" my\tbot ", "mybot"},
+      {QString::fromUtf8("T.E.L.V™"), "T.E.L.V"},
+      {"~a!b@c,d:e", "abcde"},
+      {"a_b-c", "a_b-c"},
+  };
+  for (const auto& [wanted, usable] : cases)
+    EXPECT_EQ(IrcLines::UsableUserName(wanted, "T.E.L.V.3"), usable) << wanted.toStdString();
 }
 
 }  // namespace

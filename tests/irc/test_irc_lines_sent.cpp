@@ -25,6 +25,8 @@ class IrcLinesTest : public CoreTest {
     TimeSource::SetScale(10);
     core.timers.Configure(false);
     core.irc = &client;
+    // Every line read here goes out at once; the pacing has tests of its own.
+    client.SetPacing({1000, 1000});
     InstallIrcConnectionHandlers(core);
     InstallIrcEventHandlers(core);
     core.settings.SetText("iserver", "127.0.0.1");
@@ -94,6 +96,8 @@ TEST_F(IrcLinesTest, TheDefaultChannelInAnotherCaseJoinsTheRegistryWithSafeLines
   for (const QString& channel : {QString("#home"), evil, longName})
     Sql("INSERT INTO system_channels (channel) VALUES (?)", {channel});
   Connect();
+  server.Send(":irc.test 001 MeridaneBOT :Welcome");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return client.IsRegistered(); }));
 
   joinerTimer(core);
   EXPECT_EQ(NextLine(), "JOIN #home");

@@ -27,6 +27,10 @@ const ParseCase kParseCases[] = {
     {"NickAtHostPrefix", ":al@host.net NOTICE bot :hi", "NOTICE", "al", "", "host.net",
      {"bot", "hi"}, true},
     {"NickOnlyPrefix", ":al MODE al :+i", "MODE", "al", "", "", {"al", "+i"}, true},
+    // Only servers send numerics, also those whose name holds no dot.
+    {"DotlessServerNumeric", ":localhost 353 bot = #c :al bo", "353", "", "", "localhost",
+     {"bot", "=", "#c", "al bo"}, true},
+    {"DotlessServerNotice", ":ircd NOTICE bot :hi", "NOTICE", "ircd", "", "", {"bot", "hi"}, true},
     {"TagsBeforePrefix", "@time=2024-01-01T00:00:00Z;msgid=1 :al!a@h PRIVMSG #c :hey", "PRIVMSG",
      "al", "a", "h", {"#c", "hey"}, true},
     {"TagsWithoutPrefix", "@a=b PING :x", "PING", "", "", "", {"x"}, true},
@@ -74,6 +78,45 @@ TEST(IrcParser, ServerAndUserPrefixesAreTold) {
   EXPECT_TRUE(ParseIrcLine(QString(":irc.example.net NOTICE * :hi")).IsServerPrefix());
   EXPECT_FALSE(ParseIrcLine(QString(":al!a@h NOTICE * :hi")).IsServerPrefix());
   EXPECT_FALSE(ParseIrcLine(QString("NOTICE * :hi")).IsServerPrefix());
+}
+
+TEST(IrcParser, NamesCompareAsTheServerFoldsThem) {
+  struct Case {
+    QString a, b;
+    bool ascii, rfc1459, strict;
+  };
+  const Case cases[] = {
+      {"Bot", "bOT", true, true, true},
+      {"Bot[1]", "bot{1}", false, true, true},
+      {"a\\b", "A|B", false, true, true},
+      {"x~", "X^", false, true, false},
+      {"Bot", "Bot2", false, false, false},
+      {"", "", false, false, false},  // an empty nick is nobody's
+      {QString::fromUtf8("Ābols"), QString::fromUtf8("Ābols"), true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.a + " / " + c.b).toStdString());
+    EXPECT_EQ(SameNick(c.a, c.b, IrcCaseMapping::Ascii), c.ascii);
+    EXPECT_EQ(SameNick(c.a, c.b, IrcCaseMapping::Rfc1459), c.rfc1459);
+    EXPECT_EQ(SameNick(c.a, c.b, IrcCaseMapping::StrictRfc1459), c.strict);
+  }
+  EXPECT_EQ(CaseMappingNamed("ascii"), IrcCaseMapping::Ascii);
+  EXPECT_EQ(CaseMappingNamed("STRICT-RFC1459"), IrcCaseMapping::StrictRfc1459);
+  EXPECT_EQ(CaseMappingNamed("rfc1459"), IrcCaseMapping::Rfc1459);
+  EXPECT_EQ(CaseMappingNamed("rfc7613"), IrcCaseMapping::Rfc1459);
+}
+
+TEST(IrcParser, ServerSupportTokensAreReadFromTheirLineOnly) {
+  const IrcMessage line = ParseIrcLine(
+      QString(":s 005 bot SAFELIST CASEMAPPING=ascii PREFIX=(ov)@+ :are supported by this server"));
+  EXPECT_EQ(ISupportValue(line, "casemapping"), QString("ascii"));
+  EXPECT_EQ(ISupportValue(line, "PREFIX"), QString("(ov)@+"));
+  EXPECT_EQ(ISupportValue(line, "SAFELIST"), QString());
+  EXPECT_FALSE(ISupportValue(line, "CHANTYPES").has_value());
+  EXPECT_FALSE(ISupportValue(line, "bot").has_value());  // the nick is no token
+  EXPECT_FALSE(ISupportValue(ParseIrcLine(QString(":s 004 bot CASEMAPPING=ascii")), "CASEMAPPING"));
+  // Without a closing text every parameter after the nick is a token.
+  EXPECT_EQ(ISupportValue(ParseIrcLine(QString(":s 005 bot NICKLEN=9")), "NICKLEN"), QString("9"));
 }
 
 TEST(IrcParser, NumericsAreRecognised) {

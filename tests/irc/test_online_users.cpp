@@ -39,6 +39,7 @@ TEST_F(IrcEventsTest, JoinsPartsKicksAndQuitsKeepTheOnlineUsers) {
 
   al->Send("PART " + one);
   bot->Kick(two, bo->Nick(), "enough");
+  SyncBot();  // the kick is on the server before al's marker
   Settle(*al);
   EXPECT_EQ(OnlineUsers(one), QStringList{bo->Nick()});
   EXPECT_EQ(OnlineUsers(two), QStringList{al->Nick()});

@@ -5,6 +5,11 @@
 
 #include <QThread>
 
+namespace {
+// The component's user name in the form, sent when the configured one leaves nothing usable.
+const QString kFormUsername = QStringLiteral("T.E.L.V.3");
+}  // namespace
+
 IrcClient::IrcClient(QObject* parent) : QObject(parent) {
   qRegisterMetaType<IrcMessage>();
   qRegisterMetaType<IrcUser>();
@@ -33,8 +38,9 @@ bool IrcClient::Connect(int timeoutMs, QString* error) {
   quint64 id = 0;
   const QString host = host_;
   const quint16 port = port_;
+  const IrcPacing pacing = pacing_;
   QMetaObject::invokeMethod(
-      link_, [&] { return link_->Open(host, port, timeoutMs, &failure); },
+      link_, [&] { return link_->Open(host, port, timeoutMs, pacing, &failure); },
       Qt::BlockingQueuedConnection, &id);
   if (id == 0) {
     if (error) *error = failure;
@@ -42,9 +48,12 @@ bool IrcClient::Connect(int timeoutMs, QString* error) {
   }
   activeLink_ = id;
   currentNick_ = nick_;
+  registered_ = false;
+  caseMapping_ = IrcCaseMapping::Rfc1459;
   emit Connected();
   // Registration is queued behind whatever the connected handler sent.
-  IrcRegistration registration{password_, nick_, altNick_, username_, realName_, ctcpReplies_};
+  IrcRegistration registration{password_, nick_, altNick_, IrcLines::UsableUserName(username_, kFormUsername),
+                               realName_, ctcpReplies_};
   QMetaObject::invokeMethod(link_, [link = link_, registration] { link->Register(registration); },
                             Qt::QueuedConnection);
   return true;
@@ -65,6 +74,7 @@ void IrcClient::CloseLink(const QByteArray& lastLine) {
   // Lines of the closed link still waiting for delivery are dropped with it.
   if (activeLink_ == 0) return;
   activeLink_ = 0;
+  registered_ = false;
   emit Disconnected();
 }
 
@@ -86,9 +96,19 @@ void IrcClient::Send(const QByteArray& line) {
   QMetaObject::invokeMethod(link_, [link = link_, line] { link->Send(line); }, Qt::QueuedConnection);
 }
 
-void IrcClient::Say(const QString& target, const QString& text) { Send(IrcLines::Privmsg(target, text)); }
-void IrcClient::Notice(const QString& target, const QString& text) { Send(IrcLines::Notice(target, text)); }
-void IrcClient::Action(const QString& target, const QString& text) { Send(IrcLines::Action(target, text)); }
+void IrcClient::SendText(const std::function<QList<QByteArray>(int reserve)>& build) {
+  QMetaObject::invokeMethod(link_, [link = link_, build] { link->SendText(build); }, Qt::QueuedConnection);
+}
+
+void IrcClient::Say(const QString& target, const QString& text) {
+  SendText([target, text](int reserve) { return IrcLines::PrivmsgLines(target, text, reserve); });
+}
+void IrcClient::Notice(const QString& target, const QString& text) {
+  SendText([target, text](int reserve) { return IrcLines::NoticeLines(target, text, reserve); });
+}
+void IrcClient::Action(const QString& target, const QString& text) {
+  SendText([target, text](int reserve) { return IrcLines::ActionLines(target, text, reserve); });
+}
 void IrcClient::Join(const QString& channel, const QString& key) { Send(IrcLines::Join(channel, key)); }
 void IrcClient::Part(const QString& channel, const QString& reason) { Send(IrcLines::Part(channel, reason)); }
 void IrcClient::Kick(const QString& channel, const QString& nick, const QString& reason) {
@@ -101,6 +121,9 @@ void IrcClient::OnLine(quint64 linkId, const QString& nickBefore, const QString&
   if (linkId != activeLink_) return;
   // Lines that come before registration carry no nick yet.
   if (!nickBefore.isEmpty()) currentNick_ = nickBefore;
+  if (message.Numeric() == IrcNumeric::Welcome) registered_ = true;
+  if (const auto mapping = ISupportValue(message, QStringLiteral("CASEMAPPING")))
+    caseMapping_ = CaseMappingNamed(*mapping);
   emit Received(message.raw);
   // The raw-line handler may have closed the link.
   if (linkId != activeLink_) return;
@@ -111,6 +134,7 @@ void IrcClient::OnLine(quint64 linkId, const QString& nickBefore, const QString&
 void IrcClient::OnLinkLost(quint64 linkId) {
   if (linkId != activeLink_) return;
   activeLink_ = 0;
+  registered_ = false;
   emit Disconnected();
 }
 
@@ -141,7 +165,7 @@ const QHash<QString, Handler>& Handlers() {
       {"JOIN",
        [](IrcClient& c, const IrcMessage& m, const QString& own) {
          if (m.params.isEmpty()) return;
-         if (SameNick(m.nick, own))
+         if (SameNick(m.nick, own, c.CaseMapping()))
            emit c.Joined(m.params[0]);
          else
            emit c.UserJoined(SenderOf(m), m.params[0]);
@@ -149,7 +173,7 @@ const QHash<QString, Handler>& Handlers() {
       {"PART",
        [](IrcClient& c, const IrcMessage& m, const QString& own) {
          if (m.params.isEmpty()) return;
-         if (SameNick(m.nick, own))
+         if (SameNick(m.nick, own, c.CaseMapping()))
            emit c.Parted(m.params[0]);
          else
            emit c.UserParted(SenderOf(m), m.params[0], m.Param(1));
@@ -157,24 +181,25 @@ const QHash<QString, Handler>& Handlers() {
       {"KICK",
        [](IrcClient& c, const IrcMessage& m, const QString& own) {
          if (m.params.size() < 2) return;
-         if (SameNick(m.params[1], own))
+         if (SameNick(m.params[1], own, c.CaseMapping()))
            emit c.Kicked(SenderOf(m), m.params[0], m.Param(2));
          else
            emit c.UserKicked(SenderOf(m), m.params[0], m.params[1], m.Param(2));
        }},
       {"NICK",
        [](IrcClient& c, const IrcMessage& m, const QString& own) {
-         if (m.params.isEmpty() || SameNick(m.nick, own)) return;
+         if (m.params.isEmpty() || SameNick(m.nick, own, c.CaseMapping())) return;
          emit c.NickChanged(SenderOf(m), m.params[0]);
        }},
       {"QUIT",
        [](IrcClient& c, const IrcMessage& m, const QString& own) {
-         if (m.nick.isEmpty() || SameNick(m.nick, own)) return;
+         if (m.nick.isEmpty() || SameNick(m.nick, own, c.CaseMapping())) return;
          emit c.UserQuit(SenderOf(m), m.Param(0));
        }},
       {"INVITE",
-       [](IrcClient& c, const IrcMessage& m, const QString&) {
-         if (m.params.size() < 2) return;
+       [](IrcClient& c, const IrcMessage& m, const QString& own) {
+         // An invitation of someone else, relayed to channel operators, is not the bot's.
+         if (m.params.size() < 2 || !SameNick(m.params[0], own, c.CaseMapping())) return;
          emit c.Invited(SenderOf(m), m.params[1]);
        }},
       {"PING", [](IrcClient& c, const IrcMessage&, const QString&) { emit c.PingPong(); }},

@@ -10,16 +10,22 @@
 // - PING is answered ("PONG :" + parameter) before PingPong is raised; a channel the client joins
 //   gets "MODE <channel>" from the client itself.
 // - Send calls (Say, Notice, Action, Join, Part, Kick, Raw) are queued to the link in call order
-//   and may come from any thread.
+//   and may come from any thread. They go out paced (see irc_link.h); a message text too long for
+//   one line goes out as several lines, in order.
+// - The user name sent in USER is one servers take (see IrcLines::UsableUserName).
+// - A link that stops answering, or does not complete the registration, is lost like one the
+//   server closed: Disconnected is raised and the link checks tell why.
 // No call throws; failures come back as results.
 
+#include "platform/irc/irc_link.h"
 #include "platform/irc/irc_message.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 
-class IrcLink;
+#include <functional>
+
 class QThread;
 
 // The sender of a received line.
@@ -46,6 +52,8 @@ class IrcClient : public QObject {
   void SetUsername(const QString& username) { username_ = username; }
   void SetRealName(const QString& realName) { realName_ = realName; }
   void SetPassword(const QString& password) { password_ = password; }  // PASS only when not empty
+  // How lines go out (see irc_link.h); the usual burst and pace unless set.
+  void SetPacing(const IrcPacing& pacing) { pacing_ = pacing; }
   // The reply to a CTCP query (VERSION, FINGER, USERINFO, CLIENTINFO); PING and TIME answer themselves.
   void SetCtcpReply(const QString& command, const QString& text) { ctcpReplies_[command.toUpper()] = text; }
 
@@ -55,9 +63,13 @@ class IrcClient : public QObject {
   QString AltNick() const { return altNick_; }
   QString Username() const { return username_; }
   QString RealName() const { return realName_; }
-  // The nick the client holds on the server now (the alternative one after a refusal, the new one
-  // after a change); up to date with the line being delivered.
+  // The nick the client holds on the server now (the alternative one or a variant of it after a
+  // refusal, the new one after a change); up to date with the line being delivered.
   QString CurrentNick() const { return currentNick_; }
+  // The server has welcomed the client (001) on the current link; from the raw line of the welcome on.
+  bool IsRegistered() const { return registered_; }
+  // How the server compares nicks and channel names (its 005 CASEMAPPING, rfc1459 until it says).
+  IrcCaseMapping CaseMapping() const { return caseMapping_; }
 
   // Blocks the caller for at most timeoutMs (no limit when 0 or less). A link that is up is dropped
   // first. On failure returns false with the socket's error text.
@@ -96,7 +108,7 @@ class IrcClient : public QObject {
   void Kicked(const IrcUser& kicker, const QString& channel, const QString& reason);  // the client
   void NickChanged(const IrcUser& oldUser, const QString& newNick);  // another user; old nick in oldUser
   void UserQuit(const IrcUser& user, const QString& reason);
-  void Invited(const IrcUser& inviter, const QString& channel);
+  void Invited(const IrcUser& inviter, const QString& channel);  // only invitations of the client
   void NumericReceived(const IrcMessage& message);
   void PingPong();  // after the client has answered the server's PING
 
@@ -105,6 +117,8 @@ class IrcClient : public QObject {
               const IrcMessage& message);
   void OnLinkLost(quint64 linkId);
   void Send(const QByteArray& line);
+  // Lines built on the link's thread, with the room the server's relay prefix takes there.
+  void SendText(const std::function<QList<QByteArray>(int reserve)>& build);
   void CloseLink(const QByteArray& lastLine);
   void DispatchParsed(const IrcMessage& message, const QString& ownNick);
 
@@ -112,6 +126,8 @@ class IrcClient : public QObject {
   IrcLink* link_ = nullptr;  // lives on thread_
   quint64 activeLink_ = 0;   // the link whose lines are delivered; 0 while none is
   QString currentNick_;
+  bool registered_ = false;
+  IrcCaseMapping caseMapping_ = IrcCaseMapping::Rfc1459;
 
   // The component's form settings.
   QString host_;
@@ -122,4 +138,5 @@ class IrcClient : public QObject {
   QString realName_ = QStringLiteral("A.I.");
   QString password_;
   QHash<QString, QString> ctcpReplies_;
+  IrcPacing pacing_;
 };

@@ -2,15 +2,30 @@
 
 namespace IrcLines {
 
-QByteArray Sanitise(const QByteArray& line) {
+namespace {
+
+constexpr int kLongestHost = 63;
+// However long the target, a line carries at least this much text.
+constexpr int kLeastTextBytes = 64;
+
+bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+QByteArray WithoutLineBreaks(const QByteArray& bytes) {
   QByteArray out;
-  out.reserve(qMin<qsizetype>(line.size(), MaxLineBytes));
-  for (char c : line)
+  out.reserve(bytes.size());
+  for (char c : bytes)
     if (c != '\r' && c != '\n' && c != '\0') out += c;
+  return out;
+}
+
+}  // namespace
+
+QByteArray Sanitise(const QByteArray& line) {
+  QByteArray out = WithoutLineBreaks(line);
   if (out.size() > MaxLineBytes) {
     qsizetype cut = MaxLineBytes;
     // Back up while the first byte left out continues a character that started before it.
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && ContinuesCharacter(out[cut])) --cut;
     out.truncate(cut);
   }
   return out;
@@ -19,6 +34,37 @@ QByteArray Sanitise(const QByteArray& line) {
 namespace {
 
 QByteArray Line(const QString& text) { return Sanitise(text.toUtf8()); }
+
+// The text in pieces of at most `budget` bytes, each ending before the last blank that fits (the
+// blank itself goes); a word longer than a piece is cut between two characters.
+QList<QByteArray> SplitText(const QString& text, int budget) {
+  QByteArray rest = WithoutLineBreaks(text.toUtf8());
+  QList<QByteArray> pieces;
+  while (rest.size() > budget) {
+    const qsizetype blank = rest.lastIndexOf(' ', budget);
+    if (blank > 0) {
+      pieces << rest.left(blank);
+      rest.remove(0, blank + 1);
+      continue;
+    }
+    qsizetype cut = budget;
+    while (cut > 0 && ContinuesCharacter(rest[cut])) --cut;
+    pieces << rest.left(cut);
+    rest.remove(0, cut);
+  }
+  pieces << rest;
+  return pieces;
+}
+
+QList<QByteArray> FramedLines(const QString& head, const QString& text, const QByteArray& tail,
+                              int reserve) {
+  const QByteArray headBytes = head.toUtf8();
+  const int budget =
+      qMax(kLeastTextBytes, MaxLineBytes - reserve - int(headBytes.size()) - int(tail.size()));
+  QList<QByteArray> lines;
+  for (const QByteArray& piece : SplitText(text, budget)) lines << Sanitise(headBytes + piece + tail);
+  return lines;
+}
 
 QString CtcpFrame(const QString& command, const QString& args) {
   const QChar mark(1);
@@ -65,6 +111,8 @@ QByteArray Quit(const QString& text) { return Line("QUIT :" + text); }
 
 QByteArray Pong(const QString& param) { return Line("PONG :" + param); }
 
+QByteArray Ping(const QString& token) { return Line("PING :" + token); }
+
 QByteArray Pass(const QString& password) { return Line("PASS " + password); }
 
 // The two host fields are ignored by servers for a registering client (RFC 2812 mode and unused).
@@ -73,5 +121,32 @@ QByteArray User(const QString& username, const QString& realName) {
 }
 
 QByteArray Raw(const QString& line) { return Line(line); }
+
+int RelayPrefixBytes(const QString& nick, const QString& user) {
+  // ':' nick '!' '~' user '@' host ' '
+  return 1 + int(nick.toUtf8().size()) + 2 + int(user.toUtf8().size()) + 1 + kLongestHost + 1;
+}
+
+QList<QByteArray> PrivmsgLines(const QString& target, const QString& text, int reserve) {
+  return FramedLines("PRIVMSG " + target + " :", text, {}, reserve);
+}
+
+QList<QByteArray> NoticeLines(const QString& target, const QString& text, int reserve) {
+  return FramedLines("NOTICE " + target + " :", text, {}, reserve);
+}
+
+QList<QByteArray> ActionLines(const QString& target, const QString& text, int reserve) {
+  return FramedLines("PRIVMSG " + target + " :\x01" "ACTION ", text, "\x01", reserve);
+}
+
+QString UsableUserName(const QString& wanted, const QString& fallback) {
+  QString name;
+  for (const QChar c : wanted) {
+    const char16_t u = c.unicode();
+    const bool letterOrDigit = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    if (letterOrDigit || u == u'.' || u == u'-' || u == u'_') name += c;
+  }
+  return name.isEmpty() ? fallback : name;
+}
 
 }  // namespace IrcLines

@@ -4,6 +4,7 @@
 // UTF-8 character boundary, so no text from outside can end a line early or add one.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace IrcLines {
@@ -11,6 +12,21 @@ namespace IrcLines {
 constexpr int MaxLineBytes = 510;  // 512 less the CR LF
 
 QByteArray Sanitise(const QByteArray& line);
+
+// What a server puts before a line when it relays it, ":nick!~user@host ", at its longest: the host
+// counted at 63 bytes, the longest a server gives one.
+int RelayPrefixBytes(const QString& nick, const QString& user);
+
+// A text too long for one line goes out in several, in order, split at a blank where one is near
+// the end of a line (else on a character boundary); each line leaves `reserve` bytes for the relay
+// prefix, so that no line is cut when the server passes it on. An empty text is one empty line.
+QList<QByteArray> PrivmsgLines(const QString& target, const QString& text, int reserve);
+QList<QByteArray> NoticeLines(const QString& target, const QString& text, int reserve);
+QList<QByteArray> ActionLines(const QString& target, const QString& text, int reserve);
+
+// A user name that servers take: blanks and the characters they refuse (anything but ASCII letters,
+// digits, '.', '-' and '_') removed; the fallback when nothing is left.
+QString UsableUserName(const QString& wanted, const QString& fallback);
 
 QByteArray Privmsg(const QString& target, const QString& text);
 QByteArray Notice(const QString& target, const QString& text);
@@ -24,6 +40,7 @@ QByteArray Mode(const QString& target, const QString& modes = {});
 QByteArray Nick(const QString& nick);
 QByteArray Quit(const QString& text);
 QByteArray Pong(const QString& param);
+QByteArray Ping(const QString& token);
 QByteArray Pass(const QString& password);
 QByteArray User(const QString& username, const QString& realName);
 QByteArray Raw(const QString& line);

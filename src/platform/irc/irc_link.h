@@ -1,19 +1,32 @@
 #pragma once
 // The socket side of IrcClient. It lives on the client's own thread, owns the QTcpSocket and does
-// what must not wait for the GUI thread: it answers PING, takes the alternative nick, queries the
+// what must not wait for the GUI thread: it answers PING, finds a nick the server takes, queries the
 // modes of a channel it joined and answers CTCP queries, then hands every line on in order.
 // Only IrcClient talks to it, always through its thread's event queue.
+//
+// It also keeps the link sound against servers that are less friendly than they should be:
+// - lines go out through one queue that lets a short burst pass and then paces, so that no server
+//   drops the bot for flooding; only the answers to the server's PING and the link's own PING
+//   pass ahead of it;
+// - a link that stays quiet gets a PING of the link's own, and one that does not answer in time, or
+//   that does not complete the registration in time, is given up as lost;
+// - a received line longer than any server may send is dropped (a server never fills memory);
+// - one sender's CTCP queries are answered a few times, then not for a while.
 
 #include "platform/irc/irc_message.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class QTcpSocket;
+class QTimer;
 
 struct IrcRegistration {
   QString password;  // sent as PASS only when not empty
@@ -24,6 +37,27 @@ struct IrcRegistration {
   QHash<QString, QString> ctcpReplies;  // upper-case CTCP command -> reply text
 };
 
+// How lines go out: a burst at once after a pause, then one line each paceMs (nominal, scaled
+// through TimeSource).
+struct IrcPacing {
+  int burstLines = 5;
+  int paceMs = 1000;
+};
+
+namespace IrcLinkLimits {
+// Nominal times (scaled through TimeSource) and counts.
+constexpr int QuietMs = 120000;            // nothing received for this long: the link sends a PING
+constexpr int ReplyMs = 60000;             // and gives the link up when nothing comes back in time
+constexpr int RegistrationMs = 60000;      // from USER to the welcome
+constexpr int CtcpRepliesPerSender = 3;    // within one window
+constexpr int CtcpWindowMs = 60000;
+// However fast the clock runs in tests, the link waits at least this many real milliseconds for a
+// server: a busy machine may take that long to pass on any line.
+constexpr int LeastAnswerMs = 2000;
+// The longest line a server may send: 8191 bytes of message tags, a blank and 512 bytes of message.
+constexpr int MaxReceivedLineBytes = 8191 + 1 + 512;
+}  // namespace IrcLinkLimits
+
 class IrcLink : public QObject {
   Q_OBJECT
  public:
@@ -31,10 +65,13 @@ class IrcLink : public QObject {
 
   // All of these run on the link's thread.
   // Drops an open link, then connects; returns the new link's id, or 0 with the error text.
-  quint64 Open(const QString& host, quint16 port, int timeoutMs, QString* error);
+  quint64 Open(const QString& host, quint16 port, int timeoutMs, const IrcPacing& pacing, QString* error);
   void Register(const IrcRegistration& registration);
-  void Send(const QByteArray& line);  // a built line without CR LF
-  // Writes the given last line (when not empty) and everything pending, then closes the link.
+  // Built lines without CR LF, queued in order behind the pacing.
+  void Send(const QByteArray& line);
+  // Lines built with the room the server's prefix takes when it relays a line of the link's.
+  void SendText(const std::function<QList<QByteArray>(int reserve)>& build);
+  // Writes everything queued and the given last line (when not empty), then closes the link.
   void Close(const QByteArray& lastLine);
   QString ConnectionFailure();
   QString ServerClosure();
@@ -54,19 +91,48 @@ class IrcLink : public QObject {
   void OnReadyRead();
   void OnDisconnected();
   void HandleLine(const QByteArray& bytes);
+  void TakeRefusedNick();
   void AnswerCtcp(const IrcMessage& message);
+  bool MayAnswerCtcp(const QString& sender);
   bool IsOwnNick(const QString& nick) const;
+  void WriteNow(const QByteArray& line);
+  void Pump();
+  void OnQuiet();
+  // Ends the link as lost, with the reason the link checks report.
+  void Drop(const QString& reason);
+  void Discard();
 
   QTcpSocket* socket_ = nullptr;
   QByteArray buffer_;
+  bool skippingLongLine_ = false;  // the rest of a line too long to keep is still coming in
   quint64 linkId_ = 0;
   quint64 lastLinkId_ = 0;
   std::atomic<bool> open_{false};
   bool closing_ = false;         // the client itself is closing the link
   bool closedByServer_ = false;  // the server ended the link in order
   QString errorText_;
+  QString dropReason_;  // set while handling a line after which the link is given up
   IrcRegistration registration_;
   QString nick_;
+  QStringList nickChoices_;  // the nicks still to try while registering
   bool registering_ = false;
-  bool altNickTaken_ = false;
+  bool welcomed_ = false;  // the server's 001 came: from here on a quiet link is checked
+  IrcCaseMapping caseMapping_ = IrcCaseMapping::Rfc1459;
+
+  // Pacing: whole lines that may go out now, refilled with time.
+  IrcPacing pacing_;
+  QList<QByteArray> queue_;
+  double allowance_ = 0;
+  QElapsedTimer sinceRefill_;
+  QTimer* paceTimer_ = nullptr;
+  QTimer* quietTimer_ = nullptr;
+  bool awaitingReply_ = false;
+  QTimer* registrationTimer_ = nullptr;
+
+  struct CtcpAllowance {
+    qint64 windowStart = 0;
+    int replies = 0;
+  };
+  QHash<QString, CtcpAllowance> ctcpAllowances_;  // by folded sender nick
+  QElapsedTimer clock_;
 };

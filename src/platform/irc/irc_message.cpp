@@ -3,6 +3,7 @@
 #include "platform/codepage1257.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -67,8 +68,31 @@ void SplitPrefix(IrcMessage& msg) {
 
 }  // namespace
 
-bool SameNick(const QString& a, const QString& b) {
-  return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+IrcCaseMapping CaseMappingNamed(const QString& name) {
+  const QString lower = name.toLower();
+  if (lower == QLatin1String("ascii")) return IrcCaseMapping::Ascii;
+  if (lower == QLatin1String("strict-rfc1459")) return IrcCaseMapping::StrictRfc1459;
+  return IrcCaseMapping::Rfc1459;
+}
+
+QString IrcFold(const QString& text, IrcCaseMapping mapping) {
+  QString folded = text;
+  for (QChar& c : folded) {
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z') {
+      c = QChar(u + (u'a' - u'A'));
+    } else if (mapping != IrcCaseMapping::Ascii) {
+      if (u == u'[') c = u'{';
+      else if (u == u']') c = u'}';
+      else if (u == u'\\') c = u'|';
+      else if (u == u'~' && mapping == IrcCaseMapping::Rfc1459) c = u'^';
+    }
+  }
+  return folded;
+}
+
+bool SameNick(const QString& a, const QString& b, IrcCaseMapping mapping) {
+  return !a.isEmpty() && a.size() == b.size() && IrcFold(a, mapping) == IrcFold(b, mapping);
 }
 
 int IrcMessage::Numeric() const {
@@ -125,6 +149,9 @@ IrcMessage ParseIrcLine(const QString& line) {
     skipBlanks();
   }
   msg.command = takeWord().toString().toUpper();
+  // Only servers send numeric replies, whatever their name looks like ("localhost", "ircd").
+  if (msg.Numeric() >= 0 && !msg.nick.isEmpty() && msg.user.isEmpty() && msg.host.isEmpty())
+    msg.host = std::exchange(msg.nick, QString());
   while (true) {
     skipBlanks();
     if (rest.isEmpty()) break;
@@ -136,6 +163,19 @@ IrcMessage ParseIrcLine(const QString& line) {
     msg.params.append(takeWord().toString());
   }
   return msg;
+}
+
+std::optional<QString> ISupportValue(const IrcMessage& message, const QString& token) {
+  if (message.Numeric() != IrcNumeric::ISupport) return std::nullopt;
+  // Between the nick and the closing text.
+  const qsizetype end = message.hasTrailing ? message.params.size() - 1 : message.params.size();
+  for (qsizetype i = 1; i < end; ++i) {
+    const QString& param = message.params[i];
+    const qsizetype eq = param.indexOf(u'=');
+    if (param.left(eq < 0 ? param.size() : eq).compare(token, Qt::CaseInsensitive) == 0)
+      return eq < 0 ? QString() : param.mid(eq + 1);
+  }
+  return std::nullopt;
 }
 
 IrcMessage ParseIrcLine(const QByteArray& line) { return ParseIrcLine(DecodeIrcLine(line)); }

@@ -24,9 +24,16 @@ constexpr int NicknameInUse = 433;       // ERR_NICKNAMEINUSE
 constexpr int UnavailableResource = 437; // ERR_UNAVAILRESOURCE
 }  // namespace IrcNumeric
 
-// IRC nicks ignore letter case; a server may echo a nick in another case than it was typed.
-// An empty nick is nobody's.
-bool SameNick(const QString& a, const QString& b);
+// How the server folds letter case in nicks and channel names (its 005 CASEMAPPING): ASCII letters
+// always; "rfc1459" also takes []\~ for {}|^, "strict-rfc1459" []\ for {}|. A server that names no
+// mapping, or one unknown here, is taken as rfc1459, the protocol's own.
+enum class IrcCaseMapping { Ascii, Rfc1459, StrictRfc1459 };
+IrcCaseMapping CaseMappingNamed(const QString& name);
+QString IrcFold(const QString& text, IrcCaseMapping mapping);
+
+// IRC nicks and channel names ignore letter case as the server folds it; a server may echo a name in
+// another case than it was typed. An empty name is nobody's.
+bool SameNick(const QString& a, const QString& b, IrcCaseMapping mapping = IrcCaseMapping::Rfc1459);
 
 struct IrcMessage {
   QString raw;      // the decoded line without its CR/LF
@@ -56,6 +63,10 @@ QString DecodeIrcLine(const QByteArray& bytes);
 
 IrcMessage ParseIrcLine(const QString& line);
 IrcMessage ParseIrcLine(const QByteArray& line);
+
+// The value of one token of a 005 line ("CASEMAPPING=ascii" gives "ascii", a bare "SAFELIST" an
+// empty text); nullopt when the line is no 005 or does not hold the token.
+std::optional<QString> ISupportValue(const IrcMessage& message, const QString& token);
 
 // CTCP: a PRIVMSG or NOTICE text framed in \x01. Some clients leave out the closing \x01.
 struct CtcpMessage {

@@ -1,0 +1,183 @@
+// The IRC client against servers that do not behave like a friendly one: a link that goes quiet or
+// never completes the registration, nicks that are all taken, lines longer than any server sends,
+// CTCP floods, and the pacing that keeps the client itself from flooding the server.
+
+#include "irc/irc_test_support.h"
+#include "irc/scripted_irc_server.h"
+#include "platform/irc/irc_client.h"
+#include "platform/log_sink.h"
+#include "platform/time_source.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class IrcLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    client.SetHost("127.0.0.1");
+    client.SetPort(server.Port());
+    client.SetNick("Bot");
+    client.SetAltNick("TELV3");
+    client.SetUsername("u");
+    client.SetRealName("Real Name");
+    QObject::connect(&client, &IrcClient::Disconnected, [this] { events << "disconnected"; });
+    QObject::connect(&client, &IrcClient::MessageReceived,
+                     [this](const IrcUser&, const QString&, const QString& text) { events << "message:" + text; });
+    QObject::connect(&client, &IrcClient::NumericReceived,
+                     [this](const IrcMessage& m) { events << "numeric:" + m.command; });
+    LogSink::SetSink([this](const QString& line) { reported << line; });
+  }
+
+  void TearDown() override {
+    client.Disconnect();
+    LogSink::SetSink({});
+    TimeSource::SetScale(0);
+  }
+
+  bool WaitForEvent(const QString& event, int timeoutMs = 10000) {
+    return ProcessEventsUntil([&] { return events.contains(event); }, timeoutMs);
+  }
+
+  // Connects and takes the registration lines; the server has not welcomed the client yet.
+  void ConnectUnwelcomed() {
+    QString error;
+    ASSERT_TRUE(client.Connect(5000, &error)) << error.toStdString();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_EQ(server.NextLine(), QByteArray("NICK Bot"));
+    ASSERT_EQ(server.NextLine(), QByteArray("USER u 0 * :Real Name"));
+  }
+
+  void ConnectAndRegister() {
+    ConnectUnwelcomed();
+    if (HasFatalFailure()) return;
+    server.Send(":irc.test 001 Bot :Welcome");
+    ASSERT_TRUE(WaitForEvent("numeric:001"));
+  }
+
+  ScriptedIrcServer server;
+  IrcClient client;
+  QStringList events;
+  QStringList reported;  // the platform's console lines
+};
+
+TEST_F(IrcLinkTest, LinesAfterTheBurstWaitTheirTurnAndOnlyThePongGoesAhead) {
+  TimeSource::SetScale(60);  // a minute between two paced lines: nothing paced comes while we look
+  ConnectAndRegister();
+  const int burstLeft = IrcPacing{}.burstLines - 2;  // NICK and USER took theirs
+  for (int i = 1; i <= burstLeft + 3; ++i) client.Say("#c", "line " + QString::number(i));
+  for (int i = 1; i <= burstLeft; ++i) EXPECT_EQ(server.NextLine(), "PRIVMSG #c :line " + QByteArray::number(i));
+
+  // The three lines that wait were sent before the PING came: the answer passes them.
+  server.Send("PING :now");
+  EXPECT_EQ(server.NextLine(), QByteArray("PONG :now"));
+
+  // Closing writes what waits, in order.
+  client.Quit("bye");
+  for (int i = burstLeft + 1; i <= burstLeft + 3; ++i)
+    EXPECT_EQ(server.NextLine(), "PRIVMSG #c :line " + QByteArray::number(i));
+  EXPECT_EQ(server.NextLine(), QByteArray("QUIT :bye"));
+}
+
+TEST_F(IrcLinkTest, PacedLinesAllGoOutInOrder) {
+  TimeSource::SetScale(0.001);
+  ConnectAndRegister();
+  for (int i = 1; i <= 30; ++i) client.Say("#c", "line " + QString::number(i));
+  for (int i = 1; i <= 30; ++i) ASSERT_EQ(server.NextLine(), "PRIVMSG #c :line " + QByteArray::number(i));
+}
+
+TEST_F(IrcLinkTest, OneSendersCtcpQueriesGetAFewRepliesThenNone) {
+  client.SetPacing({1000, 1000});
+  ConnectAndRegister();
+  // The same sender in two letter cases, then another one.
+  for (int i = 0; i < 10; ++i) server.Send(i % 2 ? ":al!a@h PRIVMSG Bot :\x01VERSION\x01" : ":AL!a@h PRIVMSG Bot :\x01PING 1\x01");
+  server.Send(":bo!b@h PRIVMSG #c :\x01VERSION\x01");
+  server.Send(":al!a@h PRIVMSG Bot :hello");
+  ASSERT_TRUE(WaitForEvent("message:hello"));
+  client.Raw("MARK");
+  QList<QByteArray> replies;
+  while (const auto line = server.NextLine()) {
+    if (*line == "MARK") break;
+    replies << line->left(line->indexOf(" :"));
+  }
+  EXPECT_EQ(replies, QList<QByteArray>({"NOTICE AL", "NOTICE al", "NOTICE AL", "NOTICE bo"}));
+}
+
+TEST_F(IrcLinkTest, BothNicksTakenTheClientTriesVariantsAndRegisters) {
+  client.SetPacing({1000, 1000});
+  ConnectUnwelcomed();
+  server.Send(":irc.test 433 * Bot :Nickname is already in use");
+  EXPECT_EQ(server.NextLine(), QByteArray("NICK TELV3"));
+  server.Send(":irc.test 433 * TELV3 :Nickname is already in use");
+  EXPECT_EQ(server.NextLine(), QByteArray("NICK TELV31"));
+  server.Send(":irc.test 432 * TELV31 :Erroneous nickname");
+  EXPECT_EQ(server.NextLine(), QByteArray("NICK TELV32"));
+  EXPECT_FALSE(client.IsRegistered());
+  server.Send(":irc.test 001 TELV32 :Welcome");
+  ASSERT_TRUE(WaitForEvent("numeric:001"));
+  EXPECT_TRUE(client.IsRegistered());
+  EXPECT_EQ(client.CurrentNick(), "TELV32");
+}
+
+TEST_F(IrcLinkTest, AServerThatRefusesEveryNickLosesTheLink) {
+  client.SetPacing({1000, 1000});
+  ConnectUnwelcomed();
+  QList<QByteArray> tried = {"Bot"};
+  for (int refusal = 0; refusal < 20 && !events.contains("disconnected"); ++refusal) {
+    server.Send(":irc.test 433 * " + tried.last() + " :Nickname is already in use");
+    const std::optional<QByteArray> next = server.NextLine();
+    if (!next) break;  // the client closed the link
+    tried << next->mid(5);
+  }
+  EXPECT_EQ(tried, QList<QByteArray>({"Bot", "TELV3", "TELV31", "TELV32", "TELV33", "TELV34", "TELV35",
+                                      "TELV36", "TELV37", "TELV38", "TELV39"}));
+  ASSERT_TRUE(WaitForEvent("disconnected"));
+  EXPECT_FALSE(client.IsConnected());
+  EXPECT_EQ(client.CheckConnectionFailed(), "The server refused every nick the bot tried");
+  EXPECT_EQ(client.CheckServerClosed(), "The server refused every nick the bot tried");
+}
+
+TEST_F(IrcLinkTest, ARegistrationThatNeverCompletesLosesTheLink) {
+  TimeSource::SetScale(0.001);
+  ConnectUnwelcomed();
+  ASSERT_TRUE(WaitForEvent("disconnected"));
+  EXPECT_TRUE(server.WaitForClientClose());
+  EXPECT_FALSE(client.IsConnected());
+  EXPECT_FALSE(client.IsRegistered());
+  EXPECT_EQ(client.CheckConnectionFailed(), "The server did not complete the registration in time");
+  EXPECT_EQ(events.count("disconnected"), 1);
+}
+
+TEST_F(IrcLinkTest, AQuietLinkIsCheckedWithAPingAndLostWhenNothingAnswers) {
+  TimeSource::SetScale(0.001);
+  ConnectAndRegister();
+  // An answer keeps the link.
+  EXPECT_EQ(server.NextLine(), QByteArray("PING :meridane-link-check"));
+  server.Send(":irc.test PONG irc.test :meridane-link-check");
+  EXPECT_EQ(server.NextLine(), QByteArray("PING :meridane-link-check"));
+  EXPECT_FALSE(events.contains("disconnected"));
+  // No answer loses it, once.
+  ASSERT_TRUE(WaitForEvent("disconnected"));
+  EXPECT_TRUE(server.WaitForClientClose());
+  EXPECT_EQ(client.CheckConnectionFailed(), "The server did not answer the link check in time");
+  EXPECT_EQ(events.count("disconnected"), 1);
+}
+
+TEST_F(IrcLinkTest, ReceivedLinesLongerThanAnyServerSendsAreDroppedWithOneLineEach) {
+  ConnectAndRegister();
+  const int longest = IrcLinkLimits::MaxReceivedLineBytes;
+  const QByteArray head = ":al!a@h PRIVMSG Bot :";
+  server.Send(head + QByteArray(longest - head.size(), 'k'));      // the longest a server sends
+  server.Send(head + QByteArray(longest - head.size() + 1, 'x'));  // one byte more
+  // A line that does not end: the client keeps no more of it than it may.
+  for (int i = 0; i < 4; ++i) server.SendBytes(QByteArray(50000, 'y'));
+  server.Send("y");
+  server.Send(head + "after");
+  ASSERT_TRUE(WaitForEvent("message:after"));
+  EXPECT_EQ(events.filter("message:").size(), 2);
+  EXPECT_EQ(events.filter("message:").first().size(), QString("message:").size() + longest - head.size());
+  EXPECT_EQ(reported.size(), 2) << reported.join('\n').toStdString();
+  EXPECT_TRUE(client.IsConnected());
+}
+
+}  // namespace
