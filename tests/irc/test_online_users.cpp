@@ -45,6 +45,7 @@ TEST_F(IrcEventsTest, JoinsPartsKicksAndQuitsKeepTheOnlineUsers) {
   EXPECT_EQ(OnlineUsers(two), QStringList{al->Nick()});
 
   al->Send("QUIT :bye");
+  ASSERT_TRUE(WaitForBotLine("QUIT", al->Nick()));  // before bo's marker
   Settle(*bo);
   EXPECT_EQ(OnlineUsers(one), QStringList{bo->Nick()});
   EXPECT_TRUE(OnlineUsers(two).isEmpty());
