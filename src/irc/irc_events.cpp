@@ -84,7 +84,7 @@ void TakeBotKicked(Core& core, const IrcMessage& message, const QString& ownNick
 
 // A kick the bot made (the guard's, carried out) or one that put the bot out.
 void TakeKick(Core& core, const IrcMessage& message, const QString& ownNick) {
-  if (SameNick(message.nick, ownNick) && !message.params.isEmpty()) TakeGuardKickDone(core, message.params[0]);
+  if (SameName(core, message.nick, ownNick) && !message.params.isEmpty()) TakeGuardKickDone(core, message.params[0]);
   TakeBotKicked(core, message, ownNick);
 }
 

@@ -45,6 +45,8 @@ class ChannelGuardTest : public CoreTest {
     core.Part<IrcState>().GuardClock = [this] { return clock; };
     core.Part<IrcState>().ChannelStatusList.append(TIsOp{kChannel, 1, 0});
     core.irc = &client;
+    // Every line read here goes out at once; the pacing has tests of its own.
+    client.SetPacing({1000, 1000});
     client.SetHost("127.0.0.1");
     client.SetPort(server.Port());
     ASSERT_TRUE(client.Connect(5000));
