@@ -9,8 +9,9 @@
 -- Dates are "yyyy.mm.dd" and times "hh:mm:ss" (or "hh:mm"), kept as text.
 -- Every column has a default, so an INSERT may leave any of them out.
 -- Indexes serve the equality lookups; long columns are indexed by prefix.
--- The interface tables and words_bc keep a live checksum (CHECKSUM=1): the answer search and
--- the channel guard hold their rows in memory and read them again whenever the checksum moves.
+-- The interface tables, words_bc, the synonym tables and the system patterns keep a live
+-- checksum (CHECKSUM=1): the answer search, the channel guard and dictionary substitution hold
+-- their rows in memory and read them again whenever the checksum moves.
 -- Loading the file again is harmless.
 
 SET NAMES utf8mb3;
@@ -189,7 +190,7 @@ CREATE TABLE IF NOT EXISTS `words_cmd_syn` (
   KEY `indefinite` (`indefinite`(255)),
   KEY `definite` (`definite`(255)),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Word and phrase synonyms.
 CREATE TABLE IF NOT EXISTS `words_relationship` (
@@ -202,7 +203,7 @@ CREATE TABLE IF NOT EXISTS `words_relationship` (
   KEY `indefinite` (`indefinite`(255)),
   KEY `definite` (`definite`(255)),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Word corrections.
 CREATE TABLE IF NOT EXISTS `words_correction` (
@@ -215,7 +216,7 @@ CREATE TABLE IF NOT EXISTS `words_correction` (
   KEY `indefinite` (`indefinite`(255)),
   KEY `definite` (`definite`(255)),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Context keywords, padded.
 CREATE TABLE IF NOT EXISTS `words_context` (
@@ -295,14 +296,14 @@ CREATE TABLE IF NOT EXISTS `system_commands` (
   `index` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `command` VARCHAR(512) NOT NULL DEFAULT '',
   KEY `command` (`command`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Parameter patterns (regular expressions, compared in upper case).
 CREATE TABLE IF NOT EXISTS `system_parameters` (
   `index` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `parameter` VARCHAR(512) NOT NULL DEFAULT '',
   KEY `parameter` (`parameter`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Channels the bot joins after connecting.
 CREATE TABLE IF NOT EXISTS `system_channels` (

@@ -1,12 +1,24 @@
 #pragma once
-// The synonym tables: `words_relationship`, a word or phrase (`definite`) and the pattern that
-// stands for it (`indefinite`). Values travel bound.
+// The synonym tables: `words_cmd_syn` (command synonyms), `words_correction` (corrections of
+// misspelt words) and `words_relationship` (word and phrase synonyms). Each row holds a pattern
+// (`indefinite`) and the text that stands for it (`definite`). Values travel bound.
+
+#include "brain/pattern_index.h"
 
 #include <QString>
 #include <QVector>
 
 class MySQL;
 struct CleanupCriteria;
+
+enum class SynonymTable { CommandSynonyms, Corrections, WordSynonyms };
+
+// The table's name in the brain.
+QString SynonymTableName(SynonymTable table);
+
+// The table's rows in memory, up to date, in the order dictionary substitution looks them up:
+// command and word synonyms the longest pattern first, corrections in the order they were taught.
+const PatternIndex& SynonymPatterns(MySQL& db, SynonymTable table);
 
 struct OutputSynonym {
   QString indefinite;

@@ -115,6 +115,8 @@ struct PassFlags {
   int BotNickFound = 0;
   int NickRemoved = 0;
   int OwnerActivated = 0;  // the input was the owner's activation code and enrolled its host
+  // The pattern tables whose unusable patterns this pass has already named on the console.
+  QStringList PatternTablesNamed;
 };
 
 struct EngineState : PassFlags {

@@ -19,9 +19,6 @@ void RemoveLonelyTalker(Core&) {}
 void ProcessChatCommands(Core&) {}
 
 void ApplyContextKeywords(Core&) {}
-void ApplyCommandSynonyms(Core&) {}
-void ApplyCorrections(Core&) {}
-void ApplyWordSynonyms(Core&) {}
 
 void CheckKeyEvents(Core&) {}
 void EraseSynonym(Core&) {}

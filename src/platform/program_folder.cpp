@@ -75,6 +75,8 @@ QString DbSocket() {
 QString DbAccountFile() { return Under("MySQL/Account.dat"); }
 QString SchemaSql() { return Under("MySQL/Bin/schema.sql"); }
 QString SystemMessagesSql() { return Under("MySQL/Bin/system_messages.sql"); }
+QString SystemCommandsSql() { return Under("MySQL/Bin/system_commands.sql"); }
+QString SystemParametersSql() { return Under("MySQL/Bin/system_parameters.sql"); }
 
 QString DbScript(const QString& baseName) { return Under("MySQL/Bin/" + baseName + ".sh"); }
 

@@ -44,6 +44,8 @@ QString DbSocket();       // a socket path within the 107-byte limit
 QString DbAccountFile();  // MySQL/Account.dat, the account password in its protected form
 QString SchemaSql();      // MySQL/Bin/schema.sql, the brain's tables
 QString SystemMessagesSql();  // MySQL/Bin/system_messages.sql, the shipped event system messages
+QString SystemCommandsSql();    // MySQL/Bin/system_commands.sql, the shipped command patterns
+QString SystemParametersSql();  // MySQL/Bin/system_parameters.sql, the shipped parameter patterns
 // A script of the database server by its base name ("install", "dbrepair" ...): MySQL/Bin/<name>.sh
 QString DbScript(const QString& baseName);
 

@@ -40,13 +40,14 @@ inline void Exec(QSqlDatabase& db, const QString& sql) {
   EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
 }
 
-// The 27 tables, with the shipped messages loaded once.
+// The 27 tables, with the shipped rows loaded once.
 inline void LoadBrain(QSqlDatabase& db) {
   const DbServer::DbResult schema = TestDb::Get().LoadSqlFiles({"schema.sql"});
   ASSERT_TRUE(schema.ok) << schema.errorText.toStdString();
-  if (RowCount(db, "SELECT COUNT(*) FROM system_messages") == 0) {
-    const DbServer::DbResult messages = TestDb::Get().LoadSqlFiles({"system_messages.sql"});
-    ASSERT_TRUE(messages.ok) << messages.errorText.toStdString();
+  for (const char* table : {"system_messages", "system_commands", "system_parameters"}) {
+    if (RowCount(db, QStringLiteral("SELECT COUNT(*) FROM ") + table) != 0) continue;
+    const DbServer::DbResult shipped = TestDb::Get().LoadSqlFiles({QString::fromLatin1(table) + ".sql"});
+    ASSERT_TRUE(shipped.ok) << shipped.errorText.toStdString();
   }
 }
 

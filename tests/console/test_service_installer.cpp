@@ -83,6 +83,8 @@ void ShipSqlFiles(const QString& schemaText) {
   const QString shipped = QStringLiteral(MERIDANE_PROGRAM_DIR "/MySQL/Bin/");
   WriteBytes(Paths::SchemaSql(), schemaText.toUtf8());
   WriteBytes(Paths::SystemMessagesSql(), ReadText(shipped + "system_messages.sql").toUtf8());
+  WriteBytes(Paths::SystemCommandsSql(), ReadText(shipped + "system_commands.sql").toUtf8());
+  WriteBytes(Paths::SystemParametersSql(), ReadText(shipped + "system_parameters.sql").toUtf8());
 }
 
 QString ShippedSchema() { return ReadText(QStringLiteral(MERIDANE_PROGRAM_DIR "/MySQL/Bin/schema.sql")); }
@@ -163,6 +165,9 @@ TEST(ServiceInstaller, FirstStartInstallsOnlyWhenTheServiceReallyWorks) {
     EXPECT_EQ(BrainTest::RowCount(brain, "SELECT COUNT(*) FROM (SELECT event_name, event_message FROM system_messages "
                                          "GROUP BY event_name, event_message HAVING COUNT(*) > 1) AS twice"),
               0);
+    // So did the shipped system commands and parameters.
+    EXPECT_EQ(BrainTest::RowCount(brain, "SELECT COUNT(*) FROM system_commands WHERE command = 'XXSTOPMASYY'"), 1);
+    EXPECT_EQ(BrainTest::RowCount(brain, "SELECT COUNT(*) FROM system_parameters WHERE parameter = 'XXUSERNICKYY'"), 1);
     brain.close();
   }
   QSqlDatabase::removeDatabase("installed");

@@ -146,11 +146,11 @@ TEST_F(NlpDriverTest, ARecordWithoutAnAnswerLeavesTheNextOnTheSameLine) {
   Receive(1, "Bob", "a context", "#Chat|Room");
   core.settings.SetBox("CheckBox6", false);  // public inputs reach the reply stage unanswered
   // A user ignored for repeating himself gets no answer: his record stays open. Bob's phrase is
-  // made contextual with nothing before the link.
+  // made contextual with nothing before the link, once substitution has tidied it.
   const DialoguePassPlan silent = With(
       With(StandardDialoguePass(), "UpdateDialogueHistory",
            [](DialoguePass& p) { p.core.state.RepetitionState = 2; }),
-      "ApplyContextKeywords", [](DialoguePass& p) {
+      "ApplyWordSynonyms", [](DialoguePass& p) {
         if (p.core.state.UserNick == "Bob")
           p.core.state.InputPhrase = " " + PhraseToken::ContextLink + " A CONTEXT";
       });

@@ -232,6 +232,39 @@ TEST_F(IrcConversationTest, LatvianLettersReachTheNlpLog) {
   EXPECT_TRUE(log.readAll().contains("System received: labdien k\xc4\x81 tev iet"));
 }
 
+// A taught correction rewrites what a user says before the brain sees it, and a user in training
+// mode is told so.
+TEST_F(IrcConversationTest, ATaughtCorrectionIsAppliedAndHintedToATrainee) {
+  core.settings.SetBox("CheckBox22", true);
+  Sql("INSERT INTO users_options (user, ease_teaching) VALUES ('al', 'YES')");
+  Sql("INSERT INTO words_correction (indefinite, definite) VALUES ('TEH', 'THE')");
+  ObserverClient& al = Observer("al");
+  al.Send(QByteArray("PRIVMSG ") + kBotNick + " :teh cat");
+  ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG al :") && !line.contains("\x01"); }));
+  Settle();
+  QFile log(Paths::NlpLogDir() + "/al.log");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("System received: the cat |"));
+  const QByteArray hint = "PRIVMSG al :\x01" "ACTION found correction: \"the\" for word: \"teh\".\x01";
+  EXPECT_TRUE(std::any_of(al.Seen().cbegin(), al.Seen().cend(),
+                          [&hint](const QByteArray& line) { return line.endsWith(hint); }))
+      << Text(QStringList(al.Seen().cbegin(), al.Seen().cend()));
+}
+
+// A stored pattern the server could not use costs one console line, not the conversation.
+TEST_F(IrcConversationTest, AnInvalidTaughtPatternIsNamedAndTheUserStillAnswered) {
+  for (const char* table : {"words_relationship", "words_correction", "words_cmd_syn"})
+    Sql(QStringLiteral("INSERT INTO %1 (indefinite, definite) VALUES ('[', 'X')").arg(table));
+  ObserverClient& al = Observer("al");
+  al.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi");
+  ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG al :"); }));
+  Settle();
+  EXPECT_EQ(Text(BotMessagesTo(al, "al")), "PRIVMSG al :Hello, how are you?");
+  const QStringList lines = core.log.Lines();
+  for (const char* kind : {"command synonym", "correction", "word synonym"})
+    EXPECT_EQ(lines.count(QStringLiteral("A.I. > Skipped %1 with invalid pattern: [.").arg(kind)), 1) << kind;
+}
+
 // One session of other users coming and going; after each step users_online holds exactly the
 // users the bot shares a channel with (the bot's own rows included).
 TEST_F(IrcConversationTest, JoinsPartsKicksQuitsAndNickChangesKeepTheOnlineUsersExact) {
