@@ -190,7 +190,8 @@ const QString kStoredPatternMatch =
 // ADM C and D: the input's words, each compared as itself, in order; never a contextual row.
 const QString kInputPatternMatch =
     "question COLLATE utf8_bin LIKE ?"
-    " AND question NOT RLIKE '" + PhraseToken::ContextLink + "' AND question NOT RLIKE '1Y0Z1X0Y'";
+    " AND question NOT RLIKE '" + PhraseToken::ContextLink + "' AND question NOT RLIKE '" +
+    PhraseToken::ContextBack + "'";
 
 // The ADM statement over the steps asked for, on the whole table or on the candidate rows only.
 std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSearch& search,

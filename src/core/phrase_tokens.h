@@ -23,6 +23,8 @@ inline const QString BracketClose = QString(QChar(0xE00B)); // "]" of that pair
 // Between a context keyword and the bot's last phrase in a contextual phrase, and so in the
 // questions taught to one.
 inline const QString ContextLink = QString(QChar(0xE00C));
+// Between the bot's last phrase and the question the user asked before it, in the same phrases.
+inline const QString ContextBack = QString(QChar(0xE00D));
 
 // A further web link of the phrase, kept aside whole while normalisation tidies the words: the
 // n-th (from 0) stands as FurtherLinkBase + n.

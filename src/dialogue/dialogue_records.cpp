@@ -12,6 +12,7 @@
 #include "brain/unsolved_store.h"
 #include "brain/user_options_store.h"
 #include "core/core.h"
+#include "core/phrase_tokens.h"
 #include "dialogue/stages.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
@@ -26,8 +27,6 @@ namespace {
 
 const QString kNoValue = QStringLiteral("UNKNOWN VALUE");
 const QString kPlaceholderPhrase = QStringLiteral("ZODOZADE MERIDANE");
-const QString kContextLink = QStringLiteral("0Y1Z0X1Y");
-const QString kContextLinkBack = QStringLiteral("1Y0Z1X0Y");
 
 // What is left of a phrase to compare: sentence marks become blanks, runs of blanks fold, and the
 // ends are trimmed.
@@ -54,8 +53,7 @@ bool Detailed(const Core& core) { return core.settings.Box("CheckBox18"); }
 bool MeantForTheBot(const EngineState& s) { return s.IsPrivateInput == 1 || s.InputHighlighted == 1; }
 
 bool HoldsContextLink(const QString& phrase) {
-  return phrase.contains(kContextLink, Qt::CaseInsensitive) ||
-         phrase.contains(kContextLinkBack, Qt::CaseInsensitive);
+  return phrase.contains(PhraseToken::ContextLink) || phrase.contains(PhraseToken::ContextBack);
 }
 
 // An option that holds minutes; one that is no number counts as its shipped value, so that a

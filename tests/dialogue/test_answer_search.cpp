@@ -10,6 +10,7 @@
 namespace {
 
 const QString& kLink = PhraseToken::ContextLink;
+const QString& kBack = PhraseToken::ContextBack;
 
 // A row of an interface table as a test teaches it.
 struct Taught {
@@ -255,7 +256,7 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingSteps) {
        kAdmMissLine,
        "A.I. > Answer not found."},
       {"contextual rows are never found by C or D",
-       {{"%I%LIKE%" + kLink + "%CARS%", ""}, {"%I%LIKE%1Y0Z1X0Y%CARS%", ""}},
+       {{"%I%LIKE%" + kLink + "%CARS%", ""}, {"%I%LIKE%" + kBack + "%CARS%", ""}},
        "I LIKE CARS",
        kAdmMissLine,
        "A.I. > Answer not found."},
@@ -297,7 +298,7 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingOnPublicMessages) {
 }
 
 TEST_F(AnswerSearchTest, ContextualInputGetsASecondAttemptOnItsKeyword) {
-  const QString phrase = "WHY " + kLink + " I AM A BOT 1Y0Z1X0Y WHAT ARE YOU";
+  const QString phrase = "WHY " + kLink + " I AM A BOT " + kBack + " WHAT ARE YOU";
   Teach({"%WHY%", " BECAUSE "});
   Teach({"%I%AM%", " ADM WOULD TAKE THIS "});
   core.settings.SetBox("CheckBox5", true);
@@ -511,7 +512,7 @@ class StepByStepTest : public AnswerSearchTest {
     if (search.pattern.count('%') <= 2) return {};
     const QString inputPattern =
         "question COLLATE utf8_bin LIKE ? AND question NOT RLIKE '" + kLink + "' AND "
-        "question NOT RLIKE '1Y0Z1X0Y'";
+        "question NOT RLIKE '" + kBack + "'";
     const QSet<int> c = Indexes("SELECT `index` FROM " + table + " WHERE " + inputPattern +
                                     " AND category = ?",
                                 {search.pattern, search.category});

@@ -1,6 +1,7 @@
 // The dialogue records on the private brain: the user's last input and teacher state, the
 // repetition checks with their block, the dialogue history and the unsolved phrases.
 
+#include "core/phrase_tokens.h"
 #include "dialogue/dialogue_records.h"
 #include "dialogue_test_support.h"
 
@@ -319,8 +320,8 @@ TEST_F(DialogueRecordsTest, SomeInputsAreNotRecordedInTheHistory) {
       {"the converter", "H", [](EngineState& s) { s.ConverterHandled = 1; }},
       {"a repetition event", "I", [](EngineState& s) { s.RepetitionState = 1; }},
       {"an ignored repetition", "J", [](EngineState& s) { s.RepetitionState = 2; }},
-      {"contextual", "WEATHER 0Y1Z0X1Y NICE", [](EngineState&) {}},
-      {"contextual back", "NICE 1Y0Z1X0Y WEATHER", [](EngineState&) {}},
+      {"contextual", "WEATHER " + PhraseToken::ContextLink + " NICE", [](EngineState&) {}},
+      {"contextual back", "NICE " + PhraseToken::ContextBack + " WEATHER", [](EngineState&) {}},
       {"a context keyword", "weather", [](EngineState&) {}},
   };
   for (const Case& c : cases) {
@@ -377,8 +378,8 @@ TEST_F(DialogueRecordsTest, AnUnansweredPhraseIsKeptOnceWithItsLastSpeaker) {
       {"empty", "", false},
       {"a blank", " ", false},
       {"about an online user", "IS HERE", true},
-      {"contextual", "WEATHER 0Y1Z0X1Y NICE", false},
-      {"contextual back", "NICE 1Y0Z1X0Y WEATHER", false},
+      {"contextual", "WEATHER " + PhraseToken::ContextLink + " NICE", false},
+      {"contextual back", "NICE " + PhraseToken::ContextBack + " WEATHER", false},
   };
   for (const Case& c : skipped) {
     SCOPED_TRACE(c.name);
