@@ -177,15 +177,14 @@ void ircJoined(Core& core, const QString& channel) {
   const bool isDefault = SameChannel(core, channel, Setting(core, "ichannel"));
   if (isDefault) core.timers.joiner.stop();
 
-  if (!IsRegisteredChannel(core.db, channel)) {
-    RegisterChannel(core.db, channel);
-    JoinChannel(core, channel);
-  }
+  // The bot is in this channel now: it is registered, and never joined a second time.
+  if (!IsRegisteredChannel(core.db, channel)) RegisterChannel(core.db, channel);
   if (isDefault) {
     const QStringList channels = RegisteredChannels(core.db);
     if (channels.size() > 1) {
       Log(core, QStringLiteral("Joining also other channels.."));
-      for (const QString& registered : channels) JoinChannel(core, registered);
+      for (const QString& registered : channels)
+        if (!SameChannel(core, registered, channel)) JoinChannel(core, registered);
     }
   }
 

@@ -105,13 +105,15 @@ TEST_F(IrcLinesTest, TheDefaultChannelInAnotherCaseJoinsTheRegistryWithSafeLines
 
   server.Send(":MeridaneBOT!m@bot.test JOIN :#HOME");
   EXPECT_EQ(NextLine(), "MODE #HOME");  // the client's own query
-  EXPECT_EQ(NextLine(), "JOIN #home");
+  // The default channel's own row is not joined again.
   EXPECT_EQ(NextLine(), "JOIN #evilPRIVMSG victim :hix");
   const QByteArray cut = NextLine();
   EXPECT_LE(cut.size(), 510);
   EXPECT_GE(cut.size(), 509);
   EXPECT_TRUE(("JOIN " + longName.toUtf8()).startsWith(cut));
   EXPECT_EQ(QString::fromUtf8(cut).toUtf8(), cut) << "cut inside a character";
+  server.Send("PING :after");
+  EXPECT_EQ(NextLine(), "PONG :after");
 
   EXPECT_FALSE(core.timers.joiner.isActive());
   EXPECT_TRUE(core.log.Lines().contains("A.I. > Joining also other channels.."));
@@ -119,12 +121,11 @@ TEST_F(IrcLinesTest, TheDefaultChannelInAnotherCaseJoinsTheRegistryWithSafeLines
             QStringList({"#HOME"}));
 }
 
-TEST_F(IrcLinesTest, AChannelJoinedWithoutARowIsRegisteredAndJoinedOnce) {
+TEST_F(IrcLinesTest, AChannelJoinedWithoutARowIsRegisteredAndNotJoinedAgain) {
   Sql("INSERT INTO system_channels (channel) VALUES (?)", {"#home"});
   Connect();
   server.Send(":MeridaneBOT!m@bot.test JOIN :#Fresh");
   EXPECT_EQ(NextLine(), "MODE #Fresh");
-  EXPECT_EQ(NextLine(), "JOIN #Fresh");
   server.Send("PING :after");
   EXPECT_EQ(NextLine(), "PONG :after");
   EXPECT_EQ(Column("SELECT channel FROM system_channels ORDER BY `index`"),
