@@ -1,6 +1,7 @@
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 
+#include "brain/online_users_store.h"
 #include "console/option_reactions.h"
 #include "console/setup_file.h"
 #include "core/core.h"
@@ -143,6 +144,8 @@ void SoftTerminatorTimer(Core& core, StartupContext& context) {
 
   ReportInstalledUpdate(core);
   FinishAllMmasRows(core.db);
+  // Nobody is online before the bot has joined: the rows of a run that was killed go.
+  TruncateUsersOnline(core.db);
 
   const QString firstRun = FirstRunLine();
   if (firstRun == SetupFile::kFirstRunFalse) {

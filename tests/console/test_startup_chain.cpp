@@ -171,6 +171,16 @@ TEST_F(StartupChainTest, AnswersCutOffAtTheLastEndCountAsFinished) {
   EXPECT_FALSE(core.Part<StartupState>().FirstRun);
 }
 
+// A program that was killed could not empty the table; the start does, before the bot joins.
+TEST_F(StartupChainTest, OnlineUsersOfAnEarlierRunAreGone) {
+  Sql("INSERT INTO users_online (user, channel) VALUES ('Ann', '#home'), ('TelvBot', '#home')");
+  WriteSetup(kActivatedFalse.toUtf8());
+  Create();
+  SoftTerminatorTimer(core, context);
+  EXPECT_TRUE(core.DbReady);
+  EXPECT_EQ(Column("SELECT user FROM users_online"), QStringList{});
+}
+
 TEST_F(StartupChainTest, WithoutTheBrainTheProgramEndsBeforeAnythingElse) {
   Sql("INSERT INTO mmas (user, phrase, finished, original, channel, total, type) VALUES "
       "('Ann', 'B#', 'NO', 'A#B#', 'Ann', 2, 3)");
