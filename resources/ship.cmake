@@ -16,6 +16,8 @@ endforeach()
 # The schema and the shipped rows live beside the scripts that load them.
 file(GLOB sql_files ${SQL}/*.sql)
 file(MAKE_DIRECTORY ${DEST}/MySQL/Bin)
+# The service's settings and scripts will live beside them.
+file(CHMOD ${DEST}/MySQL/Bin DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 foreach(f IN LISTS sql_files)
   get_filename_component(name ${f} NAME)
   file(COPY_FILE ${f} ${DEST}/MySQL/Bin/${name} ONLY_IF_DIFFERENT)

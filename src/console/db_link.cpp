@@ -8,6 +8,7 @@
 #include "platform/query_component.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 
 namespace DbLink {
 namespace {
@@ -18,6 +19,9 @@ constexpr int kPeriodicAttempts = 3;
 constexpr int kPeriodicPauseMs = 5000;
 
 bool dbReady = false;
+// The lost-connection message has been shown and the program is ending: failures that come after it
+// find the link lost without another probe or message.
+bool linkLost = false;
 
 // One probe; throws DbError when the statement does not run.
 void Probe(MySQL& mysql) {
@@ -26,16 +30,24 @@ void Probe(MySQL& mysql) {
   mysql.Close();
 }
 
-// Points the component at telv anew: a fresh connection with the brain's character set.
-void Reconnect(MySQL& mysql) {
-  mysql.SetDatabase(
-      DbServer::OpenAppConnection(kConnectionName, DbServer::ConfiguredPort(), DbAccount::Password()));
+// Points the component at telv anew: a fresh connection with the brain's character set. A
+// connection that could not be had fails here, not again in the statement after it.
+void Connect(MySQL& mysql, int port, const QString& password) {
+  const QSqlDatabase db = DbServer::OpenAppConnection(kConnectionName, port, password);
+  mysql.SetDatabase(db);
+  if (!db.isOpen()) throw DbError(db.lastError().text().toStdString());
 }
+
+void Reconnect(MySQL& mysql) { Connect(mysql, DbServer::ConfiguredPort(), DbAccount::Password()); }
 
 void EndProgram(const QString& text, const LinkActions& actions) {
   Dialogs::Message(text);
   if (actions.quitProgram) actions.quitProgram();
 }
+
+// A quit signal came: the checks stop trying, and the signal ends the program as the owner's close
+// would, without a message.
+bool Quitting(const LinkActions& actions) { return actions.quitRequested && actions.quitRequested(); }
 
 }  // namespace
 
@@ -43,6 +55,7 @@ bool DbReady() { return dbReady; }
 
 bool CheckLinkAtStartup(MySQL& mysql, const LinkActions& actions) {
   dbReady = false;
+  linkLost = false;
   if (!QSqlDatabase::isDriverAvailable("QMYSQL")) {
     EndProgram(kMissingDriverText, actions);
     return false;
@@ -54,34 +67,53 @@ bool CheckLinkAtStartup(MySQL& mysql, const LinkActions& actions) {
     return false;
   }
   for (int attempt = 1; attempt <= kStartupAttempts; ++attempt) {
+    if (Quitting(actions)) return false;
     try {
-      mysql.SetDatabase(DbServer::OpenAppConnection(kConnectionName, port, password));
+      Connect(mysql, port, password);
       Probe(mysql);
       dbReady = true;
       return true;
     } catch (const DbError&) {
+      if (Quitting(actions)) return false;
       actions.hold(kStartupPauseMs);
     }
   }
+  if (Quitting(actions)) return false;
   EndProgram(kNoConnectionText, actions);
   return false;
 }
 
-bool CheckLinkPeriodically(MySQL& mysql, ConsoleLog& log, const LinkActions& actions) {
+BrainLink ProbeLink(MySQL& mysql, ConsoleLog& log, const LinkActions& actions) {
+  if (linkLost) return BrainLink::Lost;
+  bool serverStarted = false;
   for (int attempt = 1; attempt <= kPeriodicAttempts; ++attempt) {
+    if (Quitting(actions)) return BrainLink::Lost;
     log.AddAdditional("A.I. > Checking MySQL connectivity at " +
                       TimeSource::Now().toString("hh:mm:ss") + ".");
     try {
       // A connection the server dropped stays dropped: the attempts after a failure open a new one.
       if (attempt > 1) Reconnect(mysql);
       Probe(mysql);
-      return true;
+      return attempt == 1 ? BrainLink::Standing : BrainLink::Restored;
     } catch (const DbError&) {
+      if (Quitting(actions)) return BrainLink::Lost;
+      // The program's own server has gone (killed, crashed): it is started again, as at start-up,
+      // and the next attempt finds it.
+      if (!serverStarted && actions.ownServerGone && actions.ownServerGone()) {
+        serverStarted = true;
+        if (actions.startServer) actions.startServer();
+      }
       actions.hold(kPeriodicPauseMs);
     }
   }
+  if (Quitting(actions)) return BrainLink::Lost;
+  linkLost = true;
   EndProgram(kLostConnectionText, actions);
-  return false;
+  return BrainLink::Lost;
+}
+
+bool CheckLinkPeriodically(MySQL& mysql, ConsoleLog& log, const LinkActions& actions) {
+  return ProbeLink(mysql, log, actions) != BrainLink::Lost;
 }
 
 }  // namespace DbLink

@@ -3,6 +3,9 @@
 // SoftTerminatorTimer) and the periodic probe (MySQL_checkerTimer). When the link cannot be had,
 // each shows its message and ends the program through the caller's quitProgram.
 
+#include "console/main_block.h"
+#include "platform/db_server.h"
+#include "platform/quit_signals.h"
 #include "platform/time_source.h"
 
 #include <QString>
@@ -33,11 +36,21 @@ inline const QString kLostConnectionText = QStringLiteral(
 // The connection name under which the query component reaches database telv.
 inline const QString kConnectionName = QStringLiteral("telv");
 
+// How the probe found the link: standing all along, brought back after a failed attempt, or lost
+// for good (the program ends).
+enum class BrainLink { Standing, Restored, Lost };
+
 struct LinkActions {
   // Ends the program (the caller's application quit); nothing of the check runs after it.
   std::function<void()> quitProgram;
   // The fixed pause between attempts, in nominal milliseconds; it holds the window still.
   std::function<void(int nominalMs)> hold = TimeSource::Hold;
+  // A quit signal has come: the checks make no further attempt and show no message.
+  std::function<bool()> quitRequested = Platform::QuitRequested;
+  // The program's own server has gone (its port silent, its process ended), and starting it again
+  // as at start-up.
+  std::function<bool()> ownServerGone = DbServer::OwnServerGone;
+  std::function<void()> startServer = StartServiceWhenDown;
 };
 
 // False from the start of the start-up check until its probe has passed, then true for the run.
@@ -51,8 +64,12 @@ bool CheckLinkAtStartup(MySQL& mysql, const LinkActions& actions);
 
 // The periodic probe: up to three attempts 5000 ms apart, each logged in the additional console
 // as "A.I. > Checking MySQL connectivity at hh:mm:ss.". The attempts after a failure open the
-// connection afresh, so a server that dropped it (a restart) is reached again. After the third
-// failure: the lost-connection message and quitProgram. Returns true when an attempt passed.
+// connection afresh, so a server that dropped it (a restart) is reached again; after the first
+// failure, the program's own server is started again when it has gone. After the third failure:
+// the lost-connection message and quitProgram; a probe after that finds the link lost at once. Standing
+// when the first attempt passed, Restored when a later one did.
+BrainLink ProbeLink(MySQL& mysql, ConsoleLog& log, const LinkActions& actions);
+// The probe as MySQL_checker runs it: true when an attempt passed.
 bool CheckLinkPeriodically(MySQL& mysql, ConsoleLog& log, const LinkActions& actions);
 
 }  // namespace DbLink

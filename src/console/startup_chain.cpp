@@ -64,6 +64,8 @@ void RunFirstRunCheck(Core& core, StartupContext& context) {
   TimeSource::Hold(1200);
   context.windows.ShowPleaseWait();
   RepairDatabase(context.runner);
+  // A quit signal cut the check short: the program ends, and the next start checks again.
+  if (context.link.quitRequested && context.link.quitRequested()) return;
   RepairTables(core.db, core.log);
   context.windows.ClosePleaseWait();
   TimeSource::Hold(1200);
@@ -154,6 +156,8 @@ void SoftTerminatorTimer(Core& core, StartupContext& context) {
   } else if (firstRun == SetupFile::kFirstRunTrue) {
     core.Part<StartupState>().FirstRun = true;
     RunFirstRunCheck(core, context);
+    // Ended by a quit signal meanwhile: the check was cut short, and the next start runs it again.
+    if (context.link.quitRequested && context.link.quitRequested()) return;
     QString error;
     if (!SetupFile::Write(SetupFile::kServiceActivated, SetupFile::kFirstRunFalse, &error)) FileError(error);
     core.timers.Timer2.start();

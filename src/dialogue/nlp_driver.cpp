@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -37,6 +38,16 @@ void WriteSeparator(Core& core) {
     return;
   }
   core.log.Add(QString(100, '_') + "  " + TimeSource::Now().toString("yyyy.MM.dd HH:mm:ss"));
+}
+
+// A failed statement may mean that the brain's server has gone. The link is probed at once: when the
+// link explains the failure, the input goes back to the front of the queue and waits for the next
+// tick. Otherwise the failure was the statement's own and is reported, the link already probed.
+void TakeBackAfterLostLink(Core& core, const TInput& input, const DbError& error) {
+  if (!Platform::BrainLinkExplainsFailure()) throw std::runtime_error(error.what());
+  core.state.InputQueue.prepend(input);
+  core.state.InputsLeft = core.state.InputQueue.size();
+  core.timers.NLPtimer.start();
 }
 
 TInput PopInput(Core& core) {
@@ -352,8 +363,12 @@ void RunDialoguePass(Core& core, const DialoguePassPlan& plan) {
   DialoguePass pass{core, PopInput(core), {}};
   core.log.Add("A.I. > NLP started.");
   core.log.SetColour(LogColour::Red);
-  if (RunStages(plan.stages, pass) != PassRoute::Close) RunStages(plan.reply, pass);
-  RunStages(plan.close, pass);
+  try {
+    if (RunStages(plan.stages, pass) != PassRoute::Close) RunStages(plan.reply, pass);
+    RunStages(plan.close, pass);
+  } catch (const DbError& error) {
+    TakeBackAfterLostLink(core, pass.input, error);
+  }
 }
 
 QString DialogueCountersCaption(const EngineState& state) {

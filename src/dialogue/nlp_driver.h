@@ -38,7 +38,9 @@ struct DialoguePassPlan {
 const DialoguePassPlan& StandardDialoguePass();
 
 // One pass over the plan: NLPtimer off, the oldest input popped (nothing else on an empty queue),
-// the stages, the reply stage unless a stage closed the pass, the close.
+// the stages, the reply stage unless a stage closed the pass, the close. A failed statement has the
+// brain link probed at once (Platform::BrainLinkExplainsFailure): when the link explains it, the
+// input is queued again at the front; otherwise the failure propagates.
 void RunDialoguePass(Core& core, const DialoguePassPlan& plan);
 
 // The handler of NLPtimer: one pass of the standard plan. A statement or log file failure

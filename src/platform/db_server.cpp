@@ -2,6 +2,8 @@
 
 #include "platform/process_state.h"
 #include "platform/program_folder.h"
+#include "platform/quit_signals.h"
+#include "platform/time_source.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -26,11 +28,19 @@ namespace DbServer {
 namespace {
 
 constexpr int kPollMs = 50;
+// The brain's server is on this machine: it greets a new connection at once. Statements may run
+// long (a repair of every table), so their replies get more time.
+constexpr int kConnectTimeoutMs = 3000;
+constexpr int kReadTimeoutSeconds = 300;
+constexpr int kWriteTimeoutSeconds = 60;
 const char kAppDatabase[] = "telv";
 const char kAppUser[] = "telv";
 const char kLoopback[] = "127.0.0.1";
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
+
+// Whole seconds, as the client library takes them; at least one.
+int ConnectTimeoutSeconds() { return qMax(1, (TimeSource::Ms(kConnectTimeoutMs) + 999) / 1000); }
 
 // Socket authentication maps the operating-system user to the database account of the same name.
 QString OsUserName() {
@@ -343,9 +353,16 @@ bool WaitUntilAnswering(int timeoutMs, qint64 pid) {
   for (;;) {
     if (IsAnswering(port)) return true;
     if (pid > 0 && !Platform::ProcessRunning(pid)) return false;
+    if (Platform::QuitRequested()) return false;
     if (deadline.hasExpired()) return false;
     QThread::msleep(kPollMs);
   }
+}
+
+bool OwnServerGone() {
+  if (ConfiguredPort() <= 0 || IsAnswering()) return false;
+  const qint64 pid = ReadPidFile();
+  return pid <= 0 || !Platform::ProcessRunning(pid);
 }
 
 DbResult Shutdown(int timeoutMs) {
@@ -433,7 +450,13 @@ QSqlDatabase OpenAppConnection(const QString& connectionName, int port, const QS
   db.setDatabaseName(kAppDatabase);
   db.setUserName(kAppUser);
   db.setPassword(password);
-  db.setConnectOptions("CLIENT_FOUND_ROWS=1");
+  // No peer holds the program: a port that takes the connection and never answers, or a server that
+  // stops answering a statement, ends in an error after these times.
+  db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1;"
+                                      "MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+                           .arg(ConnectTimeoutSeconds())
+                           .arg(kReadTimeoutSeconds)
+                           .arg(kWriteTimeoutSeconds));
   // Port 0 would make the client library fall back to the standard MySQL port: another server.
   if (port <= 0 || port > 65535) return db;
   if (!db.open()) return db;

@@ -44,8 +44,12 @@ DbResult StartDetached(qint64* pid = nullptr);
 bool IsAnswering(int port = 0);
 
 // Waits until the configured port answers. When pid names the started server, gives up as soon as
-// that process has ended.
+// that process has ended; gives up as well when a quit signal has come.
 bool WaitUntilAnswering(int timeoutMs, qint64 pid = 0);
+
+// The program's own server is not running: its port does not answer, and its pid file names no
+// live process (or is gone). False where my.cnf names no port.
+bool OwnServerGone();
 
 // Stops the server through mariadb-admin and waits until its process has ended.
 DbResult Shutdown(int timeoutMs = kDefaultTimeoutMs);

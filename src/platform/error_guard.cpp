@@ -31,6 +31,25 @@ void ReportHandlerError(const char* handlerName, const QString& message) noexcep
   });
 }
 
+namespace {
+std::function<bool()>& BrainLinkCheck() {
+  static std::function<bool()> check;
+  return check;
+}
+}  // namespace
+
+void SetBrainLinkCheck(std::function<bool()> check) { BrainLinkCheck() = std::move(check); }
+
+bool BrainLinkExplainsFailure() noexcept {
+  if (!BrainLinkCheck()) return false;
+  try {
+    return BrainLinkCheck()();
+  } catch (...) {
+    Quietly([] { LogSink::Write("Error guard: the brain link check failed as well."); });
+    return false;
+  }
+}
+
 void RunRearm(const char* handlerName, const std::function<void()>& rearm) noexcept {
   if (!rearm) return;
   try {

@@ -1,6 +1,9 @@
 #include "platform/time_source.h"
 
+#include "platform/quit_signals.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -14,6 +17,9 @@
 
 namespace TimeSource {
 namespace {
+
+// A hold looks for a quit signal this often.
+constexpr qint64 kHoldSliceMs = 50;
 
 std::atomic<double> scaleOverride{0};
 std::atomic<quint32> tickOffset{0};
@@ -49,8 +55,9 @@ int Ms(int nominalMs) {
 }
 
 void Hold(int nominalMs) {
-  const int ms = Ms(nominalMs);
-  if (ms > 0) QThread::msleep(ulong(ms));
+  QDeadlineTimer deadline(Ms(nominalMs), Qt::PreciseTimer);
+  while (!deadline.hasExpired() && !Platform::QuitRequested())
+    QThread::msleep(ulong(qMin<qint64>(deadline.remainingTime(), kHoldSliceMs)));
 }
 
 void WaitProcessingEvents(int nominalMs) {

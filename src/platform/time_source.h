@@ -15,7 +15,8 @@ void SetScale(double scale);
 int Ms(int nominalMs);
 
 // Holds the calling thread for a nominal time without processing events: the fixed pauses of the
-// program (probe retries, repair steps) hold the window still.
+// program (probe retries, repair steps) hold the window still. A quit signal cuts the hold short:
+// the program is ending, and nothing waits for the pause.
 void Hold(int nominalMs);
 
 // Waits a nominal time while the event loop keeps processing events (timers and user actions run).

@@ -20,6 +20,7 @@
 namespace {
 
 using BrainTest::Exec;
+using DbLink::BrainLink;
 
 class DbLinkTest : public DbTest {
  protected:
@@ -159,6 +160,83 @@ TEST_F(DbLinkTest, ThreeFailedPeriodicProbesEndTheProgramWithTheLostConnectionMe
   EXPECT_EQ(holds, (QList<int>{5000, 5000, 5000}));
   EXPECT_EQ(dialogs.Texts(), QStringList{DbLink::kLostConnectionText});
   EXPECT_EQ(quits, 1);
+}
+
+// After a failed attempt the probe looks whether the program's own server has gone, starts it
+// again once when it has, and tells how it found the link.
+TEST_F(DbLinkTest, TheProbeStartsTheProgramsOwnServerAgainWhenItHasGone) {
+  struct ServerCase {
+    const char* name;
+    bool dropConnection;
+    bool tableAway;
+    bool serverGone;
+    bool startBringsItBack;
+    BrainLink found;
+    QList<int> holds;
+    int starts;
+  };
+  const QList<ServerCase> cases{
+      {"the link stands", false, false, false, false, BrainLink::Standing, {}, 0},
+      {"a restarted server dropped the connection", true, false, false, false, BrainLink::Restored, {5000}, 0},
+      {"the own server has gone and starts again", false, true, true, true, BrainLink::Restored, {5000}, 1},
+      {"the own server has gone for good", false, true, true, false, BrainLink::Lost, {5000, 5000, 5000}, 1},
+      {"a server that is not gone is not started", false, true, false, true, BrainLink::Lost, {5000, 5000, 5000}, 0},
+  };
+  for (const ServerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
+    holds.clear();
+    dialogs.shown.clear();
+    quits = 0;
+    int starts = 0;
+    actions.ownServerGone = [&c] { return c.serverGone; };
+    actions.startServer = [&] {
+      ++starts;
+      if (c.startBringsItBack) BringProbeTableBack();
+    };
+    if (c.dropConnection) {
+      mysql.Open("SELECT CONNECTION_ID() AS id");
+      Exec(db, "KILL " + QString::number(mysql.Int("id")));
+    }
+    if (c.tableAway) TakeProbeTableAway();
+    EXPECT_EQ(DbLink::ProbeLink(mysql, log, actions), c.found);
+    EXPECT_EQ(holds, c.holds);
+    EXPECT_EQ(starts, c.starts);
+    const bool lost = c.found == BrainLink::Lost;
+    EXPECT_EQ(dialogs.Texts(), lost ? QStringList{DbLink::kLostConnectionText} : QStringList{});
+    EXPECT_EQ(quits, lost ? 1 : 0);
+    // Once lost, the link is lost for the failures that follow while the program ends: no second
+    // message.
+    if (lost) EXPECT_EQ(DbLink::ProbeLink(mysql, log, actions), BrainLink::Lost);
+    EXPECT_EQ(dialogs.shown.size(), lost ? 1 : 0);
+    if (tableAway) BringProbeTableBack();
+  }
+}
+
+// A quit signal while the link is being checked: no further attempt, no message; the signal ends
+// the program as the owner's close would.
+TEST_F(DbLinkTest, AQuitSignalStopsBothChecksWithoutAMessage) {
+  bool quitting = false;
+  actions.quitRequested = [&quitting] { return quitting; };
+  actions.ownServerGone = [] { return true; };
+  int starts = 0;
+  actions.startServer = [&starts] { ++starts; };
+  onHold = [&quitting] { quitting = true; };
+  TakeProbeTableAway();
+
+  EXPECT_FALSE(DbLink::CheckLinkAtStartup(mysql, actions));
+  EXPECT_EQ(holds, QList<int>{2000});
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_EQ(quits, 0);
+
+  quitting = false;
+  holds.clear();
+  EXPECT_EQ(DbLink::ProbeLink(mysql, log, actions), BrainLink::Lost);
+  EXPECT_EQ(holds, QList<int>{5000});
+  EXPECT_EQ(log.AdditionalLines().size(), 1);
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_EQ(quits, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/phrase_tokens.h"
+#include "console/recording_dialogs.h"
 #include "dialogue/dialogue_logs.h"
+#include "platform/error_guard.h"
 #include "dialogue_test_support.h"
 
 #include <QCoreApplication>
@@ -592,6 +594,66 @@ TEST_F(NlpDriverTest, ThePassFollowsTheRouteOfEachStage) {
     Receive(3, "Ann", "hello");
     RunDialoguePass(core, plan);
     EXPECT_EQ(Calls(), c.road) << RouteName(c.route) << (c.gate ? "" : " behind a shut gate");
+  }
+}
+
+// A failed statement may mean the brain's server has gone: the link is probed before anything is
+// reported, and what the probe finds decides the input's fate.
+TEST_F(NlpDriverTest, AFailedStatementHasTheBrainLinkProbedFirst) {
+  struct LinkCase {
+    const char* name;
+    bool linkExplains;
+    QStringList queueAfter;  // the nicks still queued, in order
+    int boxes;
+  };
+  const QList<LinkCase> cases{
+      {"the link stood: the statement failed on its own", false, {"Bob"}, 1},
+      {"the link was brought back: the input waits in front", true, {"Ann", "Bob"}, 0},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    core.state.InputQueue.clear();
+    Receive(3, "Ann", "hi");
+    Receive(3, "Bob", "hello");
+    core.timers.NLPtimer.stop();
+    Sql("RENAME TABLE lastphrase_ai TO lastphrase_ai_away");
+    int probes = 0;
+    Platform::SetBrainLinkCheck([&] {
+      ++probes;
+      Sql("RENAME TABLE lastphrase_ai_away TO lastphrase_ai");
+      return c.linkExplains;
+    });
+    RecordingDialogs dialogs;
+    NLPtimerTick(core);
+    Platform::SetBrainLinkCheck({});
+    QStringList queued;
+    for (const TInput& input : core.state.InputQueue) queued << input.Nick;
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(queued, c.queueAfter);
+    EXPECT_TRUE(core.timers.NLPtimer.isActive());
+    EXPECT_EQ(dialogs.shown.size(), c.boxes);
+    EXPECT_EQ(core.state.NlpCount, 0);
+  }
+  // The input that waited is answered by the next tick.
+  core.timers.NLPtimer.stop();
+  NLPtimerTick(core);
+  EXPECT_EQ(core.state.NlpCount, 1);
+  EXPECT_EQ(core.state.UserNick, "Ann");
+}
+
+// Any handler: a failed statement that the link explains shows nothing, and the handler's timers
+// are re-armed as after any failure.
+TEST_F(NlpDriverTest, AHandlersFailedStatementIsShownOnlyWhenTheLinkStood) {
+  for (const bool explains : {false, true}) {
+    SCOPED_TRACE(explains ? "the link explains it" : "the link stood");
+    Platform::SetBrainLinkCheck([explains] { return explains; });
+    RecordingDialogs dialogs;
+    int rearms = 0;
+    Platform::Guarded("MultiLineAnsweringTimer", [this] { core.db.Open("SELECT * FROM no_such_table"); },
+                      [&rearms] { ++rearms; });
+    Platform::SetBrainLinkCheck({});
+    EXPECT_EQ(dialogs.shown.size(), explains ? 0 : 1);
+    EXPECT_EQ(rearms, 1);
   }
 }
 

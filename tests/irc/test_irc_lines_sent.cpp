@@ -126,6 +126,9 @@ TEST_F(IrcLinesTest, AChannelJoinedWithoutARowIsRegisteredAndNotJoinedAgain) {
   Connect();
   server.Send(":MeridaneBOT!m@bot.test JOIN :#Fresh");
   EXPECT_EQ(NextLine(), "MODE #Fresh");
+  // Once the join is handled, nothing it sent comes before the answer to a later PING.
+  EXPECT_TRUE(
+      ProcessEventsUntil([&] { return core.log.Lines().contains("A.I. > Channel: #Fresh joined."); }));
   server.Send("PING :after");
   EXPECT_EQ(NextLine(), "PONG :after");
   EXPECT_EQ(Column("SELECT channel FROM system_channels ORDER BY `index`"),

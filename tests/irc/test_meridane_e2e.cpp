@@ -4,20 +4,11 @@
 // told to end.
 
 #include "fixtures/fixture_support.h"
+#include "fixtures/meridane_run.h"
 #include "irc/irc_link_fixture.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
 #include "tests/fixtures/ngircd_fixture.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -26,121 +17,8 @@ namespace {
 constexpr const char* kBotNick = "TelvE2E";
 constexpr int kInstallWaitMs = 180000;
 
-QStringList ReadLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (QString& line : lines) line.remove('\r');
-  return lines;
-}
-
-bool WriteLines(const QString& path, const QStringList& lines) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  file.write((lines.join('\n') + '\n').toUtf8());
-  return true;
-}
-
-// Options.ini with some lines replaced (line number -> text).
-bool SetOptions(const QString& home, const QMap<int, QString>& changes) {
-  const QString path = home + "/Main/Options.ini";
-  QStringList lines = ReadLines(path);
-  if (lines.size() != 100) return false;
-  for (auto it = changes.begin(); it != changes.end(); ++it) lines[it.key() - 1] = it.value();
-  return WriteLines(path, lines);
-}
-
-// A program folder under /tmp made from what the build ships beside the programs, the programs
-// themselves left out. Whatever the test leaves running there is stopped, and the folder removed.
-class ProgramHome {
- public:
-  ProgramHome() {
-    root_ = FixtureSupport::MakeOwnedFolder("mrdn-e2e-");
-    home_ = root_ + "/home";
-    const QDir shipped(QStringLiteral(MERIDANE_PROGRAM_DIR));
-    QDirIterator files(shipped.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QString file = files.next();
-      const QString relative = shipped.relativeFilePath(file);
-      if (!relative.contains('/')) continue;  // the three programs
-      QDir().mkpath(QFileInfo(home_ + '/' + relative).absolutePath());
-      QFile::copy(file, home_ + '/' + relative);
-    }
-  }
-  ~ProgramHome() {
-    Paths::SetProgramFolder(home_);
-    if (DbServer::IsAnswering()) DbServer::Shutdown(30000);
-    Paths::SetProgramFolder({});
-    FixtureSupport::StopProcessesAndRemove(root_);
-  }
-  const QString& Path() const { return home_; }
-  QString Config() const { return root_ + "/config"; }
-
- private:
-  QString root_;
-  QString home_;
-};
-
-// The program running headless in its program folder, its standard error kept.
-class Meridane {
- public:
-  Meridane(const ProgramHome& home, int dbPort) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("MERIDANE_UNATTENDED", "1");
-    env.insert("MERIDANE_HOME", home.Path());
-    env.insert("MERIDANE_DB_PORT", QString::number(dbPort));
-    env.insert("MERIDANE_TIME_SCALE", "0.01");
-    env.insert("XDG_CONFIG_HOME", home.Config());
-    process_.setProcessEnvironment(env);
-    QObject::connect(&process_, &QProcess::readyReadStandardError,
-                     [this] { errors_ += QString::fromUtf8(process_.readAllStandardError()); });
-    QObject::connect(&process_, &QProcess::readyReadStandardOutput,
-                     [this] { printed_ += QString::fromUtf8(process_.readAllStandardOutput()); });
-    process_.start(QStringLiteral(MERIDANE_PROGRAM_DIR "/Meridane"), {});
-    if (process_.waitForStarted(10000)) FixtureSupport::WatchPid(process_.processId());
-  }
-  ~Meridane() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(10000);
-    }
-  }
-
-  bool Running() const { return process_.state() == QProcess::Running; }
-  const QString& Errors() const { return errors_; }
-  bool Said(const QString& text) const { return errors_.contains(text); }
-  // Standard output: the console's log lines, since no display is there to show them.
-  const QString& Printed() const { return printed_; }
-
-  // SIGTERM, as the session's end sends it; true when the program then ended with status 0.
-  bool Terminate() {
-    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-    const bool ended = WaitUntil([this] { return !Running(); }, 60000);
-    FixtureSupport::UnwatchPid(process_.processId());
-    return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-  }
-
-  // Runs events (the program's output arrives through them) until done or the program ended.
-  bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) {
-      if (process_.state() == QProcess::NotRunning) {
-        errors_ += QString::fromUtf8(process_.readAllStandardError());
-        return done();
-      }
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      process_.waitForReadyRead(20);
-    }
-    return done();
-  }
-
- private:
-  QProcess process_;
-  QString errors_;
-  QString printed_;
-};
+using ProgramRun::ReadLines;
+using ProgramRun::SetOptions;
 
 // A line the watcher saw from the bot: its command and its last parameter (or target).
 bool FromBot(const QByteArray& line, const QByteArray& command, const QByteArray& ending = {}) {
@@ -150,7 +28,7 @@ bool FromBot(const QByteArray& line, const QByteArray& command, const QByteArray
 }
 
 // The watcher's wait, stretched over the program's own start-up.
-std::optional<QByteArray> WaitForBot(ObserverClient& watcher, Meridane& program,
+std::optional<QByteArray> WaitForBot(ObserverClient& watcher, MeridaneProcess& program,
                                      const std::function<bool(const QByteArray&)>& wanted) {
   for (int round = 0; round < 6 && program.Running(); ++round) {
     if (auto line = watcher.WaitFor(wanted)) return line;
@@ -170,7 +48,7 @@ TEST(MeridaneEndToEnd, InstallsItsServerThenGoesOnlineAnswersAndQuits) {
 
   {
     SCOPED_TRACE("first start: the private server, the brain check, the language selection");
-    Meridane program(home, dbPort);
+    MeridaneProcess program(home, dbPort);
     ASSERT_TRUE(program.WaitUntil(
         [&] { return program.Said("DIALOG: Select Language Mode: English Language Mode"); }, kInstallWaitMs))
         << program.Errors().toStdString();
@@ -212,7 +90,7 @@ TEST(MeridaneEndToEnd, InstallsItsServerThenGoesOnlineAnswersAndQuits) {
   ASSERT_TRUE(SetOptions(home.Path(), autostart));
 
   SCOPED_TRACE("next start: online by itself");
-  Meridane program(home, dbPort);
+  MeridaneProcess program(home, dbPort);
   ASSERT_TRUE(WaitForBot(watcher, program, [](const QByteArray& l) { return FromBot(l, "JOIN", "#home"); }))
       << program.Errors().toStdString();
   for (const QByteArray channel : {"#other", "#third"}) {

@@ -1,4 +1,5 @@
 #include "platform/codepage1257.h"
+#include "platform/irc/irc_message.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,13 @@ TEST(Codepage1257, ALineCutInsideACharacterKeepsEveryWholeCharacter) {
     EXPECT_EQ(text.left(cut / 2), QString(cut / 2, QChar(0x0101))) << cut;
     EXPECT_EQ(text.right(1), QString(QChar(0x00C4))) << cut;  // the lone lead byte C4 as Windows-1257
   }
+}
+
+TEST(Codepage1257, AnIrcLineCutInsideACharacterKeepsItsText) {
+  const QByteArray letters = QString(3, QChar(0x0101)).toUtf8();
+  const IrcMessage message = ParseIrcLine(":al!a@h PRIVMSG #c :" + letters + "\xC4");
+  ASSERT_EQ(message.params.size(), 2);
+  EXPECT_EQ(message.params[1], QString(3, QChar(0x0101)) + QChar(0x00C4));
 }
 
 TEST(Codepage1257, CharactersOutsideTheRepertoireFoldToQuestionMarks) {

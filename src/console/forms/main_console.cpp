@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -213,6 +214,9 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   Platform::Guarded("FormClose", [this] { FormClose(); });
   event->accept();
+  // Closing the main console ends the program, also while the console is hidden in the tray or
+  // behind a job: Qt's own last-window rule counts only windows that are shown.
+  QCoreApplication::quit();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "console/db_link.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/form_job_windows.h"
@@ -50,9 +51,13 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   app.setApplicationName("Meridane");
   app.setWindowIcon(QIcon(Paths::Icon(QStringLiteral("original.ico"))));
+  Platform::InstallQuitSignalHandler();
   WidgetDialogs dialogs;
   Dialogs::SetFrontend(&dialogs);
-  if (!ConsoleMainBlock()) return 1;
+  const bool started = ConsoleMainBlock();
+  // A quit signal while the service was being installed or started ends the program here.
+  if (Platform::QuitRequested()) return 0;
+  if (!started) return 1;
 
   Core core;
   // Settings and platform troubles are console log lines; platform lines may come from any thread.
@@ -124,9 +129,14 @@ int main(int argc, char* argv[]) {
                       console.findChild<QAbstractButton*>(QStringLiteral("SXSkinButton24")));
   core.timers.Configure(true);
 
-  Platform::InstallQuitSignalHandler([&console] { console.close(); });
+  // A handler whose brain statement failed has the link probed before anything is shown.
+  Platform::SetBrainLinkCheck([&core, &startup] {
+    return DbLink::ProbeLink(core.db, core.log, startup.link) != DbLink::BrainLink::Standing;
+  });
+  Platform::SetQuitAction([&console] { console.close(); });
   console.show();
   const int result = app.exec();
   LogSink::SetSink({});  // the console log ends with the program
+  Platform::SetBrainLinkCheck({});
   return result;
 }

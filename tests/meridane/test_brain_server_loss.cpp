@@ -1,0 +1,90 @@
+// The program's own database server killed in the middle of a conversation: the program starts it
+// again and answers what came meanwhile, with no error box for it; when the server cannot start,
+// the lost-connection message ends the program.
+
+#include "online_program.h"
+
+#include "console/db_link.h"
+#include "platform/db_server.h"
+#include "platform/process_state.h"
+#include "platform/program_folder.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kEndsWithinMs = 60000;
+
+std::string Text(const QString& text) { return text.toStdString(); }
+
+// Kills the server outright, as a crash or the OOM killer would, and waits until it is gone.
+bool KillServer(qint64 pid) {
+  if (pid <= 0 || ::kill(static_cast<pid_t>(pid), SIGKILL) != 0) return false;
+  QDeadlineTimer deadline(10000);
+  while (Platform::ProcessRunning(pid) && !deadline.hasExpired()) QThread::msleep(20);
+  return !Platform::ProcessRunning(pid);
+}
+
+// my.cnf with a setting the server refuses: it will not start, while the program still reads its
+// port. Undone with the object.
+class RefusedSetting {
+ public:
+  RefusedSetting() : path_(Paths::MyCnf()) {
+    QFile file(path_);
+    if (file.open(QIODevice::ReadOnly)) kept_ = file.readAll();
+    file.close();
+    QByteArray broken = kept_;
+    broken.replace("[mysqld]\n", "[mysqld]\nno-such-setting-here = 1\n");
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(broken);
+  }
+  ~RefusedSetting() {
+    QFile file(path_);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(kept_);
+  }
+
+ private:
+  QString path_;
+  QByteArray kept_;
+};
+
+TEST_F(OnlineProgramTest, AKilledServerIsStartedAgainAndTheNextInputAnswered) {
+  std::unique_ptr<MeridaneProcess> program = StartOnline();
+  ASSERT_TRUE(program);
+  watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi");
+  ASSERT_TRUE(WaitForBot(*program, "PRIVMSG", "watcher")) << Text(program->Errors());
+
+  const qsizetype before = program->Errors().size();
+  const qint64 server = ServerPid();
+  ASSERT_TRUE(KillServer(server));
+  for (const QByteArray text : {"hi again", "are you there", "hello?"})
+    watcher.Send("PRIVMSG " + QByteArray(kBotNick) + " :" + text);
+  for (int answer = 1; answer <= 3; ++answer)
+    EXPECT_TRUE(WaitForBot(*program, "PRIVMSG", "watcher")) << answer << Text(program->Errors());
+
+  EXPECT_TRUE(DbServer::IsAnswering());
+  EXPECT_NE(ServerPid(), server);
+  // Nothing was shown for the messages that met the lost server.
+  EXPECT_FALSE(program->Errors().mid(before).contains("DIALOG:")) << Text(program->Errors().mid(before));
+  EXPECT_TRUE(program->Terminate()) << Text(program->Errors());
+}
+
+TEST_F(OnlineProgramTest, AServerThatCannotStartAgainEndsTheProgramWithItsMessage) {
+  std::unique_ptr<MeridaneProcess> program = StartOnline();
+  ASSERT_TRUE(program);
+  const qsizetype before = program->Errors().size();
+  {
+    RefusedSetting refused;
+    ASSERT_TRUE(KillServer(ServerPid()));
+    watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi");
+    ASSERT_TRUE(program->WaitUntilEnded(kEndsWithinMs)) << Text(program->Errors());
+  }
+  EXPECT_EQ(program->ExitCode(), 1);
+  EXPECT_EQ(program->Errors().mid(before).count("DIALOG:"), 1) << Text(program->Errors());
+  EXPECT_TRUE(program->Said("DIALOG: T.E.L.V™: " + DbLink::kLostConnectionText)) << Text(program->Errors());
+}
+
+}  // namespace
