@@ -98,28 +98,37 @@ TEST_F(IrcConversationTest, QuestionsFasterThanTheTickAreAnsweredWhileTheyComeIn
   // Real proportions, fast: the tick is 300 ms and the questions come 200 ms apart.
   TimeSource::SetScale(0.2);
   core.timers.Configure(false);
-  constexpr int kQuestions = 20;
-  // Numbers of two digits, so that each question stays its own after normalisation and none is
-  // taken for a repetition.
-  const QString last = QStringLiteral("hi number %1").arg(kQuestions + 10);
+  // Twenty questions with answers of their own: a user's answer is queued once while it waits.
+  const QStringList topics = QString("ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL INDIA JULIETT "
+                                     "KILO LIMA MIKE NOVEMBER OSCAR PAPA QUEBEC ROMEO SIERRA TANGO")
+                                 .split(' ');
+  for (const QString& topic : topics)
+    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
+        "VALUES ('Normal', 'Morning', 'DEFAULT', ?, ?, 'TEACHER')",
+        {'%' + topic + '%', " ANSWER " + topic + ' '});
+  const QString last = topics.last().toLower();
   int passesBeforeLast = -1;
   QObject::connect(&client, &IrcClient::MessageReceived,
                    [&](const IrcUser&, const QString&, const QString& text) {
                      if (text == last) passesBeforeLast = core.state.NlpCount;
                    });
   ObserverClient& al = Observer("al");
-  for (int i = 1; i <= kQuestions; ++i) {
-    al.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi number " + QByteArray::number(i + 10));
+  for (const QString& topic : topics) {
+    al.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + topic.toLower().toUtf8());
     TimeSource::WaitProcessingEvents(200);
   }
-  int answers = 0;
-  while (answers < kQuestions &&
-         al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG al :"); }))
-    ++answers;
-  ASSERT_EQ(answers, kQuestions) << Text(BotMessagesTo(al, "al"));
+  QStringList answers;
+  while (answers.size() < topics.size()) {
+    const auto line = al.WaitFor([](const QByteArray& l) { return l.contains(" PRIVMSG al :"); });
+    if (!line) break;
+    answers << QString::fromUtf8(line->mid(line->indexOf(" PRIVMSG al :") + 13));
+  }
+  QStringList expected;
+  for (const QString& topic : topics) expected << "Answer " + topic.toLower() + '.';
+  EXPECT_EQ(Text(answers), Text(expected));
   EXPECT_GT(passesBeforeLast, 0);
   Settle();
-  EXPECT_EQ(core.state.NlpCount, kQuestions);
+  EXPECT_EQ(core.state.NlpCount, topics.size());
 }
 
 // An answer longer than one IRC line arrives whole, over several lines, in order.
