@@ -12,7 +12,7 @@
 
 namespace {
 
-class IrcLinkTest : public ::testing::Test {
+class UnfriendlyServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     client.SetHost("127.0.0.1");
@@ -61,7 +61,7 @@ class IrcLinkTest : public ::testing::Test {
   QStringList reported;  // the platform's console lines
 };
 
-TEST_F(IrcLinkTest, LinesAfterTheBurstWaitTheirTurnAndOnlyThePongGoesAhead) {
+TEST_F(UnfriendlyServerTest, LinesAfterTheBurstWaitTheirTurnAndOnlyThePongGoesAhead) {
   TimeSource::SetScale(60);  // a minute between two paced lines: nothing paced comes while we look
   ConnectAndRegister();
   const int burstLeft = IrcPacing{}.burstLines - 2;  // NICK and USER took theirs
@@ -79,14 +79,14 @@ TEST_F(IrcLinkTest, LinesAfterTheBurstWaitTheirTurnAndOnlyThePongGoesAhead) {
   EXPECT_EQ(server.NextLine(), QByteArray("QUIT :bye"));
 }
 
-TEST_F(IrcLinkTest, PacedLinesAllGoOutInOrder) {
+TEST_F(UnfriendlyServerTest, PacedLinesAllGoOutInOrder) {
   TimeSource::SetScale(0.001);
   ConnectAndRegister();
   for (int i = 1; i <= 30; ++i) client.Say("#c", "line " + QString::number(i));
   for (int i = 1; i <= 30; ++i) ASSERT_EQ(server.NextLine(), "PRIVMSG #c :line " + QByteArray::number(i));
 }
 
-TEST_F(IrcLinkTest, OneSendersCtcpQueriesGetAFewRepliesThenNone) {
+TEST_F(UnfriendlyServerTest, OneSendersCtcpQueriesGetAFewRepliesThenNone) {
   client.SetPacing({1000, 1000});
   ConnectAndRegister();
   // The same sender in two letter cases, then another one.
@@ -103,7 +103,7 @@ TEST_F(IrcLinkTest, OneSendersCtcpQueriesGetAFewRepliesThenNone) {
   EXPECT_EQ(replies, QList<QByteArray>({"NOTICE AL", "NOTICE al", "NOTICE AL", "NOTICE bo"}));
 }
 
-TEST_F(IrcLinkTest, BothNicksTakenTheClientTriesVariantsAndRegisters) {
+TEST_F(UnfriendlyServerTest, BothNicksTakenTheClientTriesVariantsAndRegisters) {
   client.SetPacing({1000, 1000});
   ConnectUnwelcomed();
   server.Send(":irc.test 433 * Bot :Nickname is already in use");
@@ -119,7 +119,7 @@ TEST_F(IrcLinkTest, BothNicksTakenTheClientTriesVariantsAndRegisters) {
   EXPECT_EQ(client.CurrentNick(), "TELV32");
 }
 
-TEST_F(IrcLinkTest, AServerThatRefusesEveryNickLosesTheLink) {
+TEST_F(UnfriendlyServerTest, AServerThatRefusesEveryNickLosesTheLink) {
   client.SetPacing({1000, 1000});
   ConnectUnwelcomed();
   QList<QByteArray> tried = {"Bot"};
@@ -137,7 +137,7 @@ TEST_F(IrcLinkTest, AServerThatRefusesEveryNickLosesTheLink) {
   EXPECT_EQ(client.CheckServerClosed(), "The server refused every nick the bot tried");
 }
 
-TEST_F(IrcLinkTest, ARegistrationThatNeverCompletesLosesTheLink) {
+TEST_F(UnfriendlyServerTest, ARegistrationThatNeverCompletesLosesTheLink) {
   TimeSource::SetScale(0.001);
   ConnectUnwelcomed();
   ASSERT_TRUE(WaitForEvent("disconnected"));
@@ -148,7 +148,7 @@ TEST_F(IrcLinkTest, ARegistrationThatNeverCompletesLosesTheLink) {
   EXPECT_EQ(events.count("disconnected"), 1);
 }
 
-TEST_F(IrcLinkTest, AQuietLinkIsCheckedWithAPingAndLostWhenNothingAnswers) {
+TEST_F(UnfriendlyServerTest, AQuietLinkIsCheckedWithAPingAndLostWhenNothingAnswers) {
   TimeSource::SetScale(0.001);
   ConnectAndRegister();
   // An answer keeps the link.
@@ -163,7 +163,7 @@ TEST_F(IrcLinkTest, AQuietLinkIsCheckedWithAPingAndLostWhenNothingAnswers) {
   EXPECT_EQ(events.count("disconnected"), 1);
 }
 
-TEST_F(IrcLinkTest, ReceivedLinesLongerThanAnyServerSendsAreDroppedWithOneLineEach) {
+TEST_F(UnfriendlyServerTest, ReceivedLinesLongerThanAnyServerSendsAreDroppedWithOneLineEach) {
   ConnectAndRegister();
   const int longest = IrcLinkLimits::MaxReceivedLineBytes;
   const QByteArray head = ":al!a@h PRIVMSG Bot :";
