@@ -1,10 +1,27 @@
 #include "brain/context_word_store.h"
 
+#include "brain/interface_store.h"
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase) {
   return db.Open("SELECT `index` FROM words_context WHERE context_words = ? LIMIT 1", {paddedPhrase});
+}
+
+std::optional<QString> FindContextKeyword(MySQL& db, const QString& paddedPhrase,
+                                          const QStringList& anyOrderWords) {
+  QString sql = "SELECT context_words FROM words_context WHERE CHAR_LENGTH(context_words) = CHAR_LENGTH(?)";
+  QVariantList values{paddedPhrase};
+  if (anyOrderWords.isEmpty()) {
+    sql += " AND context_words = ?";
+    values << paddedPhrase;
+  }
+  for (const QString& word : anyOrderWords) {
+    sql += " AND context_words RLIKE ?";
+    values << RegexLiteral(word);
+  }
+  if (!db.Open(sql + " LIMIT 1", values)) return std::nullopt;
+  return db.Text("context_words");
 }
 
 int ClearContextKeywords(MySQL& db, const CleanupCriteria& criteria) {

@@ -3,12 +3,20 @@
 // Values travel bound.
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class MySQL;
 struct CleanupCriteria;
 
 // The padded phrase is a taught context keyword (compared without regard to letter case).
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase);
+
+// The first taught keyword, as stored, of the padded phrase's length that is the padded phrase, or,
+// given words, that holds every one of them (each taken as the text it is) in any order.
+std::optional<QString> FindContextKeyword(MySQL& db, const QString& paddedPhrase,
+                                          const QStringList& anyOrderWords = {});
 
 // The owner's cleanup: the keywords learned at the date and time or taught by the teacher, or every
 // keyword. Returns how many rows went.

@@ -18,7 +18,6 @@ void RemoveLonelyTalker(Core&) {}
 
 void ProcessChatCommands(Core&) {}
 
-void ApplyContextKeywords(Core&) {}
 
 void CheckKeyEvents(Core&) {}
 void EraseSynonym(Core&) {}
