@@ -1,9 +1,11 @@
 // The cost of one whole answer search (SearchAnswer, the lastphrase_user write included) on a
 // generated brain of 1,000, 10,000 and 100,000 taught rows, split over interface_q and
 // interface_s, for a known and an unknown input, with Mixed Word Recognition and Advanced Data
-// Matching both on and both off. One line per case: median and 99th percentile. A further line
-// gives the cost of the first search after a row was taught, when the search's copy of the
-// table's questions is read again.
+// Matching both on and both off. One line per case: median and 99th percentile. Two further lines
+// give the cost of the first search after another client added a row, when the search's copy of
+// the table's questions is read again, and the teach-then-ask case: a row taught by chat ("#",
+// through the teaching step itself), then a known or an unknown input, the copy taking the
+// taught row without reading the table.
 //
 //   build/bench/bench_answer_search [runs per case, default 200] [--read-table]
 //
@@ -13,6 +15,7 @@
 #include "core/core.h"
 #include "brain/interface_store.h"
 #include "dialogue/stages.h"
+#include "core/engine_state.h"
 #include "tests/fixtures/fixture_support.h"
 #include "tests/fixtures/mariadb_fixture.h"
 
@@ -138,6 +141,54 @@ Figures Measure(Core& core, const QStringList& phrases, int runs) {
   return figures;
 }
 
+// The teaching step itself, as a "#" by chat of the owner: the user's last input is a new question
+// of interface_q, and the response is taught to it.
+void TeachByChat(Core& core, int number) {
+  EngineState& s = core.state;
+  QSqlQuery(core.db.Database())
+      .exec(QString("UPDATE lastphrase_user SET phrase = 'BENCH QUESTION %1', teacher = 'NO' "
+                    "WHERE user = 'BENCHUSER'")
+                .arg(number));
+  static_cast<PassFlags&>(s) = PassFlags{};
+  s.UserNick = "BENCHUSER";
+  s.InputKind = 0;
+  s.PrivilegeLevel = 1;
+  s.InputPhrase = QString("#BENCH ANSWER %1").arg(number);
+  TeachResponse(core);
+  if (!s.Learned) std::fprintf(stderr, "the bench's teaching did not teach\n");
+}
+
+// Teach, then one search, again and again: the search's cost.
+Figures TeachThenAsk(Core& core, const QStringList& phrases, int runs, int& taught, double& teachMs) {
+  std::vector<double> ms;
+  std::vector<double> teaching;
+  int answered = 0;
+  for (int run = 0; run < runs + 5; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    TeachByChat(core, ++taught);
+    const double teachElapsed = timer.nsecsElapsed() / 1e6;
+    core.state.InterfaceTable = "interface_q";
+    core.state.InputPhrase = phrases[run % phrases.size()];
+    timer.restart();
+    SearchAnswer(core);
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    core.log.TakeLines();
+    if (run < 5) continue;
+    ms.push_back(elapsed);
+    teaching.push_back(teachElapsed);
+    answered += core.state.Answered;
+  }
+  std::sort(ms.begin(), ms.end());
+  std::sort(teaching.begin(), teaching.end());
+  teachMs = teaching[teaching.size() / 2];
+  Figures figures;
+  figures.median = ms[ms.size() / 2];
+  figures.p99 = ms[std::min(ms.size() - 1, size_t(ms.size() * 0.99))];
+  figures.answered = answered;
+  return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +220,11 @@ int main(int argc, char** argv) {
     s.Personality = "Normal";
     s.CurrentUserKey = "BENCHUSER";
     s.IsPrivateInput = 1;
+    s.TodayText = "2024.05.17";
+    s.NowText = "12:00:00";
+    QSqlQuery(db).exec("INSERT INTO lastphrase_user (user, phrase, interface_type) "
+                       "VALUES ('BENCHUSER', 'BENCH QUESTION 0', 'interface_q')");
+    int taughtByChat = 0;
 
     QStringList unknown;
     for (int i = 0; i < 50; ++i) unknown << UnknownPhrase();
@@ -203,8 +259,17 @@ int main(int argc, char** argv) {
           core.log.TakeLines();
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("rows %6d  first search after a taught row           median %7.2f ms  max %7.2f ms\n",
+        std::printf("rows %6d  first search after another client's row   median %7.2f ms  max %7.2f ms\n",
                     rows, ms[ms.size() / 2], ms.back());
+      }
+      // Taught by chat, then asked: the copy takes the row, so the search costs what any does.
+      for (const bool isKnown : {true, false}) {
+        double teachMs = 0;
+        const Figures f = TeachThenAsk(core, isKnown ? known : unknown, runs, taughtByChat, teachMs);
+        std::printf("rows %6d  %-7s input  after a row taught by chat (MWR+ADM on)  median %7.2f ms  "
+                    "p99 %7.2f ms  answered %d/%d  (the teaching: median %.2f ms)\n",
+                    rows, isKnown ? "known" : "unknown", f.median, f.p99, f.answered, runs, teachMs);
+        std::fflush(stdout);
       }
       for (const bool options : {true, false}) {
         core.settings.SetBox("CheckBox8", options);

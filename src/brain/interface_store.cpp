@@ -245,3 +245,117 @@ int ClearInterfaceRows(MySQL& db, const QString& table, const CleanupCriteria& c
   const QByteArray name = InterfaceTableName(table).toLatin1();
   return ClearRows(db, {name.constData(), "date_learned", "time_learned", "owner"}, criteria);
 }
+
+namespace {
+
+// A text column equal to a bound text as it stands, only letter case aside: the column's key finds
+// the candidates, the comparison of the upper-cased texts byte for byte decides.
+QString SameText(const char* column) {
+  return QString("%1 = ? AND UPPER(%1) COLLATE utf8_bin = UPPER(?)").arg(QLatin1String(column));
+}
+
+// A question holding a text as it stands, letter case aside.
+const QString kHoldsText = "UPPER(question) COLLATE utf8_bin LIKE UPPER(?)";
+
+QString HoldingPattern(const QString& text) { return "%" + LikeLiteral(text) + "%"; }
+
+QVector<int> Indexes(MySQL& db) {
+  QVector<int> indexes;
+  for (int row = 0; row < db.RowCount(); ++row) indexes << db.Int(row, "index");
+  return indexes;
+}
+
+// Deletes the rows by their numbers; the change hears of it.
+void DeleteRows(MySQL& db, OwnQuestionChange& change, const QString& table, const QVector<int>& rows) {
+  if (rows.isEmpty()) return;
+  QString list;
+  QVariantList values;
+  for (const int row : rows) {
+    list += list.isEmpty() ? "?" : ", ?";
+    values << row;
+  }
+  db.Execute("DELETE FROM `" + table + "` WHERE `index` IN (" + list + ")", values);
+  change.Removed(table, rows);
+}
+
+}  // namespace
+
+bool HasSameResponse(MySQL& db, const TaughtResponse& r) {
+  const QString table = InterfaceTableName(r.table);
+  return db.Open("SELECT `index` FROM `" + table +
+                     "` WHERE personality = ? AND daylight_time = ? AND category = ? AND question = ? "
+                     "AND answer = ? LIMIT 1",
+                 {r.personality, r.daytime, r.category, r.question, r.answer});
+}
+
+bool HasResponse(MySQL& db, const QString& table, const QString& question, const QString& answer) {
+  return db.Open("SELECT `index` FROM `" + InterfaceTableName(table) +
+                     "` WHERE question = ? AND answer = ? LIMIT 1",
+                 {question, answer});
+}
+
+bool HasAnyResponse(MySQL& db, const QString& table, const QString& question) {
+  return db.Open("SELECT `index` FROM `" + InterfaceTableName(table) + "` WHERE question = ? LIMIT 1",
+                 {question});
+}
+
+void InsertTaughtResponse(MySQL& db, const TaughtResponse& r) {
+  const QString table = InterfaceTableName(r.table);
+  OwnQuestionChange change(db, {table});
+  db.Execute("INSERT INTO `" + table +
+                 "` (personality, daylight_time, category, question, answer, owner, date_learned, "
+                 "time_learned) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             {r.personality, r.daytime, r.category, r.question, r.answer, r.owner, r.date, r.time});
+  db.Open("SELECT LAST_INSERT_ID() AS `index`");
+  change.Added(table, db.Int("index"), r.question);
+  change.Finish();
+}
+
+int ReplaceTaughtAnswer(MySQL& db, const QString& table, const QString& question, const QString& oldAnswer,
+                        const QString& newAnswer, const QString& onlyOwner) {
+  const QString name = InterfaceTableName(table);
+  QString sql = "UPDATE `" + name + "` SET answer = ? WHERE question = ? AND answer = ?";
+  QVariantList values = {newAnswer, question, oldAnswer};
+  if (!onlyOwner.isEmpty()) {
+    sql += " AND owner = ?";
+    values << onlyOwner;
+  }
+  // The questions stay as they are; the change keeps the copy's checksum in step.
+  OwnQuestionChange change(db, {name});
+  db.Execute(sql, values);
+  const int changed = db.RowsAffected();
+  change.Finish();
+  return changed;
+}
+
+std::optional<QString> FindContextualQuestionHolding(MySQL& db, const QString& linkText) {
+  for (const char* table : {"interface_s", "interface_q"}) {
+    if (db.Open("SELECT question FROM " + QLatin1String(table) + " WHERE " + kHoldsText + " LIMIT 1",
+                {HoldingPattern(linkText)}))
+      return db.Text("question");
+  }
+  return std::nullopt;
+}
+
+int EraseTaughtResponses(MySQL& db, const QString& table, const QString& question,
+                         const std::optional<QString>& answer, const QString& linkedContext) {
+  const QString name = InterfaceTableName(table);
+  OwnQuestionChange change(db, {name, "interface_q", "interface_s"});
+  QString where = SameText("question");
+  QVariantList values = {question, question};
+  if (answer) {
+    where += " AND " + SameText("answer");
+    values << *answer << *answer;
+  }
+  db.Open("SELECT `index` FROM `" + name + "` WHERE " + where, values);
+  const QVector<int> responses = Indexes(db);
+  DeleteRows(db, change, name, responses);
+  if (!responses.isEmpty() && !linkedContext.isEmpty()) {
+    for (const QString& linked : {QStringLiteral("interface_q"), QStringLiteral("interface_s")}) {
+      db.Open("SELECT `index` FROM `" + linked + "` WHERE " + kHoldsText, {HoldingPattern(linkedContext)});
+      DeleteRows(db, change, linked, Indexes(db));
+    }
+  }
+  change.Finish();
+  return int(responses.size());
+}

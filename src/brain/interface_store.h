@@ -87,3 +87,43 @@ std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search);
 // The owner's cleanup of an interface table ("interface_q" or "interface_s"): the rows taught at
 // the date and time or by the teacher, or every row. Returns how many went.
 int ClearInterfaceRows(MySQL& db, const QString& table, const CleanupCriteria& criteria);
+
+// ---- Responses taught and erased by chat ----
+// Each change runs with the tables it touches locked against other clients, so that the answer
+// search's copy of the questions follows it without reading the table again.
+
+// A response as response teaching stores it: the question in its stored form, the answer in its.
+struct TaughtResponse {
+  QString table;  // "interface_q" or "interface_s"
+  QString personality;
+  QString daytime;
+  QString category;
+  QString question;
+  QString answer;
+  QString owner;  // the teacher's user key
+  QString date;   // "yyyy.mm.dd"
+  QString time;   // "hh:mm:ss"
+};
+
+// A row with the same question and answer under the same mood, daytime and category.
+bool HasSameResponse(MySQL& db, const TaughtResponse& response);
+// A row with the question and the answer, under any mood, daytime and category.
+bool HasResponse(MySQL& db, const QString& table, const QString& question, const QString& answer);
+// Any row with the question.
+bool HasAnyResponse(MySQL& db, const QString& table, const QString& question);
+void InsertTaughtResponse(MySQL& db, const TaughtResponse& response);
+// Sets the answer of the rows with the question and the old answer (with an owner given, only of
+// that teacher's rows). Returns how many rows changed.
+int ReplaceTaughtAnswer(MySQL& db, const QString& table, const QString& question, const QString& oldAnswer,
+                        const QString& newAnswer, const QString& onlyOwner = {});
+
+// The question of a row taught in the context of an answer: one that holds the answer's link text
+// as it stands, letter case aside. interface_s is looked at first.
+std::optional<QString> FindContextualQuestionHolding(MySQL& db, const QString& linkText);
+
+// Erases the responses of a question: with an answer given the rows of that answer, else every row.
+// Question and answer are compared as they stand, letter case aside. When rows went and a link text
+// is given, the rows of both tables whose question holds it go with them, in the same change.
+// Returns how many responses went, the linked rows not counted.
+int EraseTaughtResponses(MySQL& db, const QString& table, const QString& question,
+                         const std::optional<QString>& answer, const QString& linkedContext);

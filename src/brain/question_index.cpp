@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,14 @@ QString ConnectionKey(const MySQL& db, const QString& table) {
          QString::number(connection.port()) + '|' + connection.databaseName() + '|' + table;
 }
 
+// A map keeps its entries in place, so a copy handed out stays where it is.
+std::map<QString, QuestionIndex>& Copies() {
+  static std::map<QString, QuestionIndex> copies;
+  return copies;
+}
+
+int tableReads = 0;
+
 }  // namespace
 
 bool MatchesPercentPattern(QStringView subject, QStringView pattern) {
@@ -81,12 +90,12 @@ bool MatchesPercentPattern(QStringView subject, QStringView pattern) {
   return true;
 }
 
+int QuestionIndex::TableReads() { return tableReads; }
+
 const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
-  // A map keeps its entries in place, so a copy handed out stays where it is.
-  static std::map<QString, QuestionIndex> copies;
   const std::optional<quint64> checksum = LiveChecksum(db, table);
   if (!checksum) return nullptr;
-  QuestionIndex& copy = copies[ConnectionKey(db, table)];
+  QuestionIndex& copy = Copies()[ConnectionKey(db, table)];
   if (copy.loaded_ && copy.checksum_ == *checksum) return &copy;
 
   // The table is read between two checksums; a change in between (another client) reads it again.
@@ -107,7 +116,9 @@ const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
 }
 
 bool QuestionIndex::Load(MySQL& db, const QString& table) {
+  ++tableReads;
   rows_.clear();
+  removedRows_ = 0;
   byLength_.clear();
   text_.clear();
   db.Open("SELECT `index`, question FROM `" + table + "`");
@@ -129,12 +140,103 @@ bool QuestionIndex::Load(MySQL& db, const QString& table) {
   return true;
 }
 
+void QuestionIndex::Add(int index, const QString& question) {
+  Row row;
+  row.index = index;
+  row.offset = text_.size();
+  row.length = int(question.size());
+  row.percentCount = int(question.count(u'%'));
+  byLength_[row.length].append(rows_.size());
+  rows_.append(row);
+  text_ += question;
+  folded_ += Fold(question);
+}
+
+void QuestionIndex::Remove(const QVector<int>& indexes) {
+  if (indexes.isEmpty()) return;
+  for (Row& row : rows_) {
+    if (row.index == 0 || !indexes.contains(row.index)) continue;
+    row.index = 0;
+    ++removedRows_;
+  }
+  if (removedRows_ > Size()) Compact();
+}
+
+void QuestionIndex::Compact() {
+  const QVector<Row> rows = std::exchange(rows_, {});
+  const QString text = std::exchange(text_, {});
+  folded_.clear();
+  byLength_.clear();
+  removedRows_ = 0;
+  for (const Row& row : rows)
+    if (row.index != 0) Add(row.index, text.mid(row.offset, row.length));
+}
+
+OwnQuestionChange::OwnQuestionChange(MySQL& db, std::initializer_list<QString> tables) : db_(db) {
+  QStringList locks;
+  for (const QString& table : tables) {
+    if (locks.contains("`" + table + "` WRITE")) continue;
+    locks << "`" + table + "` WRITE";
+    tables_.append({table, std::nullopt, {}, {}});
+  }
+  db_.Execute("LOCK TABLES " + locks.join(", "));
+  locked_ = true;
+  for (Table& table : tables_) table.checksumBefore = LiveChecksum(db_, table.name);
+}
+
+OwnQuestionChange::~OwnQuestionChange() {
+  try {
+    Unlock();
+  } catch (const DbError&) {
+    // The link is gone; the server ends the lock with the session.
+  }
+}
+
+OwnQuestionChange::Table& OwnQuestionChange::Find(const QString& name) {
+  for (Table& table : tables_)
+    if (table.name == name) return table;
+  throw DbError("Table '" + name.toStdString() + "' was not locked with LOCK TABLES");
+}
+
+void OwnQuestionChange::Added(const QString& table, int index, const QString& question) {
+  Find(table).added.append({index, question});
+}
+
+void OwnQuestionChange::Removed(const QString& table, const QVector<int>& indexes) {
+  Find(table).removed += indexes;
+}
+
+void OwnQuestionChange::Finish() {
+  for (const Table& table : tables_) {
+    const std::optional<quint64> after = LiveChecksum(db_, table.name);
+    const auto found = Copies().find(ConnectionKey(db_, table.name));
+    if (found == Copies().end()) continue;
+    QuestionIndex& copy = found->second;
+    if (!copy.loaded_ || !table.checksumBefore || !after || copy.checksum_ != *table.checksumBefore) {
+      // Not current before the change, or no checksum to hold it to: read again at its next use.
+      copy.loaded_ = false;
+      continue;
+    }
+    copy.Remove(table.removed);
+    for (const auto& [index, question] : table.added) copy.Add(index, question);
+    copy.checksum_ = *after;
+  }
+  Unlock();
+}
+
+void OwnQuestionChange::Unlock() {
+  if (!locked_) return;
+  locked_ = false;
+  db_.Execute("UNLOCK TABLES");
+}
+
 QVector<int> QuestionIndex::WithAllWords(const QString& pattern, const QStringList& words) const {
   QStringList folded;
   for (const QString& word : words) folded << Fold(word);
   QVector<int> found;
   for (const int position : byLength_.value(int(pattern.size()))) {
     const Row& row = rows_.at(position);
+    if (row.index == 0) continue;
     const QStringView question = Folded(row);
     const bool all = std::all_of(folded.cbegin(), folded.cend(),
                                  [&](const QString& word) { return question.contains(word); });
@@ -148,7 +250,7 @@ QVector<int> QuestionIndex::SameText(const QString& pattern) const {
   QVector<int> found;
   for (const int position : byLength_.value(int(pattern.size()))) {
     const Row& row = rows_.at(position);
-    if (Folded(row) == folded) found.append(row.index);
+    if (row.index != 0 && Folded(row) == folded) found.append(row.index);
   }
   return found;
 }
@@ -156,7 +258,8 @@ QVector<int> QuestionIndex::SameText(const QString& pattern) const {
 QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
   QVector<int> found;
   for (const Row& row : rows_) {
-    if (row.percentCount > 2 && MatchesPercentPattern(subject, Question(row))) found.append(row.index);
+    if (row.index != 0 && row.percentCount > 2 && MatchesPercentPattern(subject, Question(row)))
+      found.append(row.index);
   }
   return found;
 }
@@ -164,6 +267,7 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
 QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const {
   QVector<int> found;
   for (const Row& row : rows_) {
+    if (row.index == 0) continue;
     const QStringView question = Question(row);
     qsizetype from = 0;
     bool all = true;

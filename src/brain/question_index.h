@@ -6,7 +6,8 @@
 // server's own.
 //
 // The copy is checked against the table's live checksum (the tables are created with CHECKSUM=1)
-// before every use and read again whenever the table changed, whoever changed it. A table without
+// before every use and read again whenever the table changed, unless the program changed it itself
+// through an OwnQuestionChange, which hands the copy the rows it added and removed. A table without
 // a live checksum has no copy: its searches read the table.
 
 #include <QHash>
@@ -14,9 +15,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class MySQL;
+class OwnQuestionChange;
 
 class QuestionIndex {
  public:
@@ -34,13 +38,18 @@ class QuestionIndex {
   // Rows whose question holds the words in this order, compared exactly (ADM C and D).
   QVector<int> HoldingWordsInOrder(const QStringList& words) const;
 
-  int Size() const { return rows_.size(); }
+  // The rows the copy holds.
+  int Size() const { return int(rows_.size()) - removedRows_; }
+  // How often a copy has been read from its table since the program started.
+  static int TableReads();
 
  private:
+  friend class OwnQuestionChange;
+
   // The questions lie back to back in one text (and folded in another), so that a walk over all
   // rows reads memory in order.
   struct Row {
-    int index = 0;
+    int index = 0;  // 0: the row was removed
     qsizetype offset = 0;
     int length = 0;
     int percentCount = 0;
@@ -49,13 +58,49 @@ class QuestionIndex {
   QStringView Folded(const Row& row) const { return QStringView(folded_).mid(row.offset, row.length); }
 
   bool Load(MySQL& db, const QString& table);
+  void Add(int index, const QString& question);
+  void Remove(const QVector<int>& indexes);
+  // Drops the removed rows from the copy's memory once they are as many as the rows kept.
+  void Compact();
 
   QVector<Row> rows_;
+  int removedRows_ = 0;
   QString text_;
   QString folded_;
   QHash<int, QVector<int>> byLength_;  // CHAR_LENGTH(question) -> positions in rows_
   quint64 checksum_ = 0;
   bool loaded_ = false;
+};
+
+// The program's own change to interface tables. From its start to its end the tables are locked
+// against every other client, so that the change between the two live checksums is this change
+// alone: a copy that was current at the start takes the rows reported to it and stays current at
+// the end, without reading its table again. Ended without Finish (a statement failed), it only
+// unlocks the tables, and each copy is read again at its next use.
+class OwnQuestionChange {
+ public:
+  OwnQuestionChange(MySQL& db, std::initializer_list<QString> tables);
+  ~OwnQuestionChange();
+  OwnQuestionChange(const OwnQuestionChange&) = delete;
+  OwnQuestionChange& operator=(const OwnQuestionChange&) = delete;
+
+  void Added(const QString& table, int index, const QString& question);
+  void Removed(const QString& table, const QVector<int>& indexes);
+  void Finish();
+
+ private:
+  struct Table {
+    QString name;
+    std::optional<quint64> checksumBefore;
+    QVector<std::pair<int, QString>> added;
+    QVector<int> removed;
+  };
+  Table& Find(const QString& name);
+  void Unlock();
+
+  MySQL& db_;
+  QVector<Table> tables_;
+  bool locked_ = false;
 };
 
 // "%" is the only wildcard; every other character of the pattern stands for itself.

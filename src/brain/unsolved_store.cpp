@@ -25,3 +25,8 @@ void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const Q
 int ClearUnsolvedData(MySQL& db, const CleanupCriteria& criteria) {
   return ClearRows(db, {"unsolved_data", "date_said", "time_said", "user"}, criteria);
 }
+
+int DeleteUnsolvedPhrase(MySQL& db, const QString& phrase) {
+  db.Execute("DELETE FROM unsolved_data WHERE phrase = ?", {phrase});
+  return db.RowsAffected();
+}

@@ -20,3 +20,5 @@ void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const Q
 // The owner's cleanup: the phrases said at the date and time or last by the user, or every phrase.
 // Returns how many rows went.
 int ClearUnsolvedData(MySQL& db, const CleanupCriteria& criteria);
+// Deletes the rows of the phrase (compared without regard to letter case). Returns how many went.
+int DeleteUnsolvedPhrase(MySQL& db, const QString& phrase);

@@ -1,7 +1,31 @@
 #include "brain/user_stats_store.h"
 
 #include "brain/row_cleanup.h"
+#include "platform/query_component.h"
+
+namespace {
+
+// Adds to the user's first row, or makes the row with the first counts.
+void Count(MySQL& db, const QString& userKey, int firstTaught, int firstErased, int moreTaught,
+           int moreErased) {
+  if (db.Open("SELECT `index` FROM users_stats WHERE user = ? ORDER BY `index` LIMIT 1", {userKey})) {
+    db.Execute("UPDATE users_stats SET teached_count = teached_count + ?, erased_count = erased_count + ? "
+               "WHERE `index` = ?",
+               {moreTaught, moreErased, db.Int("index")});
+    return;
+  }
+  db.Execute("INSERT INTO users_stats (user, teached_count, erased_count) VALUES (?, ?, ?)",
+             {userKey, firstTaught, firstErased});
+}
+
+}  // namespace
 
 int ClearUserStats(MySQL& db, const CleanupCriteria& criteria) {
   return ClearRows(db, {"users_stats", nullptr, nullptr, "user"}, criteria);
+}
+
+void CountTaughtResponse(MySQL& db, const QString& userKey) { Count(db, userKey, 1, 0, 1, 0); }
+
+void CountErasedResponses(MySQL& db, const QString& userKey, int firstCount, int more) {
+  Count(db, userKey, 0, firstCount, 0, more);
 }

@@ -1,8 +1,17 @@
 #pragma once
 // `users_stats`: per user, the responses taught and erased. Values travel bound.
 
+#include <QString>
+
 class MySQL;
 struct CleanupCriteria;
 
 // The owner's cleanup: the user's rows, or every row. Returns how many went.
 int ClearUserStats(MySQL& db, const CleanupCriteria& criteria);
+
+// One response taught by the user: a first row counts 1 taught and 0 erased, a row there already
+// one more taught.
+void CountTaughtResponse(MySQL& db, const QString& userKey);
+// Responses erased by the user: a first row starts with `firstCount` erased, a row there already
+// counts `more` further.
+void CountErasedResponses(MySQL& db, const QString& userKey, int firstCount, int more);

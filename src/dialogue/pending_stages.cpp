@@ -19,11 +19,8 @@ void RemoveLonelyTalker(Core&) {}
 void ProcessChatCommands(Core&) {}
 
 
-void CheckKeyEvents(Core&) {}
 void EraseSynonym(Core&) {}
 void LearnSynonym(Core&) {}
-void TeachResponse(Core&) {}
-void EraseResponse(Core&) {}
 void LearnContextKeywords(Core&) {}
 void EraseContextKeywords(Core&) {}
 void LearnCaseSensitiveWords(Core&) {}

@@ -16,6 +16,7 @@
 #include "platform/irc/irc_message.h"
 #include "platform/program_folder.h"
 #include "platform/shared_helpers.h"
+#include "teaching/response_teaching.h"
 #include "teaching/teaching_state.h"
 
 namespace {
@@ -155,6 +156,12 @@ void ForgetLonelyTalker(Core& core, const QString& nick) {
   RemoveLonelyTalker(core);
 }
 
+// A user who shares no channel with the bot any more is gone: no context choice waits for him.
+void ForgetDepartedUser(Core& core, const QString& nick) {
+  const QString key = EncodeUserKey(nick);
+  if (ChannelsOfOnlineUser(core.db, key).isEmpty()) ForgetKeyEvents(core, key);
+}
+
 void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, const QString& oldKey,
                     const QString& newKey) {
   EngineState& state = core.state;
@@ -250,12 +257,14 @@ void ircPart(Core& core, const IrcUser& user, const QString& channel) {
   if (core.state.Paused != 1) FlashTrayIcon(core, "blue.ico");
   ForgetLonelyTalker(core, user.nick);
   DeleteOnlineUser(core.db, EncodeUserKey(user.nick), channel);
+  ForgetDepartedUser(core, user.nick);
   LogOnlineUsersChanged(core);
 }
 
 void ircUserKicked(Core& core, const QString& channel, const QString& nick) {
   ForgetLonelyTalker(core, nick);
   DeleteOnlineUser(core.db, EncodeUserKey(nick), channel);
+  ForgetDepartedUser(core, nick);
   LogOnlineUsersChanged(core);
 }
 
@@ -263,6 +272,7 @@ void ircQuit(Core& core, const IrcUser& user) {
   FlashTrayIcon(core, "red.ico");
   ForgetLonelyTalker(core, user.nick);
   DeleteOnlineUserEverywhere(core.db, EncodeUserKey(user.nick));
+  ForgetKeyEvents(core, EncodeUserKey(user.nick));
   LogOnlineUsersChanged(core);
 }
 

@@ -2,6 +2,7 @@
 // What teaching alone keeps between inputs: the pending choices of the context-learning dialogue
 // and the owner's activation code. Reached as core.Part<TeachingState>().
 
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -12,10 +13,15 @@ struct TKeyEvents {
   bool Active = false;
   QString Command;
   QString Question;
+  // When the choice was asked for: an answer that does not come within a few minutes is no longer
+  // waited for.
+  QDateTime ArmedAt = {};
 };
 
 struct TeachingState {
   QVector<TKeyEvents> KeyEvents;
+  // True while response teaching replays a pending choice.
+  bool KeyEventTeaching = false;
   // The one-time code that enrolls the owner's IRC host; made when first shown, spent by its use.
   QString OwnerActivationCode;
 };
