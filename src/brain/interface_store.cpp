@@ -241,6 +241,22 @@ std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search) {
   return RunAdm(db, table, search, false, true, holding.size() > kMostCandidates ? nullptr : &holding);
 }
 
+std::optional<QString> FindAnswerOwner(MySQL& db, const QString& table, const QString& lastPhrase) {
+  const QString name = InterfaceTableName(table);
+  const QString phrase = lastPhrase.toUpper();
+  if (!db.Open("SELECT `owner` FROM `" + name + "` WHERE `answer` = ? OR `answer` = ? LIMIT 1",
+               {phrase, StoredAnswer(phrase)}))
+    return std::nullopt;
+  return db.Text("owner");
+}
+
+int ExpandOneWordQuestion(MySQL& db, const QString& table, const QString& word) {
+  const QString name = InterfaceTableName(table);
+  db.Execute("UPDATE `" + name + "` SET `question` = ? WHERE `question` = ?",
+             {"%%" + word + "%%", "%" + word + "%"});
+  return db.RowsAffected();
+}
+
 int ClearInterfaceRows(MySQL& db, const QString& table, const CleanupCriteria& criteria) {
   const QByteArray name = InterfaceTableName(table).toLatin1();
   return ClearRows(db, {name.constData(), "date_learned", "time_learned", "owner"}, criteria);

@@ -84,6 +84,16 @@ struct AdmSearch {
 // within A and B the longest stored pattern first, ties and C, D drawn at random. step 1..4 = A..D.
 std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search);
 
+// The teacher (`owner`) of the first row of the table whose answer is the bot's last phrase, as the
+// answer queue keeps it (double quotes gone, "?" pulled to its word) or in the stored answer form;
+// none when no row gives that answer.
+std::optional<QString> FindAnswerOwner(MySQL& db, const QString& table, const QString& lastPhrase);
+
+// Every row of the table whose question is the one word as stored ("%" + word + "%") gets
+// "%%" + word + "%%": four "%" let Advanced Data Matching take it, and it still matches the same
+// texts. Returns how many rows changed.
+int ExpandOneWordQuestion(MySQL& db, const QString& table, const QString& word);
+
 // The owner's cleanup of an interface table ("interface_q" or "interface_s"): the rows taught at
 // the date and time or by the teacher, or every row. Returns how many went.
 int ClearInterfaceRows(MySQL& db, const QString& table, const CleanupCriteria& criteria);

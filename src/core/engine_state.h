@@ -71,6 +71,9 @@ struct TLTimers {
   QString Target;
   QString UserKey;   // unique in the list
   QString LastTalk;  // "hh:mm:ss"
+  // The tick count (TimeSource::TickCount) of that input: the silence is measured from it, so it
+  // runs on across midnight and clock changes.
+  quint32 LastTalkTick = 0;
 };
 
 // Intelligent Mode: time of day of the last highlight / last public message on a channel.

@@ -51,6 +51,13 @@ int ElapsedSecondsOfDay(const QTime& now, int hour, int minute, int second) {
   return elapsed < 1 ? 0 : elapsed;
 }
 
+void StampChannelHighlight(EngineState& state, const QString& channel, const QTime& now) {
+  if (TLPRecord* highlight = FindChannel(state.HighlightTimes, channel))
+    SetStamp(*highlight, now);
+  else
+    AppendStamp(state.HighlightTimes, channel, now);
+}
+
 void ApplyIntelligentMode(Core& core) {
   EngineState& s = core.state;
   s.IntelligentBlocked = false;
@@ -88,10 +95,7 @@ void ApplyIntelligentMode(Core& core) {
     return;
   }
   if (s.InputKind == 2) {
-    if (TLPRecord* highlight = FindChannel(s.HighlightTimes, channel))
-      SetStamp(*highlight, now);
-    else
-      AppendStamp(s.HighlightTimes, channel, now);
+    StampChannelHighlight(s, channel, now);
     return;
   }
   if (s.InputKind != 1) return;

@@ -180,7 +180,9 @@ void FinishPass(DialoguePass& pass) {
 void RearmTimers(DialoguePass& pass) {
   Core& core = pass.core;
   if (!core.state.InputQueue.isEmpty()) core.timers.NLPtimer.start();
-  if (!core.state.LonelyTimers.isEmpty() && core.settings.Box("CheckBox10"))
+  // Switched on, not restarted: a busy chat must not hold back the minute of the silent users.
+  if (!core.state.LonelyTimers.isEmpty() && core.settings.Box("CheckBox10") &&
+      !core.timers.LonelyTimer.isActive())
     core.timers.LonelyTimer.start();
 }
 

@@ -4,20 +4,7 @@
 
 #include "core/core.h"
 
-void RegisterLonelyTalker(Core&) {}
-
-void CheckCreditsPhrase(Core&) {}
-void HandleEmptyInput(Core&) {}
-void HandleHighlightOnly(Core&) {}
-void HandleAnswerOwner(Core&) {}
-void HandleStopLonely(Core&) {}
-void HandleStopMmas(Core&) {}
-void HandleConverterCommand(Core&) {}
-void HandleAdmExpand(Core&) {}
-void RemoveLonelyTalker(Core&) {}
-
 void ProcessChatCommands(Core&) {}
-
 
 void EraseSynonym(Core&) {}
 void LearnSynonym(Core&) {}

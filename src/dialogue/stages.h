@@ -30,7 +30,8 @@ void HandleStopLonely(Core& core);
 void HandleStopMmas(Core& core);
 void HandleConverterCommand(Core& core);
 void HandleAdmExpand(Core& core);
-// Removes the Lonely Talking entry of state.LonelyUserKey (also on part and quit).
+// Removes the Lonely Talking entry of state.LonelyUserKey (also when the user quits IRC; a part or
+// kick removes it for that channel only, dialogue/lonely_talking.h).
 void RemoveLonelyTalker(Core& core);
 
 // Privileges and chat commands.

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/user_key.h"
 #include "dialogue/answer_queue_store.h"
+#include "dialogue/lonely_talking.h"
 #include "dialogue/stages.h"
 #include "irc/channel_guard.h"
 #include "irc/channel_status.h"
@@ -150,7 +151,7 @@ void TakeModeChange(Core& core, const IrcMessage& message, const QString& ownNic
   }
 }
 
-// The user no longer shares this channel with the bot, or left IRC.
+// The user left IRC: nobody is left to talk to.
 void ForgetLonelyTalker(Core& core, const QString& nick) {
   core.state.LonelyUserKey = EncodeUserKey(nick);
   RemoveLonelyTalker(core);
@@ -160,6 +161,12 @@ void ForgetLonelyTalker(Core& core, const QString& nick) {
 void ForgetDepartedUser(Core& core, const QString& nick) {
   const QString key = EncodeUserKey(nick);
   if (ChannelsOfOnlineUser(core.db, key).isEmpty()) ForgetKeyEvents(core, key);
+}
+
+// The user no longer shares this channel with the bot: what waited to be said there goes.
+void ForgetLonelyTalkerOn(Core& core, const QString& nick, const QString& channel) {
+  core.state.LonelyUserKey = EncodeUserKey(nick);
+  RemoveLonelyTalkerOnChannel(core, channel);
 }
 
 void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, const QString& oldKey,
@@ -255,14 +262,14 @@ void ircJoin(Core& core, const IrcUser& user, const QString& channel) {
 
 void ircPart(Core& core, const IrcUser& user, const QString& channel) {
   if (core.state.Paused != 1) FlashTrayIcon(core, "blue.ico");
-  ForgetLonelyTalker(core, user.nick);
+  ForgetLonelyTalkerOn(core, user.nick, channel);
   DeleteOnlineUser(core.db, EncodeUserKey(user.nick), channel);
   ForgetDepartedUser(core, user.nick);
   LogOnlineUsersChanged(core);
 }
 
 void ircUserKicked(Core& core, const QString& channel, const QString& nick) {
-  ForgetLonelyTalker(core, nick);
+  ForgetLonelyTalkerOn(core, nick, channel);
   DeleteOnlineUser(core.db, EncodeUserKey(nick), channel);
   ForgetDepartedUser(core, nick);
   LogOnlineUsersChanged(core);

@@ -54,6 +54,40 @@ TEST_F(IrcEventsTest, JoinsPartsKicksAndQuitsKeepTheOnlineUsers) {
                                   "blue.ico", "inverted.ico", "red.ico", "inverted.ico"}));
 }
 
+// A user who leaves or is kicked from a channel is no longer spoken to there, but still in private
+// or on his other channels; one who quits IRC is spoken to nowhere.
+TEST_F(IrcEventsTest, PartsAndKicksEndLonelyTalkingOnThatChannelOnly) {
+  const QString one = Channel("lt1");
+  const QString two = Channel("lt2");
+  BotJoins(one);
+  BotJoins(two);
+  auto al = Peer("al", one);
+  auto bo = Peer("bo", one);
+  ASSERT_TRUE(al->Join(two));
+  ASSERT_TRUE(bo->Join(two));
+  Settle(*bo);
+  core.state.LonelyTimers = {TLTimers{2, one, al->Nick(), "10:00:00"},
+                             TLTimers{3, bo->Nick(), bo->Nick(), "10:00:00"}};
+  auto keys = [this] {
+    QStringList listed;
+    for (const TLTimers& entry : core.state.LonelyTimers) listed << entry.UserKey;
+    return listed;
+  };
+
+  al->Send("PART " + two);
+  bot->Kick(one, bo->Nick(), "enough");
+  Settle(*al);
+  EXPECT_EQ(keys(), QStringList({al->Nick(), bo->Nick()}));
+
+  al->Send("PART " + one.toUpper());
+  Settle(*al);
+  EXPECT_EQ(keys(), QStringList{bo->Nick()});
+
+  bo->Send("QUIT :bye");
+  Settle(*al);
+  EXPECT_TRUE(keys().isEmpty());
+}
+
 TEST_F(IrcEventsTest, TheBotLeavingAChannelTakesThatChannelsRowsOnly) {
   const QString one = Channel("lv1");
   const QString two = Channel("lv2");

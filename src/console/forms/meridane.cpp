@@ -19,6 +19,7 @@
 #include "console/main_block.h"
 #include "console/startup_chain.h"
 #include "core/core.h"
+#include "dialogue/lonely_talking.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
 #include "irc/irc_connection.h"
@@ -122,6 +123,7 @@ int main(int argc, char* argv[]) {
   InstallIrcEventHandlers(core);
   InstallDialogueDriverHandlers(core);
   InstallMultiLineAnsweringHandlers(core);
+  InstallLonelyTalkingHandlers(core);
   InstallStartupHandlers(core, startup);
   InstallCleanupHandlers(core);
   InstallMaintenanceHandlers(core, maintenance);

@@ -37,10 +37,11 @@ void FillConsoleSeams(Core& core, TForm1& console, TForm2& additional) {
   seams.dbReady = [&core] { return core.DbReady; };
   seams.lonelyTalkersWaiting = [&core] { return !core.state.LonelyTimers.isEmpty(); };
   seams.setLonelyTimer = [&core](bool on) {
-    if (on)
-      core.timers.LonelyTimer.start();
-    else
-      core.timers.LonelyTimer.stop();
+    QTimer& timer = core.timers.LonelyTimer;
+    if (!on)
+      timer.stop();
+    else if (!timer.isActive())
+      timer.start();
   };
   seams.registerAutostart = [] { Autostart::Register(kApplicationTitle, Paths::MeridaneExe()); };
   seams.unregisterAutostart = [] { Autostart::Unregister(); };
