@@ -50,6 +50,21 @@ QStringList Prologue() {
   };
 }
 
+// The service remover's stop: a folder whose server is not running has no service to remove, and
+// the uninstaller is told so.
+QStringList StopRunningService() {
+  return {
+      "stop_running_service() {",
+      "  if ! server_admin ping >/dev/null 2>&1; then",
+      "    echo \"No database server of this program folder is running.\" >&2",
+      "    return 1",
+      "  fi",
+      "  server_admin shutdown",
+      "}",
+      "",
+  };
+}
+
 QStringList InstallFunctions() {
   return {
       "start_service() {",
@@ -150,9 +165,11 @@ QStringList Reinstall() {
          UserInstallBody();
 }
 
-QStringList UninstallHead() {
-  return Prologue() +
-         QStringList{"echo \"Uninstalling MySQLZD service! Please wait..\"", "stop_service", "status=$?"};
+// The uninstall scripts' start: the prologue, any function of their own, the stop by the named
+// function and its status kept.
+QStringList UninstallHead(const QStringList& ownFunctions, const QString& stop) {
+  return Prologue() + ownFunctions +
+         QStringList{"echo \"Uninstalling MySQLZD service! Please wait..\"", stop, "status=$?"};
 }
 
 }  // namespace
@@ -163,8 +180,9 @@ QStringList Lines(const QString& baseName) {
   if (baseName == "install_telv") return InstallTelv();
   if (baseName == "install") return Install();
   if (baseName == "reinstall") return Reinstall();
-  if (baseName == "uninstall") return UninstallHead() + Pause() + QStringList{"exit \"$status\""};
-  if (baseName == "uninstallshield") return UninstallHead() + QStringList{"exit \"$status\""};
+  if (baseName == "uninstall") return UninstallHead({}, "stop_service") + Pause() + QStringList{"exit \"$status\""};
+  if (baseName == "uninstallshield")
+    return UninstallHead(StopRunningService(), "stop_running_service") + QStringList{"exit \"$status\""};
   return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <sodium.h>
 
 #include "platform/program_folder.h"
@@ -112,6 +114,43 @@ QString UnexpectedEntry(const QList<Zlb::ArchiveEntryRecord>& entries) {
   return {};
 }
 
+namespace {
+
+// The archive open, its entries in the order they are unpacked (the expected order), or why not.
+QString OpenChecked(Zlb::ZLBArchive& archive, const QString& archiveFile, const UpdateCheck::UpdateOffer& offer,
+                    QList<Zlb::ArchiveEntryRecord>* ordered) {
+  QString error;
+  if (!VerifySignature(archiveFile, offer.version, offer.signature, TrustedKey(), &error)) return error;
+  archive.maxEntries = 16;  // a few more than expected, so that an extra one is named
+  archive.maxEntrySize = kMaxEntrySize;
+  try {
+    archive.Open(archiveFile);
+  } catch (const Zlb::ArchiveError& failure) {
+    return failure.Message();
+  }
+  const QString unexpected = UnexpectedEntry(archive.Entries());
+  if (!unexpected.isEmpty()) return QStringLiteral("the update holds a file it may not bring: %1").arg(unexpected);
+  for (const QString& expected : kExpectedEntries) {
+    const auto found = std::find_if(archive.Entries().cbegin(), archive.Entries().cend(),
+                                    [&](const Zlb::ArchiveEntryRecord& entry) {
+                                      return RelativeName(entry).compare(expected, Qt::CaseInsensitive) == 0;
+                                    });
+    if (found == archive.Entries().cend()) return QStringLiteral("the update lacks %1").arg(expected);
+    ordered->append(*found);
+  }
+  if (archive.Entries().size() != ordered->size())
+    return QStringLiteral("the update holds a file twice");
+  return {};
+}
+
+}  // namespace
+
+QString CheckArchive(const QString& archiveFile, const UpdateCheck::UpdateOffer& offer) {
+  Zlb::ZLBArchive archive;
+  QList<Zlb::ArchiveEntryRecord> ordered;
+  return OpenChecked(archive, archiveFile, offer, &ordered);
+}
+
 InstallResult InstallUpdate(const QString& archiveFile, const UpdateCheck::UpdateOffer& offer,
                             const std::function<void(const QString&)>& onExtracted,
                             const std::function<void(const QString&, int)>& onProgress) {
@@ -121,25 +160,24 @@ InstallResult InstallUpdate(const QString& archiveFile, const UpdateCheck::Updat
     ~DeleteArchive() { QFile::remove(file); }
   } deleteArchive{archiveFile};
 
-  if (!VerifySignature(archiveFile, offer.version, offer.signature, TrustedKey(), &result.error)) return result;
   Zlb::ZLBArchive archive;
-  archive.maxEntries = 16;  // a few more than expected, so that an extra one is named
-  archive.maxEntrySize = kMaxEntrySize;
+  QList<Zlb::ArchiveEntryRecord> ordered;
+  result.error = OpenChecked(archive, archiveFile, offer, &ordered);
+  if (!result.error.isEmpty()) return result;
   archive.onProgress = onProgress;
-  try {
-    archive.Open(archiveFile);
-    const QString unexpected = UnexpectedEntry(archive.Entries());
-    if (!unexpected.isEmpty()) {
-      result.error = QStringLiteral("the update holds a file it may not bring: %1").arg(unexpected);
+  archive.onFileExtracted = onExtracted;
+  for (const Zlb::ArchiveEntryRecord& entry : ordered) {
+    try {
+      archive.ExtractFile(Paths::ProgramFolder(), entry.EntryName());
+    } catch (const Zlb::ArchiveError& error) {
+      // A new program without the Update.dat that names its version would be offered again and
+      // again: it goes, and the old files stay as they were.
+      if (result.installed > 0) QFile::remove(Paths::NewProgramFile());
+      result.installed = 0;
+      result.error = error.Message();
       return result;
     }
-    archive.onFileExtracted = onExtracted;
-    const Zlb::ExtractAllResult extracted = archive.ExtractAll(Paths::ProgramFolder());
-    result.installed = extracted.extracted;
-    result.skipped = extracted.failures;
-  } catch (const Zlb::ArchiveError& error) {
-    result.error = error.Message();
-    return result;
+    ++result.installed;
   }
   result.ok = true;
   return result;

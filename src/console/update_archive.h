@@ -38,16 +38,22 @@ QString Sign(const QString& archiveFile, const QString& version, const QByteArra
 // empty when every entry is one of them.
 QString UnexpectedEntry(const QList<Zlb::ArchiveEntryRecord>& entries);
 
+// Why the downloaded archive may not be installed for the offer (the signature does not verify
+// against the trusted key, it cannot be read, it holds a file it may not bring or lacks one of the
+// two); empty when it may.
+QString CheckArchive(const QString& archiveFile, const UpdateCheck::UpdateOffer& offer);
+
 struct InstallResult {
   bool ok = false;
   QString error;         // why nothing was installed
   int installed = 0;     // files unpacked
-  QStringList skipped;   // entries that failed on their own, one line each
 };
 
-// Checks the archive for the offer with the trusted key, then unpacks every entry with its stored
-// path into the program folder. onExtracted gets each unpacked entry's name, onProgress the
-// archive's progress. The archive file is deleted afterwards, whatever the outcome.
+// Checks the archive for the offer with the trusted key, then unpacks its two entries with their
+// stored paths into the program folder, the new program first: Main/Update.dat, which names the
+// installed version, changes only once the program is unpacked, and an unpacked program is removed
+// again when Update.dat fails. onExtracted gets each unpacked entry's name, onProgress the archive's
+// progress. The archive file is deleted afterwards, whatever the outcome.
 InstallResult InstallUpdate(const QString& archiveFile, const UpdateCheck::UpdateOffer& offer,
                             const std::function<void(const QString& entryName)>& onExtracted = {},
                             const std::function<void(const QString& step, int percent)>& onProgress = {});

@@ -32,11 +32,20 @@ qint64 VersionPart(const QStringList& parts, int index) {
 }  // namespace
 
 QUrl UpdateInfoPage(const QString& serverAddress) {
-  QString address = serverAddress.trimmed();
+  return InfoPageUrl(serverAddress.trimmed() + "/ServerFiles/Meta.dat");
+}
+
+QUrl InfoPageUrl(const QString& infoAddress) {
+  QString address = infoAddress.trimmed();
   if (!address.contains("://")) address = "http://" + address;
-  QUrl url(address + "/ServerFiles/Meta.dat");
+  QUrl url(address);
   if (url.port() < 0) url.setPort(kUpdatePort);
   return url;
+}
+
+bool IsWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
 }
 
 QMap<QString, QString> ParseInfoPage(const QByteArray& page) {
@@ -76,6 +85,8 @@ std::optional<UpdateOffer> ReadOffer(const QMap<QString, QString>& tags, QString
 
 QString DownloadProblem(const UpdateOffer& offer) {
   if (offer.download.isEmpty()) return QStringLiteral("the update information names no mxDownload");
+  if (!IsWebAddress(QUrl(offer.download)))
+    return QStringLiteral("the update information names no web address to download from: %1").arg(offer.download);
   if (offer.clientSideName != kArchiveName)
     return QStringLiteral("the update information names the download %1, not %2").arg(offer.clientSideName, kArchiveName);
   return {};
@@ -93,13 +104,28 @@ bool IsNewerVersion(const QString& serverVersion, const QString& currentVersion)
 }
 
 std::optional<UpdateDat> ReadUpdateDat(QString* error) {
-  const auto lines = LineFile::Read(Paths::UpdateDat(), error);
-  if (!lines) return std::nullopt;
+  QString reason;
+  const auto lines = LineFile::Read(Paths::UpdateDat(), &reason);
+  if (!lines) {
+    *error = "Cannot open file \"" + Paths::UpdateDat() + "\". " + reason;
+    return std::nullopt;
+  }
   return UpdateDat{lines->value(1), lines->value(2)};
 }
 
 QString CurrentVersion(const QString& versionText, const UpdateDat& updateDat) {
   return versionText + "." + updateDat.buildSuffix;
+}
+
+QString CheckMonth(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyy-MM")); }
+
+QString LastCheckMonth() {
+  const auto lines = LineFile::Read(Paths::UpdateCheckDat());
+  return lines ? lines->value(0).trimmed() : QString();
+}
+
+bool RememberCheck(const QDateTime& moment, QString* error) {
+  return LineFile::Write(Paths::UpdateCheckDat(), {CheckMonth(moment)}, error);
 }
 
 }  // namespace UpdateCheck

@@ -23,6 +23,8 @@ void ConsoleTimers::Configure(bool startAtLoad) {
   Set(UptimeOnline, 1000);
   // Given here as well, so that none ticks at 0 ms while its handler is not connected.
   Set(Timer5, 1500);
+  Set(Timer6, 3000);
+  Set(Timer3, 5000);
   Set(Timer4, 3000);
   Set(Iconic, 250);
   Set(DB_Restore, 1200);

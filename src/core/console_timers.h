@@ -11,6 +11,8 @@ struct ConsoleTimers {
   QTimer Timer2;              // 1.5 s, start-up step 2
   QTimer Timer1;              // 20 s, offline reminder
   QTimer Timer5;              // monthly update check
+  QTimer Timer6;              // 3 s, unpacks a downloaded update
+  QTimer Timer3;              // 5 s, hands over to the updater
   QTimer NLPtimer;            // 300 ms, one input per tick
   QTimer MultiLineAnswering;  // answer lines
   QTimer MMASStarter;         // 1 s, retries a queued answer

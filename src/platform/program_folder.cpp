@@ -56,6 +56,7 @@ QString LihDat() { return Under("Main/Lih.dat"); }
 QString SkinContentDat() { return Under("Main/SkinContent.dat"); }
 QString IemanagerIni() { return Under("Main/Iemanager.ini"); }
 QString UpdateDat() { return Under("Main/Update.dat"); }
+QString UpdateCheckDat() { return Under("Main/UpdateCheck.dat"); }
 
 QString SetupDat() { return Under("MySQL/Setup.dat"); }
 QString MyCnf() { return Under("MySQL/Bin/my.cnf"); }

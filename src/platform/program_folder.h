@@ -34,6 +34,7 @@ QString LihDat();         // Main/Lih.dat
 QString SkinContentDat(); // Main/SkinContent.dat
 QString IemanagerIni();   // Main/Iemanager.ini
 QString UpdateDat();      // Main/Update.dat
+QString UpdateCheckDat(); // Main/UpdateCheck.dat, the month and year of the last update check
 
 // Database server files.
 QString SetupDat();       // MySQL/Setup.dat

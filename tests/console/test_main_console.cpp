@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -17,6 +18,7 @@
 #include "console/forms/console_tray.h"
 #include "console/forms/main_console.h"
 #include "console/forms/program_seams.h"
+#include "console/online_update.h"
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 #include "core/core.h"
@@ -24,6 +26,7 @@
 #include "dialogue/nlp_driver.h"
 #include "maintenance/batch_runner.h"
 #include "platform/program_folder.h"
+#include "scripted_dialogs.h"
 #include "settings_test_support.h"
 #include "tests/fixtures/event_wait.h"
 #include "window_input.h"
@@ -237,6 +240,34 @@ TEST_F(MainConsoleTest, OnlyTheOwnersChangeOfPageSounds) {
   panel->setCurrentIndex(1);
   EXPECT_EQ(sounds, QStringList{"tray.wav"});
   EXPECT_EQ(other.focusWidget(), other.findChild<QPushButton*>("SXSkinButton1"));
+}
+
+TEST_F(MainConsoleTest, TheUpdateButtonAsksAndTheBarShowsTheUpdatesProgress) {
+  auto* bar = Control<QProgressBar>("ProgressBar");
+  EXPECT_FALSE(bar->isVisible()) << "hidden at creation";
+  auto* button = Control<QPushButton>("SXSkinButton19");
+  EXPECT_TRUE(button->isEnabled());
+  {
+    ScriptedDialogs dialogs;
+    dialogs.answer = Dialogs::Answer::No;
+    core.log.TakeLines();
+    button->click();
+    EXPECT_EQ(dialogs.asked, QStringList{kManualCheckQuestion});
+    EXPECT_TRUE(core.log.Lines().isEmpty()) << "No: nothing";
+  }
+
+  console->Update().view.showProgressBar(true);
+  EXPECT_TRUE(bar->isVisible());
+  console->Update().view.setProgress(2000, 500);
+  EXPECT_EQ(bar->maximum(), 2000);
+  EXPECT_EQ(bar->value(), 500);
+  console->Update().view.setProgress(-1, 700);  // a size the server did not give
+  EXPECT_EQ(bar->maximum(), 0);
+  console->Update().view.showProgressBar(false);
+  EXPECT_FALSE(bar->isVisible());
+
+  core.settings.SetText("serverlink", "updates.example.org:8080");
+  EXPECT_EQ(core.Part<StartupState>().UpdateInfoAddress, "updates.example.org:8080/ServerFiles/Meta.dat");
 }
 
 TEST(NickText, TheFilterDropsExactlyItsTwentyFiveCharacters) {

@@ -74,11 +74,15 @@ TEST(UpdateInfoPageTest, OffersThatCannotBeUsedAreNamed) {
   otherName["mxClientSideName"] = "../Meridane";
   QMap<QString, QString> noDownload = full;
   noDownload.remove("mxDownload");
+  QMap<QString, QString> localFile = full;
+  localFile["mxDownload"] = "file:///etc/passwd";
   const QList<Case> cases = {
       {"no version", noVersion, "the update information names no mxVersion", {}},
       {"blank product", noProduct, "the update information names no mxProduct", {}},
       {"another file name", otherName, {}, "the update information names the download ../Meridane, not Updates.telv"},
       {"no download", noDownload, {}, "the update information names no mxDownload"},
+      {"a local file", localFile, {},
+       "the update information names no web address to download from: file:///etc/passwd"},
   };
   for (const Case& item : cases) {
     QString error;

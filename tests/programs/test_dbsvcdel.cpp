@@ -56,6 +56,7 @@ TEST(DbsvcdelTest, ReportsWhatTheUninstallScriptDid) {
 }
 
 // A program folder whose private server runs: the server stops, its port closes, the brain stays.
+// Run again, with no server of the folder left to stop, it reports the failure.
 TEST(DbsvcdelTest, StopsTheRunningPrivateServerAndKeepsItsData) {
   const QString root = FixtureSupport::MakeOwnedFolder("mrdn-svcdel-");
   ASSERT_FALSE(root.isEmpty());
@@ -88,6 +89,14 @@ TEST(DbsvcdelTest, StopsTheRunningPrivateServerAndKeepsItsData) {
   EXPECT_FALSE(DbServer::IsAnswering(port));
   EXPECT_TRUE(QFileInfo(Paths::MySqlDataDir() + "/mysql").isDir());
   FixtureSupport::UnwatchPid(pid);
+
+  SCOPED_TRACE("nothing left to stop");
+  const Result again = RunProgram(Paths::MySqlBinDir() + "/dbsvcdel", 0.01);
+  EXPECT_EQ(again.exitCode, 1) << again.errorText.toStdString();
+  EXPECT_EQ(again.dialogs, QStringList{kFailure}) << again.errorText.toStdString();
+  EXPECT_TRUE(again.errorText.contains("No database server of this program folder is running."))
+      << again.errorText.toStdString();
+  EXPECT_TRUE(QFileInfo(Paths::MySqlDataDir() + "/mysql").isDir());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "console/bot_nicknames.h"
@@ -55,7 +57,7 @@ QColor ColourOf(LogColour colour) {
 }  // namespace
 
 TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::TForm1), core_(core), reactions_(core.settings, core.seams) {
+    : QMainWindow(parent), ui(new Ui::TForm1), core_(core), reactions_(core.settings, core.seams), update_(core) {
   ui->setupUi(this);
   // The window is as high as what it shows: the options panel makes it grow and shrink.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -137,7 +139,20 @@ TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
   }
   connect(&core_.settings, &Settings::Changed, this, [this](const QString& name) {
     if (name == QLatin1String("iserver")) ShowTrayHint();
+    if (name == QLatin1String("serverlink")) update_.serverlinkChange();
   });
+
+  update_.view.showProgressBar = [this](bool shown) { ui->ProgressBar->setVisible(shown); };
+  update_.view.setProgress = [this](qint64 maximum, qint64 position) {
+    // An update is far below the bar's int range; an unknown size shows the busy bar.
+    ui->ProgressBar->setMaximum(int(std::clamp<qint64>(maximum, 0, std::numeric_limits<int>::max())));
+    ui->ProgressBar->setValue(int(std::clamp<qint64>(position, 0, ui->ProgressBar->maximum())));
+  };
+  update_.view.hideOptionsPanel = [this] { ui->panell->hide(); };
+  update_.view.closeMainConsole = [this] { close(); };
+  connect(findChild<QPushButton*>(QStringLiteral("SXSkinButton19")), &QPushButton::clicked, this,
+          &TForm1::SXSkinButton19Click);
+  InstallUpdateHandlers(core_, update_);
 
   FormCreate(batchTexts);
   // Only the owner's change of page plays the sound, not the page the settings brought along.
@@ -237,6 +252,7 @@ void TForm1::ShowCreationView() {
   ui->output->hide();
   ui->panell->hide();
   ui->RunningText1->hide();
+  ui->ProgressBar->hide();
   ui->output->clear();
   ui->Label9->setText(QStringLiteral("NLP COUNT: 0, PROCESSES REMAINING: 0/0"));
   repaint();
@@ -288,6 +304,10 @@ void TForm1::StopArtificialIntelect1Click() {
     StopAI(core_);
     core_.timers.irc_ccheck.stop();
   });
+}
+
+void TForm1::SXSkinButton19Click() {
+  Platform::Guarded("SXSkinButton19Click", [this] { update_.SXSkinButton19Click(); });
 }
 
 void TForm1::Button3Click() {

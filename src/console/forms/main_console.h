@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console_view.h"
+#include "console/online_update.h"
 #include "console/option_reactions.h"
 #include "console/skins.h"
 
@@ -31,6 +32,7 @@ class TForm1 : public QMainWindow {
 
   OptionReactions& Reactions() { return reactions_; }
   ConsoleTray& Tray() { return *tray_; }
+  OnlineUpdate& Update() { return update_; }
   const SkinLibrary& Skin() const { return skin_; }
   // The other windows that wear the console's skin, in the order a skin change reaches them.
   void SetSkinnedWindows(std::vector<QWidget*> windows) { skinned_.assign(windows.begin(), windows.end()); }
@@ -79,6 +81,7 @@ class TForm1 : public QMainWindow {
   void inicknameDblClick();
   void inicknameClick();
   void StopArtificialIntelect1Click();
+  void SXSkinButton19Click();
 
  private:
   void FormCreate(BatchTexts& texts);
@@ -94,6 +97,7 @@ class TForm1 : public QMainWindow {
   Ui::TForm1* ui;
   Core& core_;
   OptionReactions reactions_;
+  OnlineUpdate update_;
   ConsoleTray* tray_ = nullptr;
   QMenu* nickPopup_ = nullptr;
   SkinLibrary skin_;
