@@ -40,8 +40,11 @@ QString DownloadQuestion(const QString& newVersion) {
 OnlineUpdate::OnlineUpdate(Core& core, QObject* parent)
     : QObject(parent), core_(core), network_(new QNetworkAccessManager(this)) {}
 
+// A transfer cut off by the program's end reports nothing.
 OnlineUpdate::~OnlineUpdate() {
-  if (reply_) reply_->abort();
+  if (!reply_) return;
+  reply_->disconnect(this);
+  reply_->abort();
 }
 
 QString OnlineUpdate::DownloadFolder() const { return folder_ ? folder_->path() : QString(); }

@@ -255,6 +255,17 @@ TEST_F(MainConsoleTest, TheUpdateButtonAsksAndTheBarShowsTheUpdatesProgress) {
     EXPECT_EQ(dialogs.asked, QStringList{kManualCheckQuestion});
     EXPECT_TRUE(core.log.Lines().isEmpty()) << "No: nothing";
   }
+  {
+    // The console's monthly check, without automatic updates, asks first.
+    ScriptedDialogs dialogs;
+    dialogs.answer = Dialogs::Answer::No;
+    core.timers.Timer5.setInterval(1);
+    core.timers.Timer5.start();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return core.timers.Timer1.isActive(); }));
+    core.timers.Timer1.stop();
+    EXPECT_EQ(dialogs.asked, QStringList{kMonthlyCheckQuestion});
+    EXPECT_FALSE(core.timers.Timer5.isActive());
+  }
 
   console->Update().view.showProgressBar(true);
   EXPECT_TRUE(bar->isVisible());

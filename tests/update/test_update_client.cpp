@@ -458,8 +458,8 @@ TEST_F(UpdateClientTest, AnUpdaterThatCannotBeStartedTakesTheUpdateBack) {
   EXPECT_EQ(ReadAll(Paths::MeridaneExe()), "old program");
 }
 
-// While the bot is online, a check that finds the server down shows one message for the check and
-// an update that is refused costs the bot nothing: it stays on ngircd.
+// While the bot is online, a check that finds the server down shows one message for the check, and
+// a declined, failed or refused update costs the bot nothing: it stays on ngircd with its log view.
 TEST_F(UpdateClientTest, WhileOnlineAFailedCheckOrUpdateLeavesTheBotConnected) {
   StartServer();
   ConnectToServer(core, true);
@@ -478,21 +478,40 @@ TEST_F(UpdateClientTest, WhileOnlineAFailedCheckOrUpdateLeavesTheBotConnected) {
     EXPECT_EQ(LogCount(kDownloadError), 1);
   }
 
+  struct Case {
+    const char* what;
+    QList<Dialogs::Answer> answers;
+    std::function<void(QByteArray& archive)> change;
+    QString line;
+  };
+  const QList<Case> cases = {
+      {"declined", {Dialogs::Answer::Yes, Dialogs::Answer::No}, {}, "A.I. > Updating cancelled by user."},
+      {"the archive is not there", {}, {}, kDownloadError},
+      {"the archive is refused", {}, [](QByteArray& archive) { archive[5] = char(archive[5] ^ 0x01); },
+       "A.I. > The update was refused and deleted: the update's signature does not match."},
+  };
   core.settings.SetText("serverlink", reachable);
   update.serverlinkChange();
-  QByteArray archive = GoodArchive();
-  const QString signature = Sign(archive, kVersion + ".8");
-  archive[5] = char(archive[5] ^ 0x01);
-  Offer(kVersion + ".8", archive, signature);
-  update.SXSkinButton19Click();
-  ASSERT_TRUE(WaitUntilIdle());
-  EXPECT_EQ(LogCount("A.I. > The update was refused and deleted: the update's signature does not match."), 1);
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.what);
+    QByteArray archive = GoodArchive();
+    const QString signature = Sign(archive, kVersion + ".8");
+    if (item.change) item.change(archive);
+    Offer(kVersion + ".8", archive, signature);
+    if (item.line == kDownloadError) http.Serve(kArchivePath, {"gone", 404});
+    Dialogs().answers = item.answers;
+    core.log.TakeLines();
+    update.SXSkinButton19Click();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(LogCount(item.line), 1);
+    EXPECT_FALSE(core.timers.Timer4.isActive()) << "online, the log view stays";
+  }
 
   ASSERT_TRUE(SettleBot());
   EXPECT_TRUE(client.IsConnected());
   EXPECT_FALSE(LogHas("A.I. > IRC server disconnected."));
   EXPECT_TRUE(core.timers.irc_ccheck.isActive());
-  EXPECT_FALSE(core.timers.Timer4.isActive()) << "online, the log view stays";
+  EXPECT_FALSE(controls.contains(false)) << "the bot was never stopped";
 }
 
 // The whole road with the real updater: a signed update one build newer, the owner's check and
