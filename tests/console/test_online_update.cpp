@@ -149,6 +149,17 @@ TEST_F(UpdateFolderTest, UpdateDatGivesTheBuildSuffixAndCommand) {
   EXPECT_EQ(shortDat->buildSuffix, "");
 }
 
+// A fresh program folder can check for updates: it ships the Update.dat of build 0.
+TEST(UpdateDatShipped, TheProgramFolderNamesBuildZero) {
+  Paths::SetProgramFolder(MERIDANE_PROGRAM_DIR);
+  QString error;
+  const auto dat = UpdateCheck::ReadUpdateDat(&error);
+  Paths::SetProgramFolder({});
+  ASSERT_TRUE(dat) << error.toStdString();
+  EXPECT_EQ(dat->buildSuffix, "0");
+  EXPECT_EQ(UpdateCheck::CurrentVersion("1.0.0.0", *dat), "1.0.0.0.0");
+}
+
 // Every file under the folder with a hash of its content.
 QMap<QString, QByteArray> Snapshot(const QString& folder) {
   QMap<QString, QByteArray> files;
