@@ -391,19 +391,23 @@ void OnlineUpdate::Timer3Timer() {
   core_.timers.Timer3.stop();
   if (stage_ != Stage::Installed) return;
   core_.settings.SetUpdateInstalled(true);
+  // A failed save has been shown; the file still says "0", which the updater would refuse.
+  if (!core_.settings.SaveOptionsFile()) {
+    TakeBackUpdate(false);
+    return;
+  }
   try {
-    if (!core_.settings.SaveOptionsFile()) throw std::runtime_error("the settings cannot be saved");
     ShellOpenHidden(Paths::UpdaterExe(), {QStringLiteral("open")}, Paths::ProgramFolder());
   } catch (...) {
-    TakeBackUpdate();
+    TakeBackUpdate(true);
     throw;
   }
   if (view.closeMainConsole) view.closeMainConsole();
 }
 
-void OnlineUpdate::TakeBackUpdate() {
+void OnlineUpdate::TakeBackUpdate(bool saveSettings) {
   core_.settings.SetUpdateInstalled(false);
-  core_.settings.SaveOptionsFile();
+  if (saveSettings) core_.settings.SaveOptionsFile();
   QFile::remove(Paths::NewProgramFile());
   QSaveFile updateDat(Paths::UpdateDat());
   if (updateDat.open(QIODevice::WriteOnly)) {

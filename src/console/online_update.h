@@ -104,7 +104,7 @@ class OnlineUpdate : public QObject {
   void GiveConsoleBack();
   void DiscardDownload();
   void Abandon();
-  void TakeBackUpdate();
+  void TakeBackUpdate(bool saveSettings);
   void Log(const QString& text);
   void ShowProgress(bool shown);
 
