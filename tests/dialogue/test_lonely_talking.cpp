@@ -118,6 +118,8 @@ TEST_F(LonelyTalkingTest, ThePassListsUsersAfterThePrivilegeLookupAndLeavesTheMi
   EXPECT_TRUE(core.timers.LonelyTimer.isActive());
 
   QTimer& timer = core.timers.LonelyTimer;
+  // A coarse timer may move its deadline up to 5% later, so only a precise one shows a restart.
+  timer.setTimerType(Qt::PreciseTimer);
   timer.start(60000);
   QThread::msleep(50);
   Receive(3, "al", "hello again");
