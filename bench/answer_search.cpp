@@ -1,13 +1,15 @@
 // The cost of one whole answer search (SearchAnswer, the lastphrase_user write included) on a
-// generated brain of 1,000, 10,000 and 100,000 taught rows, split over interface_q and
-// interface_s, for a known and an unknown input, with Mixed Word Recognition and Advanced Data
-// Matching both on and both off. One line per case: median and 99th percentile. Two further lines
-// give the cost of the first search after another client added a row, when the search's copy of
-// the table's questions is read again, and the teach-then-ask case: a row taught by chat ("#",
-// through the teaching step itself), then a known or an unknown input, the copy taking the
-// taught row without reading the table.
+// generated brain of taught rows (1,000, 10,000 and 100,000 unless --rows names other sizes),
+// split over interface_q and interface_s, for a known and an unknown input, with Mixed Word
+// Recognition and Advanced Data Matching both on and both off. One line per case: median and 99th
+// percentile. Two further lines give the cost of the first search after another client added a
+// row, when the search's copy of the table's questions is read again, and the teach-then-ask case:
+// a row taught by chat ("#", through the teaching step itself), then a known or an unknown input,
+// the copy taking the taught row without reading the table. A last line per size gives the bench
+// process's peak resident memory once the size has been searched.
 //
 //   build/bench/bench_answer_search [runs per case, default 200] [--read-table]
+//                                   [--rows 1000,10000,100000,1000000]
 //
 // --read-table takes the live checksum off interface_q, so that every search reads the table as
 // it does where no copy of the questions can be kept.
@@ -21,12 +23,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -75,8 +79,11 @@ QString Phrase(const QStringList& words, int most) {
   return picked.join(' ');
 }
 
-// Appends taught rows to both interface tables, a few hundred rows per statement.
+// Appends taught rows to both interface tables, a few hundred rows per statement; the tables'
+// keys are built once, after the last row.
 bool Teach(QSqlDatabase& db, int rows) {
+  for (const char* table : {"interface_q", "interface_s"})
+    QSqlQuery(db).exec(QString("ALTER TABLE %1 DISABLE KEYS").arg(table));
   constexpr int kBatch = 250;
   for (int done = 0; done < rows;) {
     const int batch = std::min(kBatch, rows - done);
@@ -100,6 +107,13 @@ bool Teach(QSqlDatabase& db, int rows) {
       return false;
     }
     done += batch;
+  }
+  for (const char* table : {"interface_q", "interface_s"}) {
+    QSqlQuery keys(db);
+    if (!keys.exec(QString("ALTER TABLE %1 ENABLE KEYS").arg(table))) {
+      std::fprintf(stderr, "keys: %s\n", qPrintable(keys.lastError().text()));
+      return false;
+    }
   }
   return true;
 }
@@ -189,14 +203,61 @@ Figures TeachThenAsk(Core& core, const QStringList& phrases, int runs, int& taug
   return figures;
 }
 
+// The process's peak resident memory (VmHWM), in MiB; 0 where the kernel does not tell it.
+double PeakResidentMiB() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  }
+  return 0;
+}
+
+struct Options {
+  int runs = 200;
+  bool readTable = false;
+  QVector<int> sizes = {1000, 10000, 100000};
+};
+
+std::optional<Options> ReadOptions(const QStringList& arguments) {
+  Options options;
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == "--read-table") {
+      options.readTable = true;
+    } else if (argument == "--rows" && i + 1 < arguments.size()) {
+      options.sizes.clear();
+      for (const QString& size : arguments[++i].split(',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int rows = size.toInt(&ok);
+        if (!ok || rows < 1) return std::nullopt;
+        options.sizes << rows;
+      }
+      std::sort(options.sizes.begin(), options.sizes.end());
+      if (options.sizes.isEmpty()) return std::nullopt;
+    } else {
+      bool ok = false;
+      const int runs = argument.toInt(&ok);
+      if (!ok) return std::nullopt;
+      options.runs = std::max(10, runs);
+    }
+  }
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("MERIDANE_UNATTENDED", "1");
   QApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-  const bool readTable = argc > 2 && QByteArray(argv[2]) == "--read-table";
+  const std::optional<Options> options = ReadOptions(app.arguments());
+  if (!options) {
+    std::fprintf(stderr, "usage: %s [runs per case] [--read-table] [--rows 1000,10000,...]\n", argv[0]);
+    return 2;
+  }
+  const int runs = options->runs;
+  const bool readTable = options->readTable;
 
   int status = 0;
   {
@@ -233,7 +294,7 @@ int main(int argc, char** argv) {
                 "the search looks in interface_q%s\n",
                 runs, readTable ? ", reading the table (no copy in memory)" : "");
     int taught = 0;
-    for (const int rows : {1000, 10000, 100000}) {
+    for (const int rows : options->sizes) {
       QElapsedTimer teaching;
       teaching.start();
       if (!Teach(db, rows - taught)) {
@@ -259,14 +320,14 @@ int main(int argc, char** argv) {
           core.log.TakeLines();
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("rows %6d  first search after another client's row   median %7.2f ms  max %7.2f ms\n",
+        std::printf("rows %7d  first search after another client's row   median %7.2f ms  max %7.2f ms\n",
                     rows, ms[ms.size() / 2], ms.back());
       }
       // Taught by chat, then asked: the copy takes the row, so the search costs what any does.
       for (const bool isKnown : {true, false}) {
         double teachMs = 0;
         const Figures f = TeachThenAsk(core, isKnown ? known : unknown, runs, taughtByChat, teachMs);
-        std::printf("rows %6d  %-7s input  after a row taught by chat (MWR+ADM on)  median %7.2f ms  "
+        std::printf("rows %7d  %-7s input  after a row taught by chat (MWR+ADM on)  median %7.2f ms  "
                     "p99 %7.2f ms  answered %d/%d  (the teaching: median %.2f ms)\n",
                     rows, isKnown ? "known" : "unknown", f.median, f.p99, f.answered, runs, teachMs);
         std::fflush(stdout);
@@ -276,12 +337,15 @@ int main(int argc, char** argv) {
         core.settings.SetBox("CheckBox30", options);
         for (const bool isKnown : {true, false}) {
           const Figures f = Measure(core, isKnown ? known : unknown, runs);
-          std::printf("rows %6d  %-7s input  MWR+ADM %-3s  median %7.2f ms  p99 %7.2f ms  answered %d/%d\n",
+          std::printf("rows %7d  %-7s input  MWR+ADM %-3s  median %7.2f ms  p99 %7.2f ms  answered %d/%d\n",
                       rows, isKnown ? "known" : "unknown", options ? "on" : "off", f.median, f.p99,
                       f.answered, runs);
           std::fflush(stdout);
         }
       }
+      std::printf("rows %7d  peak resident memory of the bench process  %.1f MiB\n", rows,
+                  PeakResidentMiB());
+      std::fflush(stdout);
     }
     core.db.SetDatabase(QSqlDatabase());
   }
