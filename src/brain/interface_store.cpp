@@ -50,6 +50,14 @@ QString RowsAmong(const QVector<int>& rows, QVariantList& values, const QString&
   return "`index` IN (" + list + ") AND " + conditions;
 }
 
+// The whole row the inner statement drew (its `index` and search_step, ordered and limited to one).
+// The draw itself carries no text column: ordered at random, such a result is sorted in a temporary
+// table, which the server would otherwise have to write to disk for the answer's TEXT.
+QString WholeRowOf(const QString& table, const QString& draw) {
+  return "SELECT t.*, drawn.search_step FROM (" + draw + ") AS drawn JOIN `" + table +
+         "` AS t ON t.`index` = drawn.`index`";
+}
+
 // A row of steps A to D when the category fits; within them the daytime and the personality decide
 // the step, and a row that only the simple match finds is step E.
 QString StandardStep(const QString& stepsAtoD) {
@@ -144,7 +152,7 @@ std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& 
       whereValues << search.category << search.pattern << RegexLiteral(search.pattern);
       break;
   }
-  const QString select = "SELECT *, " + step + " FROM `" + table + "` WHERE ";
+  const QString select = "SELECT `index`, " + step + " FROM `" + table + "` WHERE ";
   const QString order = " ORDER BY search_step, RAND() LIMIT 1";
 
   // Rows equal to the pattern are found through the key on `question`; the others only by reading
@@ -175,8 +183,7 @@ std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& 
     }
   }
   values += whereValues;
-  sql += order;
-  if (!db.Open(sql, values)) return std::nullopt;
+  if (!db.Open(WholeRowOf(table, sql + order), values)) return std::nullopt;
   return ReadInterfaceRow(db);
 }
 
@@ -209,13 +216,13 @@ std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSea
     stepValues << LiteralWordsPattern(search.inputPhrase);
   }
   const QString where = "(" + steps.join(" OR ") + ")";
-  QString sql = "SELECT *, CASE WHEN " + kStoredPatternMatch +
+  QString sql = "SELECT `index`, CASE WHEN " + kStoredPatternMatch +
                 " THEN IF(category = ?, 1, 2) ELSE IF(category = ?, 3, 4) END AS search_step"
                 " FROM `" + table + "` WHERE ";
   sql += candidates ? RowsAmong(*candidates, values, where) : where;
   values += stepValues;
   sql += " ORDER BY search_step, IF(search_step <= 2, LENGTH(question), 0) DESC, RAND() LIMIT 1";
-  if (!db.Open(sql, values)) return std::nullopt;
+  if (!db.Open(WholeRowOf(table, sql), values)) return std::nullopt;
   return ReadInterfaceRow(db);
 }
 
