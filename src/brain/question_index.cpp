@@ -2,6 +2,8 @@
 
 #include "platform/query_component.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -33,12 +35,30 @@ const std::array<char16_t, 0x10000>& FoldTable() {
   return *table;
 }
 
-QString Fold(const QString& text) {
+QString Fold(QStringView text) {
   const std::array<char16_t, 0x10000>& table = FoldTable();
   QString folded(text.size(), Qt::Uninitialized);
   QChar* out = folded.data();
   for (qsizetype i = 0; i < text.size(); ++i) out[i] = QChar(table[text.at(i).unicode()]);
   return folded;
+}
+
+bool FoldsTo(QStringView text, QStringView folded) {
+  if (text.size() != folded.size()) return false;
+  const std::array<char16_t, 0x10000>& table = FoldTable();
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (table[text.at(i).unicode()] != folded.at(i).unicode()) return false;
+  return true;
+}
+
+bool HoldsInOrder(QStringView question, const QStringList& words) {
+  qsizetype from = 0;
+  for (const QString& word : words) {
+    const qsizetype at = question.indexOf(word, from);
+    if (at < 0) return false;
+    from = at + word.size();
+  }
+  return true;
 }
 
 std::optional<quint64> LiveChecksum(MySQL& db, const QString& table) {
@@ -92,6 +112,25 @@ bool MatchesPercentPattern(QStringView subject, QStringView pattern) {
 
 int QuestionIndex::TableReads() { return tableReads; }
 
+QuestionIndex::Marks QuestionIndex::MarksOf(QStringView text) {
+  const std::array<char16_t, 0x10000>& table = FoldTable();
+  Marks marks;
+  auto mark = [&marks](quint64 hash) {
+    const unsigned bit = unsigned(hash >> 57);  // the top seven bits: one of 128
+    (bit < 64 ? marks.low : marks.high) |= quint64(1) << (bit & 63);
+  };
+  char16_t previous = u'%';
+  for (const QChar ch : text) {
+    const char16_t c = table[ch.unicode()];
+    if (c != u'%') {
+      mark(quint64(c) * 0x9E3779B97F4A7C15ull);
+      if (previous != u'%') mark(((quint64(previous) << 16) | c) * 0xC2B2AE3D27D4EB4Full);
+    }
+    previous = c;
+  }
+  return marks;
+}
+
 const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
   const std::optional<quint64> checksum = LiveChecksum(db, table);
   if (!checksum) return nullptr;
@@ -118,44 +157,40 @@ const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
 bool QuestionIndex::Load(MySQL& db, const QString& table) {
   ++tableReads;
   rows_.clear();
+  marks_.clear();
   removedRows_ = 0;
   byLength_.clear();
   text_.clear();
-  db.Open("SELECT `index`, question FROM `" + table + "`");
-  rows_.reserve(db.RowCount());
-  for (int i = 0; i < db.RowCount(); ++i) {
-    const QSqlRecord& record = db.Row(i);
-    const QString question = record.value(1).toString();
-    Row row;
-    row.index = record.value(0).toInt();
-    row.offset = text_.size();
-    row.length = int(question.size());
-    row.percentCount = int(question.count(u'%'));
-    byLength_[row.length].append(rows_.size());
-    rows_.append(row);
-    text_ += question;
+  // Room for all of it at once: grown step by step, the text would for a moment be there twice.
+  if (db.Open("SELECT COUNT(*) AS `rows`, SUM(CHAR_LENGTH(question)) AS `characters` FROM `" +
+              table + "`")) {
+    rows_.reserve(db.Int("rows"));
+    marks_.reserve(db.Int("rows"));
+    text_.reserve(db.Row(0).value("characters").toLongLong());
   }
-  db.Close();
-  folded_ = Fold(text_);
+  db.ReadEach("SELECT `index`, question FROM `" + table + "`", [this](const QSqlQuery& row) {
+    Add(row.value(0).toInt(), row.value(1).toString());
+  });
   return true;
 }
 
-void QuestionIndex::Add(int index, const QString& question) {
+void QuestionIndex::Add(int index, QStringView question) {
   Row row;
   row.index = index;
   row.offset = text_.size();
-  row.length = int(question.size());
-  row.percentCount = int(question.count(u'%'));
-  byLength_[row.length].append(rows_.size());
+  row.length = quint32(question.size());
+  row.manyWildcards = question.count(u'%') > 2;
+  byLength_[int(row.length)].append(rows_.size());
   rows_.append(row);
+  marks_.append(MarksOf(question));
   text_ += question;
-  folded_ += Fold(question);
 }
 
 void QuestionIndex::Remove(const QVector<int>& indexes) {
   if (indexes.isEmpty()) return;
+  const QSet<int> gone(indexes.cbegin(), indexes.cend());
   for (Row& row : rows_) {
-    if (row.index == 0 || !indexes.contains(row.index)) continue;
+    if (row.index == 0 || !gone.contains(row.index)) continue;
     row.index = 0;
     ++removedRows_;
   }
@@ -165,11 +200,11 @@ void QuestionIndex::Remove(const QVector<int>& indexes) {
 void QuestionIndex::Compact() {
   const QVector<Row> rows = std::exchange(rows_, {});
   const QString text = std::exchange(text_, {});
-  folded_.clear();
+  marks_.clear();
   byLength_.clear();
   removedRows_ = 0;
   for (const Row& row : rows)
-    if (row.index != 0) Add(row.index, text.mid(row.offset, row.length));
+    if (row.index != 0) Add(row.index, QStringView(text).mid(row.offset, row.length));
 }
 
 OwnQuestionChange::OwnQuestionChange(MySQL& db, std::initializer_list<QString> tables) : db_(db) {
@@ -232,12 +267,18 @@ void OwnQuestionChange::Unlock() {
 
 QVector<int> QuestionIndex::WithAllWords(const QString& pattern, const QStringList& words) const {
   QStringList folded;
-  for (const QString& word : words) folded << Fold(word);
+  Marks needed;
+  for (const QString& word : words) {
+    folded << Fold(word);
+    const Marks marks = MarksOf(word);
+    needed.low |= marks.low;
+    needed.high |= marks.high;
+  }
   QVector<int> found;
   for (const int position : byLength_.value(int(pattern.size()))) {
     const Row& row = rows_.at(position);
-    if (row.index == 0) continue;
-    const QStringView question = Folded(row);
+    if (row.index == 0 || !needed.Within(marks_.at(position))) continue;
+    const QString question = Fold(Question(row));
     const bool all = std::all_of(folded.cbegin(), folded.cend(),
                                  [&](const QString& word) { return question.contains(word); });
     if (all) found.append(row.index);
@@ -247,39 +288,35 @@ QVector<int> QuestionIndex::WithAllWords(const QString& pattern, const QStringLi
 
 QVector<int> QuestionIndex::SameText(const QString& pattern) const {
   const QString folded = Fold(pattern);
+  const Marks marks = MarksOf(pattern);
   QVector<int> found;
   for (const int position : byLength_.value(int(pattern.size()))) {
     const Row& row = rows_.at(position);
-    if (row.index != 0 && Folded(row) == folded) found.append(row.index);
+    if (row.index != 0 && marks_.at(position) == marks && FoldsTo(Question(row), folded))
+      found.append(row.index);
   }
   return found;
 }
 
 QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
+  const Marks available = MarksOf(subject);
   QVector<int> found;
-  for (const Row& row : rows_) {
-    if (row.index != 0 && row.percentCount > 2 && MatchesPercentPattern(subject, Question(row)))
+  for (qsizetype position = 0; position < rows_.size(); ++position) {
+    const Row& row = rows_.at(position);
+    if (row.index != 0 && row.manyWildcards && marks_.at(position).Within(available) &&
+        MatchesPercentPattern(subject, Question(row)))
       found.append(row.index);
   }
   return found;
 }
 
 QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const {
+  const Marks needed = MarksOf(words.join(u'%'));
   QVector<int> found;
-  for (const Row& row : rows_) {
-    if (row.index == 0) continue;
-    const QStringView question = Question(row);
-    qsizetype from = 0;
-    bool all = true;
-    for (const QString& word : words) {
-      const qsizetype at = question.indexOf(word, from);
-      if (at < 0) {
-        all = false;
-        break;
-      }
-      from = at + word.size();
-    }
-    if (all) found.append(row.index);
+  for (qsizetype position = 0; position < rows_.size(); ++position) {
+    const Row& row = rows_.at(position);
+    if (row.index != 0 && needed.Within(marks_.at(position)) && HoldsInOrder(Question(row), words))
+      found.append(row.index);
   }
   return found;
 }

@@ -43,30 +43,43 @@ class QuestionIndex {
   // How often a copy has been read from its table since the program started.
   static int TableReads();
 
+  // The characters and the pairs of neighbouring characters of a text, folded, hashed into 128
+  // bits; "%" and the pairs across it are left out. A text that holds another, or holds the
+  // pieces between another's "%", holds its marks too, so one test of marks rules out nearly
+  // every row before its text is read.
+  struct Marks {
+    quint64 low = 0;
+    quint64 high = 0;
+    bool Within(const Marks& other) const {
+      return (low & ~other.low) == 0 && (high & ~other.high) == 0;
+    }
+    bool operator==(const Marks&) const = default;
+  };
+  static Marks MarksOf(QStringView text);
+
  private:
   friend class OwnQuestionChange;
 
-  // The questions lie back to back in one text (and folded in another), so that a walk over all
-  // rows reads memory in order.
+  // The questions lie back to back in one text; their marks lie side by side in an array of their
+  // own, so that a walk over all rows reads little memory, and in order.
   struct Row {
-    int index = 0;  // 0: the row was removed
     qsizetype offset = 0;
-    int length = 0;
-    int percentCount = 0;
+    int index = 0;  // 0: the row was removed
+    quint32 length : 31 = 0;
+    quint32 manyWildcards : 1 = 0;  // more than two "%"
   };
   QStringView Question(const Row& row) const { return QStringView(text_).mid(row.offset, row.length); }
-  QStringView Folded(const Row& row) const { return QStringView(folded_).mid(row.offset, row.length); }
 
   bool Load(MySQL& db, const QString& table);
-  void Add(int index, const QString& question);
+  void Add(int index, QStringView question);
   void Remove(const QVector<int>& indexes);
   // Drops the removed rows from the copy's memory once they are as many as the rows kept.
   void Compact();
 
   QVector<Row> rows_;
+  QVector<Marks> marks_;  // of rows_, position for position
   int removedRows_ = 0;
   QString text_;
-  QString folded_;
   QHash<int, QVector<int>> byLength_;  // CHAR_LENGTH(question) -> positions in rows_
   quint64 checksum_ = 0;
   bool loaded_ = false;

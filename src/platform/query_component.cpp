@@ -23,7 +23,7 @@ bool MySQL::Open(const QString& sql, const QVariantList& values) { return Run(sq
 
 bool MySQL::Execute(const QString& sql, const QVariantList& values) { return Run(sql, values, false); }
 
-bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
+QSqlQuery MySQL::Prepared(const QString& sql, const QVariantList& values) {
   Close();
   if (!db_.isValid()) throw DbError("The brain database is not configured.");
   if (!db_.isOpen() && !db_.open()) throw DbError(db_.lastError().text().toStdString());
@@ -38,6 +38,18 @@ bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
       statement.addBindValue(value);
   }
   if (!statement.exec()) throw DbError(statement.lastError().text().toStdString());
+  return statement;
+}
+
+int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take) {
+  QSqlQuery statement = Prepared(sql, {});
+  int rows = 0;
+  for (; statement.next(); ++rows) take(statement);
+  return rows;
+}
+
+bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
+  QSqlQuery statement = Prepared(sql, values);
   if (query) {
     while (statement.next()) rows_.append(statement.record());
     rowsAffected_ = rows_.size();

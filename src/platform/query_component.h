@@ -13,7 +13,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <stdexcept>
+
+class QSqlQuery;
 
 class DbError : public std::runtime_error {
  public:
@@ -33,6 +36,9 @@ class MySQL {
   bool Open(const QString& sql, const QVariantList& values = {});
   // A statement that changes data. Returns Found().
   bool Execute(const QString& sql, const QVariantList& values = {});
+  // A query whose rows are handed to `take` one by one and kept nowhere: the way to read a whole
+  // table without holding it twice. Returns the number of rows; Found() and Row() tell nothing.
+  int ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take);
   // Discards the result of the previous statement.
   void Close();
 
@@ -50,6 +56,7 @@ class MySQL {
 
  private:
   bool Run(const QString& sql, const QVariantList& values, bool query);
+  QSqlQuery Prepared(const QString& sql, const QVariantList& values);
 
   QSqlDatabase db_;
   QVector<QSqlRecord> rows_;
