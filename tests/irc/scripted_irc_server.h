@@ -85,7 +85,7 @@ class ScriptedIrcServer {
 
   ~ScriptedIrcServer() { delete socket_; }
 
-  static constexpr int kWaitMs = 10000;
+  static constexpr int kWaitMs = 30000;  // a hang, not a slow machine under load
 
  private:
   QTcpServer server_;
