@@ -3,6 +3,11 @@
 #include "brain/interface_store.h"
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
+#include "platform/text_rewrite.h"
+
+#include <QVector>
+
+#include <utility>
 
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase) {
   return db.Open("SELECT `index` FROM words_context WHERE context_words = ? LIMIT 1", {paddedPhrase});
@@ -26,4 +31,31 @@ std::optional<QString> FindContextKeyword(MySQL& db, const QString& paddedPhrase
 
 int ClearContextKeywords(MySQL& db, const CleanupCriteria& criteria) {
   return ClearRows(db, {"words_context", "date_learned", "time_learned", "owner"}, criteria);
+}
+
+void InsertContextKeyword(MySQL& db, const QString& padded, const QString& owner, const QString& date,
+                          const QString& time) {
+  db.Execute("INSERT INTO words_context (context_words, date_learned, time_learned, owner) VALUES (?, ?, ?, ?)",
+             {padded, date, time, owner});
+}
+
+int DeleteContextKeyword(MySQL& db, const QString& padded) {
+  db.Execute("DELETE FROM words_context WHERE context_words = ?", {padded});
+  return db.RowsAffected();
+}
+
+int RewriteContextKeywordWords(MySQL& db, const QString& oldWords, const QString& newWords) {
+  const QString from = ' ' + oldWords + ' ';
+  const QString to = ' ' + newWords + ' ';
+  db.Open("SELECT `index`, context_words FROM words_context WHERE context_words LIKE ?",
+          {"%" + LikeLiteral(from) + "%"});
+  QVector<std::pair<int, QString>> rewritten;
+  for (int row = 0; row < db.RowCount(); ++row) {
+    const QString text = db.Text(row, "context_words");
+    const QString result = ReplaceMarkedWords(text, from, to);
+    if (result != text) rewritten.append({db.Int(row, "index"), result});
+  }
+  for (const auto& [index, text] : rewritten)
+    db.Execute("UPDATE words_context SET context_words = ? WHERE `index` = ?", {text, index});
+  return int(rewritten.size());
 }

@@ -21,3 +21,11 @@ std::optional<QString> FindContextKeyword(MySQL& db, const QString& paddedPhrase
 // The owner's cleanup: the keywords learned at the date and time or taught by the teacher, or every
 // keyword. Returns how many rows went.
 int ClearContextKeywords(MySQL& db, const CleanupCriteria& criteria);
+
+// ---- Taught by chat: the keyword padded with a blank on each side ----
+void InsertContextKeyword(MySQL& db, const QString& padded, const QString& owner, const QString& date,
+                          const QString& time);
+// Returns how many rows went.
+int DeleteContextKeyword(MySQL& db, const QString& padded);
+// Rewrites the whole words `oldWords` as `newWords` in every keyword; returns how many changed.
+int RewriteContextKeywordWords(MySQL& db, const QString& oldWords, const QString& newWords);

@@ -34,3 +34,7 @@ void RewriteEventMessage(MySQL& db, const EventMessageRow& row);
 
 // The owner's cleanup: every message of every event.
 void ClearEventMessages(MySQL& db);
+
+// Rewrites the whole words `oldWords` as `newWords` (both lower case, as messages are stored) in
+// every message; returns how many changed.
+int RewriteEventMessageWords(MySQL& db, const QString& oldWords, const QString& newWords);

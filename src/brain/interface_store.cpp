@@ -382,3 +382,71 @@ int EraseTaughtResponses(MySQL& db, const QString& table, const QString& questio
   change.Finish();
   return int(responses.size());
 }
+
+namespace {
+
+// A contextual question taught for the keyword starts with the keyword in stored question form
+// and the context link.
+QString KeywordContextPrefix(const QString& keyword) {
+  return LikeLiteral(QuestionPattern(keyword) + PhraseToken::ContextLink) + "%";
+}
+
+const QString kStartsWith = "UPPER(question) COLLATE utf8_bin LIKE UPPER(?)";
+
+}  // namespace
+
+int CountKeywordContextRows(MySQL& db, const QString& keyword) {
+  int count = 0;
+  for (const char* table : {"interface_s", "interface_q"}) {
+    db.Open("SELECT COUNT(*) AS n FROM " + QLatin1String(table) + " WHERE " + kStartsWith,
+            {KeywordContextPrefix(keyword)});
+    count += db.Int("n");
+  }
+  return count;
+}
+
+int EraseKeywordContextRows(MySQL& db, const QString& keyword) {
+  OwnQuestionChange change(db, {"interface_s", "interface_q"});
+  int count = 0;
+  for (const QString& table : {QStringLiteral("interface_s"), QStringLiteral("interface_q")}) {
+    db.Open("SELECT `index` FROM `" + table + "` WHERE " + kStartsWith, {KeywordContextPrefix(keyword)});
+    const QVector<int> rows = Indexes(db);
+    DeleteRows(db, change, table, rows);
+    count += int(rows.size());
+  }
+  change.Finish();
+  return count;
+}
+
+int RewriteInterfaceWords(MySQL& db, const QString& table, InterfaceColumn column, const QString& oldWords,
+                          const QString& newWords) {
+  const QString name = InterfaceTableName(table);
+  const bool questions = column == InterfaceColumn::Question;
+  const QString separator = questions ? "%" : " ";
+  const auto marked = [&](const QString& words) {
+    return separator + words.simplified().split(' ').join(separator) + separator;
+  };
+  const QString from = marked(oldWords);
+  const QString to = marked(newWords);
+  if (from == separator + separator) return 0;
+  const QString columnName = questions ? "question" : "answer";
+  OwnQuestionChange change(db, {name});
+  db.Open("SELECT `index`, " + columnName + " AS text FROM `" + name + "` WHERE " + columnName +
+              " LIKE ?",
+          {"%" + LikeLiteral(from) + "%"});
+  QVector<std::pair<int, QString>> rewritten;
+  for (int row = 0; row < db.RowCount(); ++row) {
+    const QString text = db.Text(row, "text");
+    const QString result = ReplaceMarkedWords(text, from, to);
+    if (result != text) rewritten.append({db.Int(row, "index"), result});
+  }
+  for (const auto& [index, text] : rewritten) {
+    db.Execute("UPDATE `" + name + "` SET " + columnName + " = ? WHERE `index` = ?", {text, index});
+    if (questions) {
+      change.Removed(name, {index});
+      change.Added(name, index, text);
+    }
+  }
+  change.Finish();
+  return int(rewritten.size());
+}

@@ -137,3 +137,20 @@ std::optional<QString> FindContextualQuestionHolding(MySQL& db, const QString& l
 // Returns how many responses went, the linked rows not counted.
 int EraseTaughtResponses(MySQL& db, const QString& table, const QString& question,
                          const std::optional<QString>& answer, const QString& linkedContext);
+
+// ---- Context keywords and word rewrites taught by chat ----
+
+// The rows of both tables taught in the context of the keyword: their question is a contextual
+// question that begins with the keyword, taken as it stands (letter case aside). Counted or erased
+// per table, interface_s first, then interface_q.
+int CountKeywordContextRows(MySQL& db, const QString& keyword);
+int EraseKeywordContextRows(MySQL& db, const QString& keyword);
+
+// Which column of the interface tables a whole-word rewrite touches, and how its words are marked
+// off: questions by "%" (their stored form), answers by blanks.
+enum class InterfaceColumn { Question, Answer };
+// Rewrites every whole-word occurrence of `oldWords` by `newWords` in the column of the table,
+// left to right in one pass, so that a rewritten text is never rewritten again. The words are
+// given with blanks between them. Returns how many rows changed.
+int RewriteInterfaceWords(MySQL& db, const QString& table, InterfaceColumn column, const QString& oldWords,
+                          const QString& newWords);

@@ -65,3 +65,7 @@ bool IsSystemCommandOrParameter(MySQL& db, const QString& word) {
 bool IsSystemCommand(MySQL& db, const QString& text) {
   return db.Open("SELECT `index` FROM system_commands WHERE command = ? LIMIT 1", {text});
 }
+
+bool SystemPatternMatches(MySQL& db, SystemPatternTable table, const QString& speltText) {
+  return SystemPatterns(db, table).FirstMatch(speltText.toUpper()).has_value();
+}

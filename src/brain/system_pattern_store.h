@@ -27,3 +27,7 @@ QString UnspellCommandBrackets(const QString& text);
 bool IsSystemCommandOrParameter(MySQL& db, const QString& word);
 // True when a system command is the text (compared without regard to letter case).
 bool IsSystemCommand(MySQL& db, const QString& text);
+
+// True when a pattern of the table matches somewhere in the text, which is given with its
+// brackets already spelt as the patterns spell them.
+bool SystemPatternMatches(MySQL& db, SystemPatternTable table, const QString& speltText);

@@ -79,3 +79,63 @@ int ClearCaseSensitiveWords(MySQL& db, const CleanupCriteria& criteria) {
 int ClearCaseSensitiveGroups(MySQL& db, const CleanupCriteria& criteria) {
   return ClearRows(db, {"words_css", "date_learned", "time_learned", "owner"}, criteria);
 }
+
+namespace {
+
+struct ListColumn {
+  const char* table;
+  const char* column;
+};
+
+ListColumn ColumnOf(MoodWords list) {
+  return list == MoodWords::Positive ? ListColumn{"words_positive", "positive"}
+                                     : ListColumn{"words_negative", "negative"};
+}
+
+ListColumn ColumnOf(CaseSensitiveList list) {
+  return list == CaseSensitiveList::Words ? ListColumn{"words_cs", "word"} : ListColumn{"words_css", "words"};
+}
+
+bool HasEntry(MySQL& db, ListColumn list, const QString& value) {
+  return db.Open(QString("SELECT `index` FROM %1 WHERE %2 = ? LIMIT 1").arg(list.table, list.column), {value});
+}
+
+void InsertEntry(MySQL& db, ListColumn list, const QString& value, const QString& owner, const QString& date,
+                 const QString& time) {
+  db.Execute(QString("INSERT INTO %1 (%2, date_learned, time_learned, owner) VALUES (?, ?, ?, ?)")
+                 .arg(list.table, list.column),
+             {value, date, time, owner});
+}
+
+int DeleteEntries(MySQL& db, ListColumn list, const QString& value) {
+  db.Execute(QString("DELETE FROM %1 WHERE %2 = ?").arg(list.table, list.column), {value});
+  return db.RowsAffected();
+}
+
+}  // namespace
+
+bool HasMoodWord(MySQL& db, MoodWords list, const QString& pattern) {
+  return HasEntry(db, ColumnOf(list), pattern);
+}
+
+void InsertMoodWord(MySQL& db, MoodWords list, const QString& pattern, const QString& owner,
+                    const QString& date, const QString& time) {
+  InsertEntry(db, ColumnOf(list), pattern, owner, date, time);
+}
+
+int DeleteMoodWords(MySQL& db, MoodWords list, const QString& pattern) {
+  return DeleteEntries(db, ColumnOf(list), pattern);
+}
+
+bool HasCaseSensitiveEntry(MySQL& db, CaseSensitiveList list, const QString& padded) {
+  return HasEntry(db, ColumnOf(list), padded);
+}
+
+void InsertCaseSensitiveEntry(MySQL& db, CaseSensitiveList list, const QString& padded,
+                              const QString& owner, const QString& date, const QString& time) {
+  InsertEntry(db, ColumnOf(list), padded, owner, date, time);
+}
+
+int DeleteCaseSensitiveEntries(MySQL& db, CaseSensitiveList list, const QString& padded) {
+  return DeleteEntries(db, ColumnOf(list), padded);
+}

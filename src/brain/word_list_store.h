@@ -37,3 +37,20 @@ std::optional<QString> FindCaseSensitiveWord(MySQL& db, const QString& probe);
 int ClearMoodWords(MySQL& db, MoodWords list, const CleanupCriteria& criteria);
 int ClearCaseSensitiveWords(MySQL& db, const CleanupCriteria& criteria);
 int ClearCaseSensitiveGroups(MySQL& db, const CleanupCriteria& criteria);
+
+// ---- Word lists taught by chat ----
+// An entry is compared with the whole column value, letter case aside (the column's collation).
+
+bool HasMoodWord(MySQL& db, MoodWords list, const QString& pattern);
+void InsertMoodWord(MySQL& db, MoodWords list, const QString& pattern, const QString& owner,
+                    const QString& date, const QString& time);
+// Returns how many rows went.
+int DeleteMoodWords(MySQL& db, MoodWords list, const QString& pattern);
+
+// A case-sensitive word (`words_cs`) or group of words (`words_css`), stored as typed with a blank
+// on each side.
+enum class CaseSensitiveList { Words, Groups };
+bool HasCaseSensitiveEntry(MySQL& db, CaseSensitiveList list, const QString& padded);
+void InsertCaseSensitiveEntry(MySQL& db, CaseSensitiveList list, const QString& padded,
+                              const QString& owner, const QString& date, const QString& time);
+int DeleteCaseSensitiveEntries(MySQL& db, CaseSensitiveList list, const QString& padded);

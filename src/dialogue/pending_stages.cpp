@@ -8,12 +8,4 @@ void ProcessChatCommands(Core&) {}
 
 void EraseSynonym(Core&) {}
 void LearnSynonym(Core&) {}
-void LearnContextKeywords(Core&) {}
-void EraseContextKeywords(Core&) {}
-void LearnCaseSensitiveWords(Core&) {}
-void EraseCaseSensitiveWords(Core&) {}
-void LearnPositiveWords(Core&) {}
-void LearnNegativeWords(Core&) {}
-void ErasePositiveWords(Core&) {}
-void EraseNegativeWords(Core&) {}
 

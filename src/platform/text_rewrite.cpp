@@ -24,3 +24,15 @@ QString ApplyChain(QString text, std::span<const RewriteRow> rows, int passes) {
   }
   return text;
 }
+
+QString ReplaceMarkedWords(const QString& text, const QString& from, const QString& to) {
+  if (from.size() < 2 || to.isEmpty()) return text;
+  QString result;
+  qsizetype at = 0;
+  for (qsizetype found = text.indexOf(from, 0, Qt::CaseInsensitive); found >= 0;
+       found = text.indexOf(from, at, Qt::CaseInsensitive)) {
+    result += text.mid(at, found - at) + to.chopped(1);
+    at = found + from.size() - 1;
+  }
+  return result + text.mid(at);
+}

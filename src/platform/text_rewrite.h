@@ -26,3 +26,8 @@ struct RewriteRow {
 
 // The rows applied in order, the whole chain `passes` times.
 QString ApplyChain(QString text, std::span<const RewriteRow> rows, int passes = 1);
+
+// Every occurrence of a marked-off word run (its marks included, as "%CAT%" or " CAT ") replaced in
+// one pass, letter case aside; two occurrences next to each other share the mark between them, and
+// replaced text is never searched again.
+QString ReplaceMarkedWords(const QString& text, const QString& from, const QString& to);
