@@ -1,6 +1,7 @@
 #include "brain/pattern_index.h"
 
 #include "brain/table_checksum.h"
+#include "platform/query_component.h"
 
 #include <QRegularExpression>
 
@@ -165,7 +166,17 @@ struct CopyEntry {
   std::optional<quint64> checksum;
   quint64 generation = 0;
   bool loaded = false;
+  PatternOrder order = PatternOrder::TableOrder;
+  bool upperCase = false;
 };
+
+// A map keeps its entries in place, so a copy handed out stays where it is until it is read again.
+std::map<QString, CopyEntry>& Copies() {
+  static std::map<QString, CopyEntry> copies;
+  return copies;
+}
+
+int tableReads = 0;
 
 quint64& Generation() {
   static quint64 generation = 1;
@@ -177,14 +188,15 @@ quint64& Generation() {
 const PatternIndex& CurrentPatternCopy(MySQL& db, const QString& table, PatternOrder order,
                                        bool upperCase,
                                        const std::function<QVector<PatternRow>(MySQL&)>& read) {
-  // A map keeps its entries in place, so a copy handed out stays where it is until it is read again.
-  static std::map<QString, CopyEntry> copies;
-  CopyEntry& entry = copies[TableCopyKey(db, table)];
+  CopyEntry& entry = Copies()[TableCopyKey(db, table)];
   const std::optional<quint64> checksum = LiveTableChecksum(db, table);
   // Without a live checksum nothing tells whether the table changed: it is read at every use.
   if (entry.loaded && checksum && entry.checksum == checksum && entry.generation == Generation())
     return entry.index;
+  ++tableReads;
   entry.index = PatternIndex(read(db), order, upperCase);
+  entry.order = order;
+  entry.upperCase = upperCase;
   entry.checksum = checksum;
   entry.generation = Generation();
   entry.loaded = true;
@@ -192,3 +204,49 @@ const PatternIndex& CurrentPatternCopy(MySQL& db, const QString& table, PatternO
 }
 
 void InvalidatePatternCopies() { ++Generation(); }
+
+int PatternTableReads() { return tableReads; }
+
+OwnPatternChange::OwnPatternChange(MySQL& db, const QString& table) : db_(db), table_(table) {
+  db_.Execute("LOCK TABLES `" + table_ + "` WRITE");
+  locked_ = true;
+  checksumBefore_ = LiveTableChecksum(db_, table_);
+}
+
+OwnPatternChange::~OwnPatternChange() {
+  try {
+    Unlock();
+  } catch (const DbError&) {
+    // The link is gone; the server ends the lock with the session.
+  }
+}
+
+void OwnPatternChange::Added(const PatternRow& row) { added_.append(row); }
+
+void OwnPatternChange::Removed(const QVector<int>& indexes) { removed_ += indexes; }
+
+void OwnPatternChange::Finish() {
+  const std::optional<quint64> after = LiveTableChecksum(db_, table_);
+  const auto found = Copies().find(TableCopyKey(db_, table_));
+  if (found != Copies().end()) {
+    CopyEntry& entry = found->second;
+    if (!entry.loaded || !checksumBefore_ || !after || entry.checksum != checksumBefore_ ||
+        entry.generation != Generation()) {
+      entry.loaded = false;
+    } else {
+      QVector<PatternRow> rows;
+      for (int position = 0; position < entry.index.Size(); ++position)
+        if (!removed_.contains(entry.index.Row(position).index)) rows.append(entry.index.Row(position));
+      rows += added_;
+      entry.index = PatternIndex(std::move(rows), entry.order, entry.upperCase);
+      entry.checksum = after;
+    }
+  }
+  Unlock();
+}
+
+void OwnPatternChange::Unlock() {
+  if (!locked_) return;
+  locked_ = false;
+  db_.Execute("UNLOCK TABLES");
+}

@@ -67,3 +67,33 @@ const PatternIndex& CurrentPatternCopy(MySQL& db, const QString& table, PatternO
 
 // Every copy is read again at its next use: the program has just changed pattern tables.
 void InvalidatePatternCopies();
+
+// The program's own change to a pattern table. From its start to its end the table is locked
+// against every other client, so the change between the two live checksums is this change alone:
+// a copy that was current at the start takes the rows reported to it and stays current, without
+// reading its table again. Ended without Finish (a statement failed), it only unlocks the table,
+// and the copy is read again at its next use.
+class OwnPatternChange {
+ public:
+  OwnPatternChange(MySQL& db, const QString& table);
+  ~OwnPatternChange();
+  OwnPatternChange(const OwnPatternChange&) = delete;
+  OwnPatternChange& operator=(const OwnPatternChange&) = delete;
+
+  void Added(const PatternRow& row);
+  void Removed(const QVector<int>& indexes);
+  void Finish();
+
+ private:
+  void Unlock();
+
+  MySQL& db_;
+  QString table_;
+  std::optional<quint64> checksumBefore_;
+  QVector<PatternRow> added_;
+  QVector<int> removed_;
+  bool locked_ = false;
+};
+
+// How often a pattern copy has been read from its table since the program started.
+int PatternTableReads();

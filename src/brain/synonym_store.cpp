@@ -60,3 +60,41 @@ int ClearCorrections(MySQL& db, const CleanupCriteria& criteria) {
 int ClearCommandSynonyms(MySQL& db, const CleanupCriteria& criteria) {
   return ClearRows(db, {"words_cmd_syn", "date_learned", "time_learned", "owner"}, criteria);
 }
+
+bool HasIndefinite(MySQL& db, SynonymTable table, const QString& text) {
+  return db.Open("SELECT `index` FROM " + SynonymTableName(table) + " WHERE indefinite = ? LIMIT 1", {text});
+}
+
+bool HasDefinite(MySQL& db, SynonymTable table, const QString& text) {
+  return db.Open("SELECT `index` FROM " + SynonymTableName(table) + " WHERE definite = ? LIMIT 1", {text});
+}
+
+bool HasDefinition(MySQL& db, SynonymTable table, const QString& indefinite, const QString& definite) {
+  return db.Open("SELECT `index` FROM " + SynonymTableName(table) +
+                     " WHERE indefinite = ? AND definite = ? LIMIT 1",
+                 {indefinite, definite});
+}
+
+void InsertDefinition(MySQL& db, SynonymTable table, const QString& indefinite, const QString& definite,
+                      const QString& owner, const QString& date, const QString& time) {
+  const QString name = SynonymTableName(table);
+  OwnPatternChange change(db, name);
+  db.Execute("INSERT INTO " + name +
+                 " (indefinite, definite, date_learned, time_learned, owner) VALUES (?, ?, ?, ?, ?)",
+             {indefinite, definite, date, time, owner});
+  db.Open("SELECT LAST_INSERT_ID() AS `index`");
+  change.Added({db.Int("index"), indefinite, definite});
+  change.Finish();
+}
+
+int DeleteDefinitions(MySQL& db, SynonymTable table, const QString& indefinite, const QString& definite) {
+  const QString name = SynonymTableName(table);
+  OwnPatternChange change(db, name);
+  db.Open("SELECT `index` FROM " + name + " WHERE indefinite = ? AND definite = ?", {indefinite, definite});
+  QVector<int> rows;
+  for (int row = 0; row < db.RowCount(); ++row) rows << db.Int(row, "index");
+  db.Execute("DELETE FROM " + name + " WHERE indefinite = ? AND definite = ?", {indefinite, definite});
+  change.Removed(rows);
+  change.Finish();
+  return int(rows.size());
+}

@@ -33,3 +33,15 @@ QVector<OutputSynonym> FindOutputSynonyms(MySQL& db, const QString& word);
 int ClearWordSynonyms(MySQL& db, const CleanupCriteria& criteria);
 int ClearCorrections(MySQL& db, const CleanupCriteria& criteria);
 int ClearCommandSynonyms(MySQL& db, const CleanupCriteria& criteria);
+
+// ---- Definitions taught by chat ----
+// Sides are compared with the whole column value, letter case aside (the column's collation).
+// Each insert and delete keeps the in-memory copy of its table current without reading it again.
+
+bool HasIndefinite(MySQL& db, SynonymTable table, const QString& text);
+bool HasDefinite(MySQL& db, SynonymTable table, const QString& text);
+bool HasDefinition(MySQL& db, SynonymTable table, const QString& indefinite, const QString& definite);
+void InsertDefinition(MySQL& db, SynonymTable table, const QString& indefinite, const QString& definite,
+                      const QString& owner, const QString& date, const QString& time);
+// Returns how many rows went.
+int DeleteDefinitions(MySQL& db, SynonymTable table, const QString& indefinite, const QString& definite);

@@ -5,7 +5,3 @@
 #include "core/core.h"
 
 void ProcessChatCommands(Core&) {}
-
-void EraseSynonym(Core&) {}
-void LearnSynonym(Core&) {}
-
