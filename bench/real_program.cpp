@@ -1,0 +1,225 @@
+// The whole program, headless, on a real ngircd: the time from starting it in an empty program
+// folder (its private server installed on the way) until it has joined its channel, the same for a
+// second start, then its resident memory after answering questions over a brain of taught rows
+// (100,000 unless --rows names other sizes). The two starts run at the real time scale.
+//
+//   build/bench/bench_real_program [--questions 200] [--rows 100000,1000000]
+
+#include "brain/interface_store.h"
+#include "platform/db_server.h"
+#include "platform/program_folder.h"
+#include "tests/fixtures/fixture_support.h"
+#include "tests/fixtures/meridane_run.h"
+#include "tests/fixtures/ngircd_fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr const char* kBotNick = "MeridaneBench";
+constexpr int kInstallWaitMs = 300000;
+
+const QStringList kVocabulary = QString(
+    "I YOU HE SHE IT WE THEY WHAT WHO WHERE WHEN WHY HOW IS ARE WAS DO DOES HAVE CAN WILL "
+    "A THE AND OR BUT IF SO THAT THIS HERE THERE NOW TODAY HELLO HI HEY BYE GOOD BAD NICE GREAT "
+    "LIKE LOVE WANT NEED KNOW THINK SAY TELL GO COME SEE NAME AGE HOME WORK SCHOOL FRIEND MUSIC "
+    "MOVIE BOOK GAME FOOD COFFEE TEA CAR CITY WEATHER RAIN SUN DAY NIGHT TIME YEAR COMPUTER PHONE "
+    "CHAT BOT ROBOT DOG CAT RED BLUE GREEN BIG SMALL OLD NEW HAPPY SAD PLAY READ SING EAT RIGA")
+    .split(' ');
+const QStringList kDaytimes = {"Night",  "Deep Night", "Early Morning", "Morning",
+                               "Midday", "Afternoon",  "Evening"};
+const QStringList kPersonalities = {"Wery Good", "Good", "Normal", "Bad", "Wery Bad"};
+
+QRandomGenerator generator(20240601);
+
+QString Phrase(int most) {
+  QStringList picked;
+  const int count = 1 + generator.bounded(most);
+  for (int i = 0; i < count; ++i) picked << kVocabulary[generator.bounded(kVocabulary.size())];
+  return picked.join(' ');
+}
+
+QString Quoted(const QString& text) {
+  QString out = text;
+  out.replace('\\', "\\\\").replace('\'', "\\'");
+  return '\'' + out + '\'';
+}
+
+// Adds rows to both interface tables through the server's own client, keys built after the last
+// row; returns some of the taught questions in their plain form, to ask.
+std::optional<QStringList> Teach(int rows, int keep) {
+  QStringList sql{"USE telv;", "ALTER TABLE interface_q DISABLE KEYS;", "ALTER TABLE interface_s DISABLE KEYS;"};
+  QStringList asked;
+  constexpr int kBatch = 500;
+  for (int done = 0; done < rows; done += kBatch) {
+    const QString table = (done / kBatch) % 2 == 0 ? "interface_q" : "interface_s";
+    QStringList tuples;
+    for (int i = 0; i < kBatch && done + i < rows; ++i) {
+      const QString question = Phrase(6);
+      if (asked.size() < keep && generator.bounded(rows / keep + 1) == 0) asked << question;
+      tuples << QString("(%1, %2, 'DEFAULT', %3, %4, 'BENCH', '2024.06.01', '12:00:00')")
+                    .arg(Quoted(kPersonalities[generator.bounded(kPersonalities.size())]),
+                         Quoted(kDaytimes[generator.bounded(kDaytimes.size())]),
+                         Quoted(QuestionPattern(question)), Quoted(StoredAnswer(Phrase(10) + ".")));
+    }
+    sql << "INSERT INTO " + table +
+               " (personality, daylight_time, category, question, answer, owner, date_learned, time_learned) "
+               "VALUES " + tuples.join(", ") + ";";
+  }
+  sql << "ALTER TABLE interface_q ENABLE KEYS;" << "ALTER TABLE interface_s ENABLE KEYS;";
+  const DbServer::DbResult result = DbServer::RunAdminSql(sql.join('\n'), 1800000);
+  if (!result.ok) {
+    std::fprintf(stderr, "filling the brain: %s\n", qPrintable(result.errorText));
+    return std::nullopt;
+  }
+  while (asked.size() < keep) asked << Phrase(6);
+  return asked;
+}
+
+// A plain IRC client that keeps the lines it is sent and answers the server's pings.
+class Watcher {
+ public:
+  bool Connect(quint16 port, const QByteArray& nick) {
+    socket_.connectToHost("127.0.0.1", port);
+    if (!socket_.waitForConnected(10000)) return false;
+    Send("NICK " + nick);
+    Send("USER " + nick + " 0 * :bench");
+    return WaitFor([&](const QByteArray& line) { return line.contains(" 001 " + nick + " "); }, 10000)
+        .has_value();
+  }
+  void Send(const QByteArray& line) {
+    socket_.write(line + "\r\n");
+    socket_.flush();
+  }
+  // Waits for a line after those already taken, running the program's events meanwhile.
+  std::optional<QByteArray> WaitFor(const std::function<bool(const QByteArray&)>& wanted, int timeoutMs,
+                                    MeridaneProcess* program = nullptr) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+      while (socket_.canReadLine()) {
+        QByteArray line = socket_.readLine().trimmed();
+        if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
+        if (wanted(line)) return line;
+      }
+      if (program) {
+        program->WaitUntil([] { return false; }, 1);
+        if (!program->Running()) return std::nullopt;
+      } else {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      }
+      socket_.waitForReadyRead(5);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  QTcpSocket socket_;
+};
+
+bool FromBot(const QByteArray& line, const QByteArray& command, const QByteArray& target) {
+  const QList<QByteArray> words = line.split(' ');
+  return line.startsWith(QByteArray(":") + kBotNick + "!") && words.value(1) == command &&
+         words.value(2).endsWith(target);
+}
+
+QString Status(qint64 pid, const char* field) {
+  QFile file(QString("/proc/%1/status").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return "?";
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith(field)) return QString::fromLatin1(line.mid(qstrlen(field) + 1)).simplified();
+  return "?";
+}
+
+// Starts the program and times it until the watcher sees it join #home.
+std::optional<double> StartUntilJoined(const ProgramHome& home, int dbPort, Watcher& watcher,
+                                       std::unique_ptr<MeridaneProcess>& program, const QString& scale) {
+  QElapsedTimer clock;
+  clock.start();
+  program = std::make_unique<MeridaneProcess>(home, dbPort, scale);
+  const auto joined = watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "JOIN", "#home"); },
+                                      kInstallWaitMs, program.get());
+  if (!joined) {
+    std::fprintf(stderr, "the bot never joined:\n%s\n", qPrintable(program->Errors()));
+    return std::nullopt;
+  }
+  return clock.elapsed() / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int questions = 200;
+  QList<int> sizes{100000};
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == "--questions") questions = args[i + 1].toInt();
+    if (args[i] == "--rows") {
+      sizes.clear();
+      for (const QString& size : args[i + 1].split(',')) sizes << size.toInt();
+    }
+  }
+
+  TestIrcServer irc;
+  if (!irc.Start()) {
+    std::fprintf(stderr, "ngircd: %s\n", qPrintable(irc.Error()));
+    return 1;
+  }
+  ProgramHome home;
+  const int dbPort = FixtureSupport::FreeLoopbackPort();
+  // Online by itself at start, on the local server, no greeting dialog for new users.
+  const QMap<int, QString> options{{1, "127.0.0.1"}, {2, kBotNick}, {3, "#home"},
+                                   {4, QString::number(irc.Port())}, {23, "0"}, {26, "1"},
+                                   {48, "1"}, {40, "0"}, {5, "boss"}};
+  if (!ProgramRun::SetOptions(home.Path(), options)) return 1;
+  Watcher watcher;
+  if (!watcher.Connect(irc.Port(), "watcher")) return 1;
+  watcher.Send("JOIN #home");
+
+  std::unique_ptr<MeridaneProcess> program;
+  const std::optional<double> first = StartUntilJoined(home, dbPort, watcher, program, "1");
+  if (!first) return 1;
+  std::printf("first start (empty program folder, private server installed): %.2f s\n", *first);
+  std::fflush(stdout);
+  program->Terminate();
+  const std::optional<double> second = StartUntilJoined(home, dbPort, watcher, program, "1");
+  if (!second) return 1;
+  std::printf("second start: %.2f s\n", *second);
+  std::fflush(stdout);
+  program->Terminate();
+
+  Paths::SetProgramFolder(home.Path());
+  int taught = 0;
+  for (const int rows : sizes) {
+    if (!DbServer::IsAnswering()) DbServer::EnsureRunning(60000);
+    const std::optional<QStringList> asked = Teach(rows - taught, questions);
+    if (!asked) return 1;
+    taught = rows;
+    if (!StartUntilJoined(home, dbPort, watcher, program, "0.01")) return 1;
+    int answered = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& question : *asked) {
+      watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + question.toLower().toUtf8());
+      if (watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "PRIVMSG", "watcher"); }, 10000,
+                          program.get()))
+        ++answered;
+    }
+    std::printf("%d rows: %d of %zd questions answered in %.1f s; VmRSS %s, VmHWM %s\n", rows, answered,
+                asked->size(), clock.elapsed() / 1000.0, qPrintable(Status(program->Pid(), "VmRSS:")),
+                qPrintable(Status(program->Pid(), "VmHWM:")));
+    std::fflush(stdout);
+    program->Terminate();
+  }
+  Paths::SetProgramFolder({});
+  return 0;
+}
