@@ -23,3 +23,19 @@ std::optional<quint64> BadContentChecksum(MySQL& db) {
 int ClearBadContentWords(MySQL& db, const CleanupCriteria& criteria) {
   return ClearRows(db, {"words_bc", "date_learned", "time_learned", "owner"}, criteria);
 }
+
+std::optional<QString> FindBadContentWord(MySQL& db, const QString& word) {
+  if (!db.Open("SELECT bc FROM words_bc WHERE UPPER(bc) = UPPER(?) ORDER BY `index` LIMIT 1", {word}))
+    return std::nullopt;
+  return db.Text("bc");
+}
+
+void EraseBadContentWord(MySQL& db, const QString& word) {
+  db.Execute("DELETE FROM words_bc WHERE UPPER(bc) = UPPER(?)", {word});
+}
+
+void InsertBadContentWord(MySQL& db, const QString& word, const QString& date, const QString& time,
+                          const QString& ownerKey) {
+  db.Execute("INSERT INTO words_bc (bc, date_learned, time_learned, owner) VALUES (?, ?, ?, ?)",
+             {word, date, time, ownerKey});
+}

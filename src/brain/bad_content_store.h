@@ -18,3 +18,11 @@ std::optional<quint64> BadContentChecksum(MySQL& db);
 // The owner's cleanup: the words learned at the date and time or taught by the teacher, or every
 // word. Returns how many rows went.
 int ClearBadContentWords(MySQL& db, const CleanupCriteria& criteria);
+
+// The first stored word equal to the word in upper case (the word as stored).
+std::optional<QString> FindBadContentWord(MySQL& db, const QString& word);
+// Every row whose word is the word in upper case.
+void EraseBadContentWord(MySQL& db, const QString& word);
+// A new word (stored as given) with the day "yyyy.mm.dd", the time "hh:mm" and its teacher's key.
+void InsertBadContentWord(MySQL& db, const QString& word, const QString& date, const QString& time,
+                          const QString& ownerKey);

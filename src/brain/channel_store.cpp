@@ -22,3 +22,14 @@ QStringList RegisteredChannels(MySQL& db) {
 void ProbeChannelTable(MySQL& db) { db.Open("SELECT * FROM system_channels LIMIT 1"); }
 
 void ClearChannels(MySQL& db) { ClearRows(db, {"system_channels"}, {}); }
+
+std::optional<QString> FindRegisteredChannel(MySQL& db, const QString& channel) {
+  if (!db.Open("SELECT channel FROM system_channels WHERE UPPER(channel) = UPPER(?) ORDER BY `index` LIMIT 1",
+               {channel}))
+    return std::nullopt;
+  return db.Text("channel");
+}
+
+void UnregisterChannel(MySQL& db, const QString& channel) {
+  db.Execute("DELETE FROM system_channels WHERE UPPER(channel) = UPPER(?)", {channel});
+}

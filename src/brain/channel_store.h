@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class MySQL;
 
 // A row names the channel (letter case aside).
@@ -19,3 +21,8 @@ void ProbeChannelTable(MySQL& db);
 
 // The owner's cleanup: no channel is registered any more.
 void ClearChannels(MySQL& db);
+
+// The registered channel's name as stored, when a row names the channel (letter case aside).
+std::optional<QString> FindRegisteredChannel(MySQL& db, const QString& channel);
+// Every row naming the channel (letter case aside) goes.
+void UnregisterChannel(MySQL& db, const QString& channel);

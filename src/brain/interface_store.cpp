@@ -301,6 +301,13 @@ void DeleteRows(MySQL& db, OwnQuestionChange& change, const QString& table, cons
   change.Removed(table, rows);
 }
 
+int CountHolding(MySQL& db, const QString& table, const char* column, const QString& text) {
+  db.Open(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2 RLIKE ?")
+              .arg(InterfaceTableName(table), QLatin1String(column)),
+          {RegexLiteral(text)});
+  return db.Int("n");
+}
+
 }  // namespace
 
 bool HasSameResponse(MySQL& db, const TaughtResponse& r) {
@@ -449,4 +456,22 @@ int RewriteInterfaceWords(MySQL& db, const QString& table, InterfaceColumn colum
   }
   change.Finish();
   return int(rewritten.size());
+}
+
+int CountQuestionsHolding(MySQL& db, const QString& table, const QString& text) {
+  return CountHolding(db, table, "question", text);
+}
+
+int CountAnswersHolding(MySQL& db, const QString& table, const QString& text) {
+  return CountHolding(db, table, "answer", text);
+}
+
+void InsertInterfaceCopies(MySQL& db, const QString& table, const InterfaceRow& row, const QString& date,
+                           const QString& time, int count) {
+  // The server's number sequence gives one row per copy in a single statement.
+  db.Execute(QStringLiteral("INSERT INTO %1 (personality, daylight_time, question, answer, owner, "
+                            "date_learned, time_learned) "
+                            "SELECT ?, ?, ?, ?, ?, ?, ? FROM seq_1_to_50000 WHERE seq <= ?")
+                 .arg(InterfaceTableName(table)),
+             {row.personality, row.daylightTime, row.question, row.answer, row.owner, date, time, count});
 }

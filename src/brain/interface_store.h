@@ -154,3 +154,15 @@ enum class InterfaceColumn { Question, Answer };
 // given with blanks between them. Returns how many rows changed.
 int RewriteInterfaceWords(MySQL& db, const QString& table, InterfaceColumn column, const QString& oldWords,
                           const QString& newWords);
+
+// How many rows of an interface table hold the text in their question (or answer), the text taken
+// literally and letter case aside.
+int CountQuestionsHolding(MySQL& db, const QString& table, const QString& text);
+int CountAnswersHolding(MySQL& db, const QString& table, const QString& text);
+
+// The most copies one call of InsertInterfaceCopies writes.
+constexpr int kMostRowCopies = 50000;
+// Writes `count` copies (at most kMostRowCopies) of one row into an interface table, with the day
+// and time learned as given; the row's category is left to the column's default.
+void InsertInterfaceCopies(MySQL& db, const QString& table, const InterfaceRow& row, const QString& date,
+                           const QString& time, int count);

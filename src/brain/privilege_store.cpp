@@ -43,3 +43,22 @@ int ClearPrivileges(MySQL& db, const CleanupCriteria& criteria, const QString& o
   return ClearRows(db, {"users_privileges", nullptr, nullptr, "user"}, criteria,
                    {"user = ? AND type = ?", {ownerKey, QStringLiteral("OWNER")}});
 }
+
+std::optional<PrivilegeRow> FindFirstPrivilegeRow(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT `index`, user, host, type, incognito FROM users_privileges "
+               "WHERE user = ? ORDER BY `index` LIMIT 1",
+               {userKey}))
+    return std::nullopt;
+  return PrivilegeRow{db.Int("index"), db.Text("user"), db.Text("host"), db.Text("type"),
+                      db.Text("incognito")};
+}
+
+void ReplacePrivilegeRow(MySQL& db, int index, const QString& userKey, const QString& host, const QString& type) {
+  db.Execute("REPLACE INTO users_privileges (`index`, user, host, type) VALUES (?, ?, ?, ?)",
+             {index, userKey, host, type});
+}
+
+void ReplacePrivilegeRow(MySQL& db, const PrivilegeRow& row) {
+  db.Execute("REPLACE INTO users_privileges (`index`, user, host, type, incognito) VALUES (?, ?, ?, ?, ?)",
+             {row.index, row.user, row.host, row.type, row.incognito});
+}

@@ -35,3 +35,11 @@ bool HasExemptRow(MySQL& db, const QString& userKey, const QString& host, bool o
 // local console's and the recorded IRC host's), so that the owner keeps the console and no other
 // user of the owner's nick can enrol as the owner. Returns how many went.
 int ClearPrivileges(MySQL& db, const CleanupCriteria& criteria, const QString& ownerKey);
+
+// The first row of a user key on any host (letter case aside), as the chat commands find a user.
+std::optional<PrivilegeRow> FindFirstPrivilegeRow(MySQL& db, const QString& userKey);
+// The row with this index rewritten in place with the user key, host and type given; its incognito
+// mark falls back to the column's default.
+void ReplacePrivilegeRow(MySQL& db, int index, const QString& userKey, const QString& host, const QString& type);
+// The row with this index rewritten in place with every value given, the incognito mark included.
+void ReplacePrivilegeRow(MySQL& db, const PrivilegeRow& row);

@@ -98,3 +98,10 @@ int DeleteDefinitions(MySQL& db, SynonymTable table, const QString& indefinite, 
   change.Finish();
   return int(rows.size());
 }
+
+void InsertNumberedDefinitions(MySQL& db, SynonymTable table, const NumberedWordRows& rows) {
+  db.Execute("INSERT INTO " + SynonymTableName(table) +
+                 " (indefinite, definite, date_learned, time_learned, owner) "
+                 "SELECT CONCAT(?, seq), CONCAT(?, seq), ?, ?, ? FROM seq_1_to_50000 WHERE seq <= ? ORDER BY seq",
+             {rows.indefinitePrefix, rows.definitePrefix, rows.date, rows.time, rows.owner, rows.count});
+}

@@ -45,3 +45,15 @@ void InsertDefinition(MySQL& db, SynonymTable table, const QString& indefinite, 
                       const QString& owner, const QString& date, const QString& time);
 // Returns how many rows went.
 int DeleteDefinitions(MySQL& db, SynonymTable table, const QString& indefinite, const QString& definite);
+
+// Numbered rows for the load test: row i (from 1 to count, at most 50000) holds the two prefixes
+// each followed by i, with the day and time learned and the teacher given.
+struct NumberedWordRows {
+  QString indefinitePrefix;
+  QString definitePrefix;
+  QString date;
+  QString time;
+  QString owner;
+  int count = 0;
+};
+void InsertNumberedDefinitions(MySQL& db, SynonymTable table, const NumberedWordRows& rows);

@@ -17,3 +17,12 @@ void InsertUserOptions(MySQL& db, const QString& userKey) {
 int ClearUserOptions(MySQL& db, const CleanupCriteria& criteria) {
   return ClearRows(db, {"users_options", nullptr, nullptr, "user"}, criteria);
 }
+
+void SetEaseTeaching(MySQL& db, const QString& userKey, const QString& value) {
+  if (db.Open("SELECT `index` FROM users_options WHERE user = ? ORDER BY `index` LIMIT 1", {userKey})) {
+    db.Execute("REPLACE INTO users_options (`index`, user, ease_teaching) VALUES (?, ?, ?)",
+               {db.Int("index"), userKey, value});
+    return;
+  }
+  db.Execute("INSERT INTO users_options (user, ease_teaching) VALUES (?, ?)", {userKey, value});
+}

@@ -15,3 +15,7 @@ void InsertUserOptions(MySQL& db, const QString& userKey);
 
 // The owner's cleanup: the user's rows, or every row. Returns how many went.
 int ClearUserOptions(MySQL& db, const CleanupCriteria& criteria);
+
+// Sets the user's `ease_teaching` ("YES"/"NO") in the user's first row, or in a new row when the
+// user has none.
+void SetEaseTeaching(MySQL& db, const QString& userKey, const QString& value);

@@ -29,3 +29,10 @@ void CountTaughtResponse(MySQL& db, const QString& userKey) { Count(db, userKey,
 void CountErasedResponses(MySQL& db, const QString& userKey, int firstCount, int more) {
   Count(db, userKey, 0, firstCount, 0, more);
 }
+
+std::optional<UserStats> ReadUserStats(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT teached_count, erased_count FROM users_stats WHERE user = ? ORDER BY `index` LIMIT 1",
+               {userKey}))
+    return std::nullopt;
+  return UserStats{db.Int("teached_count"), db.Int("erased_count")};
+}

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class MySQL;
 struct CleanupCriteria;
 
@@ -15,3 +17,10 @@ void CountTaughtResponse(MySQL& db, const QString& userKey);
 // Responses erased by the user: a first row starts with `firstCount` erased, a row there already
 // counts `more` further.
 void CountErasedResponses(MySQL& db, const QString& userKey, int firstCount, int more);
+
+// The counts of the user's first row: responses taught and erased.
+struct UserStats {
+  int teached = 0;
+  int erased = 0;
+};
+std::optional<UserStats> ReadUserStats(MySQL& db, const QString& userKey);

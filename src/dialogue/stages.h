@@ -2,9 +2,6 @@
 // The steps of one pass of the dialogue engine and the engine's entry points used across
 // subsystems. Each step works on the Core: it reads the current input from core.state, sets the
 // result flags it owns and may end the pass through them. The driver calls them in its fixed order.
-//
-// Steps that are not built yet are defined in pending_stages.cpp and do nothing; a module that
-// builds a step removes its line there.
 
 #include <QString>
 

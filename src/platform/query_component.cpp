@@ -19,6 +19,23 @@ void MySQL::Close() {
   rowsAffected_ = 0;
 }
 
+void MySQL::InTransaction(const std::function<void()>& work) {
+  if (!db_.isValid()) throw DbError("The brain database is not configured.");
+  if (!db_.isOpen() && !db_.open()) throw DbError(db_.lastError().text().toStdString());
+  if (!db_.transaction()) throw DbError(db_.lastError().text().toStdString());
+  try {
+    work();
+  } catch (...) {
+    db_.rollback();
+    throw;
+  }
+  if (!db_.commit()) {
+    const std::string error = db_.lastError().text().toStdString();
+    db_.rollback();
+    throw DbError(error);
+  }
+}
+
 bool MySQL::Open(const QString& sql, const QVariantList& values) { return Run(sql, values, true); }
 
 bool MySQL::Execute(const QString& sql, const QVariantList& values) { return Run(sql, values, false); }

@@ -41,6 +41,9 @@ class MySQL {
   int ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take);
   // Discards the result of the previous statement.
   void Close();
+  // Runs the statements of the work as one transaction: committed when the work returns, rolled
+  // back when it throws (the error goes on to the caller).
+  void InTransaction(const std::function<void()>& work);
 
   bool Found() const { return found_; }
   int RowsAffected() const { return rowsAffected_; }
