@@ -54,8 +54,12 @@ void Advance(Core& core, const QString& nick) {
     while (current.next < steps.size()) {
       const ReplyStep& step = steps.at(current.next++);
       if (step.form == ReplyStep::Form::Pause) {
-        QTimer::singleShot(TimeSource::Ms(step.pauseMs), Qt::PreciseTimer, &state.timers,
-                           [&core, nick] { Advance(core, nick); });
+        // The pause counts from when the lines before it have left, however the link paced them.
+        const int pauseMs = TimeSource::Ms(step.pauseMs);
+        QObject* timers = &state.timers;
+        core.irc->AfterSent(timers, [&core, nick, pauseMs, timers] {
+          QTimer::singleShot(pauseMs, Qt::PreciseTimer, timers, [&core, nick] { Advance(core, nick); });
+        });
         return;
       }
       Send(core, step);

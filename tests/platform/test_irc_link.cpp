@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class UnfriendlyServerTest : public ::testing::Test {
@@ -77,6 +79,33 @@ TEST_F(UnfriendlyServerTest, LinesAfterTheBurstWaitTheirTurnAndOnlyThePongGoesAh
   for (int i = burstLeft + 1; i <= burstLeft + 3; ++i)
     EXPECT_EQ(server.NextLine(), "PRIVMSG #c :line " + QByteArray::number(i));
   EXPECT_EQ(server.NextLine(), QByteArray("QUIT :bye"));
+}
+
+// A caller that waits for its lines to leave hears of it when they have, not when they were handed
+// over: at once when nothing waits, after the held-back lines otherwise, and never after its
+// context is gone.
+TEST_F(UnfriendlyServerTest, AWaitForTheSentLinesEndsWhenTheyHaveLeft) {
+  TimeSource::SetScale(60);
+  ConnectAndRegister();
+  QObject context;
+  int calls = 0;
+  client.AfterSent(&context, [&] { ++calls; });
+  EXPECT_TRUE(ProcessEventsUntil([&] { return calls == 1; }));
+
+  const int burstLeft = IrcPacing{}.burstLines - 2;
+  for (int i = 1; i <= burstLeft + 2; ++i) client.Say("#c", "line " + QString::number(i));
+  client.AfterSent(&context, [&] { ++calls; });
+  auto gone = std::make_unique<QObject>();
+  client.AfterSent(gone.get(), [&] { calls += 100; });
+  gone.reset();
+  for (int i = 1; i <= burstLeft; ++i) EXPECT_EQ(server.NextLine(), "PRIVMSG #c :line " + QByteArray::number(i));
+  EXPECT_FALSE(ProcessEventsUntil([&] { return calls > 1; }, 300));
+
+  // The link ends with the held-back lines written: the wait is over.
+  client.Quit("bye");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return calls > 1; }));
+  ProcessEventsUntil([] { return false; }, 100);
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(UnfriendlyServerTest, PacedLinesAllGoOutInOrder) {

@@ -63,6 +63,20 @@ TEST_F(HelpTest, TheMenuInOrder) {
             "PRIVMSG al :CAUTION: Use all commands only in program's private section!");
 }
 
+// While the menu waits out its pause, the link answers the server's ping and another user's command
+// is answered at once.
+TEST_F(HelpTest, ThePauseHoldsNothingElse) {
+  TimeSource::SetScale(1);
+  Take("al", "al@a.test", "!HELP");
+  EXPECT_EQ(server.NextLine(), "PRIVMSG al :" + QByteArray("Welcome to the T.E.L.V™ Zodozade Meridane™ help system!"));
+  EXPECT_EQ(server.NextLine(), QByteArray("PRIVMSG al :This help system will provide you with:"));
+  server.Send("PING :during");
+  EXPECT_EQ(server.NextLine(), QByteArray("PONG :during"));
+  Take("bob", "bob@b.test", "!WHO IS OWNER");
+  EXPECT_EQ(server.NextLine(), QByteArray("PRIVMSG bob :My owner is: Boss"));
+  EXPECT_TRUE(RepliesPending(core));
+}
+
 // Only the exact command runs a block; anything else goes on as ordinary text.
 TEST_F(HelpTest, OnlyTheExactCommandRunsABlock) {
   for (const char* text : {" !HELP", "!HELP ", "!HELP 6", "!HELP me", "please !HELP", "!HELP  5"}) {

@@ -3,6 +3,7 @@
 #include "platform/irc/irc_lines.h"
 #include "platform/irc/irc_link.h"
 
+#include <QPointer>
 #include <QThread>
 
 namespace {
@@ -94,6 +95,20 @@ QString IrcClient::CheckServerClosed() {
 
 void IrcClient::Send(const QByteArray& line) {
   QMetaObject::invokeMethod(link_, [link = link_, line] { link->Send(line); }, Qt::QueuedConnection);
+}
+
+void IrcClient::AfterSent(QObject* context, const std::function<void()>& then) {
+  QPointer<QObject> guard(context);
+  // Back through the client, which lives on the caller's thread: the context is only looked at there.
+  auto back = [this, guard, then] {
+    QMetaObject::invokeMethod(
+        this,
+        [guard, then] {
+          if (guard) then();
+        },
+        Qt::QueuedConnection);
+  };
+  QMetaObject::invokeMethod(link_, [link = link_, back] { link->AfterQueued(back); }, Qt::QueuedConnection);
 }
 
 void IrcClient::SendText(const std::function<QList<QByteArray>(int reserve)>& build) {

@@ -91,6 +91,10 @@ class IrcClient : public QObject {
   void Part(const QString& channel, const QString& reason = {});
   void Kick(const QString& channel, const QString& nick, const QString& reason);
   void Raw(const QString& line);
+  // Runs `then` on this thread, while the context lives, once every line sent before this call has
+  // been written to the link (at once when none waits, and also when the link ends first), so a
+  // pause after a line counts from when it left, whatever the pacing held it back.
+  void AfterSent(QObject* context, const std::function<void()>& then);
 
  signals:
   void Connected();

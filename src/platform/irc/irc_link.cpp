@@ -111,15 +111,28 @@ void IrcLink::Register(const IrcRegistration& registration) {
 
 void IrcLink::Send(const QByteArray& line) {
   if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
-  queue_.append(line);
-  Pump();
+  Enqueue({line});
 }
 
 void IrcLink::SendText(const std::function<QList<QByteArray>(int reserve)>& build) {
   if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
-  queue_.append(build(IrcLines::RelayPrefixBytes(nick_.isEmpty() ? registration_.nick : nick_,
-                                                 registration_.username)));
+  Enqueue(build(IrcLines::RelayPrefixBytes(nick_.isEmpty() ? registration_.nick : nick_, registration_.username)));
+}
+
+void IrcLink::Enqueue(const QList<QByteArray>& lines) {
+  queue_.append(lines);
+  linesQueued_ += quint64(lines.size());
   Pump();
+}
+
+void IrcLink::AfterQueued(const std::function<void()>& done) {
+  writtenWaiters_.append({linesQueued_, done});
+  CallWrittenWaiters(!socket_);
+}
+
+void IrcLink::CallWrittenWaiters(bool all) {
+  while (!writtenWaiters_.isEmpty() && (all || writtenWaiters_.first().first <= linesWritten_))
+    writtenWaiters_.takeFirst().second();
 }
 
 void IrcLink::WriteNow(const QByteArray& line) {
@@ -134,8 +147,10 @@ void IrcLink::Pump() {
   allowance_ = std::min<double>(pacing_.burstLines, allowance_ + sinceRefill_.restart() / paceMs);
   while (!queue_.isEmpty() && allowance_ >= 1) {
     WriteNow(queue_.takeFirst());
+    ++linesWritten_;
     allowance_ -= 1;
   }
+  CallWrittenWaiters(false);
   if (!queue_.isEmpty() && !paceTimer_->isActive())
     paceTimer_->start(int(std::ceil((1 - allowance_) * paceMs)));
 }
@@ -168,6 +183,9 @@ void IrcLink::Discard() {
   quietTimer_->stop();
   registrationTimer_->stop();
   queue_.clear();
+  linesQueued_ = linesWritten_ = 0;
+  // Nothing more leaves this link: whoever waits for its lines waits no longer.
+  CallWrittenWaiters(true);
   socket_->disconnect(this);
   socket_->abort();
   socket_->deleteLater();

@@ -71,6 +71,9 @@ class IrcLink : public QObject {
   void Send(const QByteArray& line);
   // Lines built with the room the server's prefix takes when it relays a line of the link's.
   void SendText(const std::function<QList<QByteArray>(int reserve)>& build);
+  // Calls `done` here once every line queued so far has been written to the socket: at once when
+  // none waits, and when the link ends before.
+  void AfterQueued(const std::function<void()>& done);
   // Writes everything queued and the given last line (when not empty), then closes the link.
   void Close(const QByteArray& lastLine);
   QString ConnectionFailure();
@@ -97,6 +100,9 @@ class IrcLink : public QObject {
   bool IsOwnNick(const QString& nick) const;
   void WriteNow(const QByteArray& line);
   void Pump();
+  void Enqueue(const QList<QByteArray>& lines);
+  // Calls the waiters whose lines are all written; every waiter when `all`.
+  void CallWrittenWaiters(bool all);
   void OnQuiet();
   // Ends the link as lost, with the reason the link checks report.
   void Drop(const QString& reason);
@@ -122,6 +128,9 @@ class IrcLink : public QObject {
   // Pacing: whole lines that may go out now, refilled with time.
   IrcPacing pacing_;
   QList<QByteArray> queue_;
+  quint64 linesQueued_ = 0;   // lines queued on this link so far
+  quint64 linesWritten_ = 0;  // of them, written
+  QList<std::pair<quint64, std::function<void()>>> writtenWaiters_;  // by the count they wait for
   double allowance_ = 0;
   QElapsedTimer sinceRefill_;
   QTimer* paceTimer_ = nullptr;
