@@ -2,7 +2,7 @@
 # Fails, naming the file and the line, when an #include in src/ runs upward through the layers:
 #   platform < platform/ui < core < brain < dialogue < teaching < irc < maintenance < console < forms
 # A subsystem's forms/ folder is the forms layer. updater and dbsvcdel stand apart: they may use
-# the platform layer only, and nothing includes them. The maker's tools in tools/ stand on top.
+# the platform layer only, and nothing includes them.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
 cd "$src"
@@ -22,7 +22,6 @@ function rank(path,   top) {
   if (top == "maintenance") return 7
   if (top == "console") return 8
   if (top == "updater" || top == "dbsvcdel") return 100
-  if (top == "tools") return 10
   return -1
 }
 {
