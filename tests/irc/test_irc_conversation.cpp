@@ -6,7 +6,7 @@
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"
-#include "irc/irc_link_fixture.h"
+#include "irc/irc_dialogue_fixture.h"
 #include "irc/irc_state.h"
 #include "platform/program_folder.h"
 
@@ -22,7 +22,7 @@ namespace {
 // Lines as one text that a failure message shows readably.
 std::string Text(const QStringList& lines) { return lines.join('\n').toStdString(); }
 
-class IrcConversationTest : public IrcLinkTest {
+class IrcConversationTest : public IrcDialogueTest {
  protected:
   void SetUp() override {
     IrcLinkTest::SetUp();
@@ -41,21 +41,7 @@ class IrcConversationTest : public IrcLinkTest {
     ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
   }
 
-  void TearDown() override {
-    for (QTimer* timer : {&core.timers.NLPtimer, &core.timers.MultiLineAnswering, &core.timers.MMASStarter,
-                          &core.timers.LonelyTimer, &core.timers.Iconic})
-      timer->stop();
-    TimeSource::SetNowForTests({});
-    IrcLinkTest::TearDown();
-  }
 
-  // Every input processed and every answer sent.
-  bool EngineIdle() {
-    const EngineState& s = core.state;
-    return s.InputQueue.isEmpty() && s.MmasQueue.isEmpty() && !core.timers.NLPtimer.isActive() &&
-           !core.timers.MultiLineAnswering.isActive() && !core.timers.MMASStarter.isActive() &&
-           !LineBeingTyped(core) && Column("SELECT user FROM mmas WHERE finished = 'NO'").isEmpty();
-  }
 
   // The bot has taken in what the server sent it so far, and the engine is done with it.
   void Settle() {

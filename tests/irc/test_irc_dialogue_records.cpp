@@ -6,7 +6,7 @@
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"
-#include "irc/irc_link_fixture.h"
+#include "irc/irc_dialogue_fixture.h"
 #include "platform/program_folder.h"
 #include "teaching/privileges.h"
 
@@ -26,7 +26,7 @@ const QString kReminder =
     "program a private message from your nick that says only your activation code: ";
 const QString kActivated = "Your primary T.E.L.V™ online owner status is now activated!";
 
-class IrcDialogueRecordsTest : public IrcLinkTest {
+class IrcDialogueRecordsTest : public IrcDialogueTest {
  protected:
   void SetUp() override {
     IrcLinkTest::SetUp();
@@ -47,13 +47,6 @@ class IrcDialogueRecordsTest : public IrcLinkTest {
     ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
   }
 
-  void TearDown() override {
-    for (QTimer* timer : {&core.timers.NLPtimer, &core.timers.MultiLineAnswering, &core.timers.MMASStarter,
-                          &core.timers.LonelyTimer, &core.timers.Iconic})
-      timer->stop();
-    TimeSource::SetNowForTests({});
-    IrcLinkTest::TearDown();
-  }
 
   static void At(const QTime& time) { TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), time)); }
 
@@ -63,12 +56,6 @@ class IrcDialogueRecordsTest : public IrcLinkTest {
         {event + "_en", text});
   }
 
-  bool EngineIdle() {
-    const EngineState& s = core.state;
-    return s.InputQueue.isEmpty() && s.MmasQueue.isEmpty() && !core.timers.NLPtimer.isActive() &&
-           !core.timers.MultiLineAnswering.isActive() && !core.timers.MMASStarter.isActive() &&
-           !LineBeingTyped(core) && Column("SELECT user FROM mmas WHERE finished = 'NO'").isEmpty();
-  }
 
   // The user's private message has been taken in and the engine is done with it and its answer.
   void Say(ObserverClient& user, const QByteArray& nick, const QByteArray& text) {

@@ -6,7 +6,7 @@
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"
-#include "irc/irc_link_fixture.h"
+#include "irc/irc_dialogue_fixture.h"
 #include "platform/program_folder.h"
 
 #include <QDir>
@@ -20,7 +20,7 @@ namespace {
 
 std::string Text(const QStringList& lines) { return lines.join('\n').toStdString(); }
 
-class IrcSpecialInputsTest : public IrcLinkTest {
+class IrcSpecialInputsTest : public IrcDialogueTest {
  protected:
   void SetUp() override {
     IrcLinkTest::SetUp();
@@ -42,13 +42,6 @@ class IrcSpecialInputsTest : public IrcLinkTest {
     ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
   }
 
-  void TearDown() override {
-    for (QTimer* timer : {&core.timers.NLPtimer, &core.timers.MultiLineAnswering, &core.timers.MMASStarter,
-                          &core.timers.LonelyTimer, &core.timers.Iconic})
-      timer->stop();
-    TimeSource::SetNowForTests({});
-    IrcLinkTest::TearDown();
-  }
 
   // The same phrase said again within the history's time-out is answered as a repetition, whoever
   // says it: the tests move the clock on between users.
@@ -60,12 +53,6 @@ class IrcSpecialInputsTest : public IrcLinkTest {
         {event + "_en", text});
   }
 
-  bool EngineIdle() {
-    const EngineState& s = core.state;
-    return s.InputQueue.isEmpty() && s.MmasQueue.isEmpty() && !core.timers.NLPtimer.isActive() &&
-           !core.timers.MultiLineAnswering.isActive() && !core.timers.MMASStarter.isActive() &&
-           !LineBeingTyped(core) && Column("SELECT user FROM mmas WHERE finished = 'NO'").isEmpty();
-  }
 
   // The user's private message has been taken in and the engine is done with it and its answer.
   void Say(ObserverClient& user, const QByteArray& text) {

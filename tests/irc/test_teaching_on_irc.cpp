@@ -7,7 +7,7 @@
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"
-#include "irc/irc_link_fixture.h"
+#include "irc/irc_dialogue_fixture.h"
 #include "teaching/privileges.h"
 #include "teaching/teaching_state.h"
 
@@ -21,7 +21,7 @@ std::string Text(const QStringList& lines) { return lines.join('\n').toStdString
 
 constexpr const char* kOwner = "Boss";
 
-class TeachingOnIrcTest : public IrcLinkTest {
+class TeachingOnIrcTest : public IrcDialogueTest {
  protected:
   void SetUp() override {
     IrcLinkTest::SetUp();
@@ -48,13 +48,6 @@ class TeachingOnIrcTest : public IrcLinkTest {
     ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
   }
 
-  void TearDown() override {
-    for (QTimer* timer : {&core.timers.NLPtimer, &core.timers.MultiLineAnswering, &core.timers.MMASStarter,
-                          &core.timers.LonelyTimer, &core.timers.Iconic})
-      timer->stop();
-    TimeSource::SetNowForTests({});
-    IrcLinkTest::TearDown();
-  }
 
   // The event's one English text is its name in lower case, so that its line shows the event.
   void OnlyMessage(const QString& event) {
@@ -63,12 +56,6 @@ class TeachingOnIrcTest : public IrcLinkTest {
         {event + "_en", " " + event.toLower().replace("-", "~") + " "});
   }
 
-  bool EngineIdle() {
-    const EngineState& s = core.state;
-    return s.InputQueue.isEmpty() && s.MmasQueue.isEmpty() && !core.timers.NLPtimer.isActive() &&
-           !core.timers.MultiLineAnswering.isActive() && !core.timers.MMASStarter.isActive() &&
-           !LineBeingTyped(core) && Column("SELECT user FROM mmas WHERE finished = 'NO'").isEmpty();
-  }
 
   // The user's private message to the bot, and the bot's private lines that answer it.
   QStringList Say(ObserverClient& user, const QByteArray& nick, const QByteArray& text) {
