@@ -433,9 +433,9 @@ TEST_F(AnswerSearchTest, InputTextIsMatchedLiterally) {
 }
 
 // The search asks the server once per attempt for the standard steps and once for ADM. Over a
-// small brain full of near-misses, every row it returns must be one that the step-by-step
-// statements (one select per step, in order) would have drawn from, found by the same step.
-class StepByStepTest : public AnswerSearchTest {
+// brain full of near-misses, every row it returns must be one that the step-by-step statements
+// (one select per step, in order) would have drawn from, found by the same step.
+class StepByStepStatements : public AnswerSearchTest {
  protected:
   struct Expected {
     int step = 0;
@@ -537,39 +537,60 @@ class StepByStepTest : public AnswerSearchTest {
   }
 };
 
-TEST_F(StepByStepTest, OneStatementDrawsFromTheRowsOfTheFirstStepThatHasAny) {
-  const QStringList words = {"HI", "HO", "A", "AB", "BA", "I", "hi", "ĀB", "āb"};
-  const QStringList categories = {"DEFAULT", "OTHER"};
-  const QStringList daytimes = {"Morning", "Night"};
-  const QStringList personalities = {"Normal", "Bad"};
-  QRandomGenerator random(20240517);
-  auto phrase = [&](int most) {
+// Phrases of one to five words from a small vocabulary full of near-misses: words inside words,
+// letter case and accents that fold together.
+class NearMisses {
+ public:
+  explicit NearMisses(quint32 seed) : random_(seed) {}
+  QString Phrase(int most, const QStringList& words = kWords) {
     QStringList picked;
-    const int count = 1 + random.bounded(most);
-    for (int i = 0; i < count; ++i) picked << words[random.bounded(words.size())];
+    const int count = 1 + random_.bounded(most);
+    for (int i = 0; i < count; ++i) picked << words[random_.bounded(words.size())];
     return picked.join(' ');
-  };
-  QStringList taught;
-  for (int i = 0; i < 160; ++i) {
-    taught << phrase(5);
-    Teach({QuestionPattern(taught.last()), QString(" ROW %1 ").arg(i), daytimes[random.bounded(2)],
-           personalities[random.bounded(2)], categories[random.bounded(2)]});
   }
-  // Random phrases, and taught ones with words left out (what ADM C and D look for).
-  QStringList inputs;
-  for (int i = 0; i < 40; ++i) inputs << phrase(5).toUpper();
-  for (int i = 0; i < 40; ++i) {
-    QStringList kept = taught[random.bounded(taught.size())].toUpper().split(' ');
-    while (kept.size() > 2) kept.removeAt(random.bounded(kept.size()));
-    inputs << kept.join(' ');
+  template <class T>
+  const T& Pick(const QList<T>& from) { return from[random_.bounded(from.size())]; }
+  int Bounded(int most) { return random_.bounded(most); }
+
+  static inline const QStringList kWords = {"HI", "HO", "A", "AB", "BA", "I", "hi", "ĀB", "āb"};
+  static inline const QStringList kCategories = {"DEFAULT", "OTHER"};
+  static inline const QStringList kDaytimes = {"Morning", "Night"};
+  static inline const QStringList kPersonalities = {"Normal", "Bad"};
+
+ private:
+  QRandomGenerator random_;
+};
+
+class StepByStepTest : public StepByStepStatements {
+ protected:
+  // 160 rows taught from near-miss phrases; returns their phrases.
+  QStringList TeachNearMisses(NearMisses& draw) {
+    QStringList taught;
+    for (int i = 0; i < 160; ++i) {
+      taught << draw.Phrase(5);
+      Teach({QuestionPattern(taught.last()), QString(" ROW %1 ").arg(i), draw.Pick(NearMisses::kDaytimes),
+             draw.Pick(NearMisses::kPersonalities), draw.Pick(NearMisses::kCategories)});
+    }
+    return taught;
   }
 
-  const QuestionMatch matches[] = {QuestionMatch::MixedWords, QuestionMatch::EqualThenPattern,
-                                   QuestionMatch::EqualEverywhere};
-  // Once with the table's questions in memory, once reading the table (no live checksum).
-  for (const bool inMemory : {true, false}) {
-    if (!inMemory) Sql("ALTER TABLE interface_s CHECKSUM=0");
-    EXPECT_EQ(QuestionIndex::Current(core.db, "interface_s") != nullptr, inMemory);
+  // Random phrases, and taught ones with words left out (what ADM C and D look for).
+  QStringList Inputs(NearMisses& draw, const QStringList& taught, int randoms, int shortened) {
+    QStringList inputs;
+    for (int i = 0; i < randoms; ++i) inputs << draw.Phrase(5).toUpper();
+    for (int i = 0; i < shortened; ++i) {
+      QStringList kept = draw.Pick(taught).toUpper().split(' ');
+      while (kept.size() > 2) kept.removeAt(draw.Bounded(kept.size()));
+      inputs << kept.join(' ');
+    }
+    return inputs;
+  }
+
+  // Every input under the three matches and ADM: the search draws what the statements select.
+  // Returns how many of the look-ups found something.
+  int ExpectSameAsStatements(const QStringList& inputs) {
+    const QuestionMatch matches[] = {QuestionMatch::MixedWords, QuestionMatch::EqualThenPattern,
+                                     QuestionMatch::EqualEverywhere};
     int found = 0;
     for (const QString& input : inputs) {
       for (const QuestionMatch match : matches) {
@@ -586,10 +607,57 @@ TEST_F(StepByStepTest, OneStatementDrawsFromTheRowsOfTheFirstStepThatHasAny) {
       found += expected.step > 0;
       ExpectSameDraws(expected, [&] { return FindAnswerAdm(core.db, adm); }, input + " ADM");
     }
+    return found;
+  }
+};
+
+TEST_F(StepByStepTest, OneStatementDrawsFromTheRowsOfTheFirstStepThatHasAny) {
+  NearMisses draw(20240517);
+  const QStringList taught = TeachNearMisses(draw);
+  const QStringList inputs = Inputs(draw, taught, 40, 40);
+  // Once with the table's questions in memory, once reading the table (no live checksum).
+  for (const bool inMemory : {true, false}) {
+    if (!inMemory) Sql("ALTER TABLE interface_s CHECKSUM=0");
+    EXPECT_EQ(QuestionIndex::Current(core.db, "interface_s") != nullptr, inMemory);
     // The brain is dense enough that most look-ups find something.
-    EXPECT_GT(found, 100);
+    EXPECT_GT(ExpectSameAsStatements(inputs), 100);
   }
   Sql("ALTER TABLE interface_s CHECKSUM=1");
+}
+
+// The same over a brain of 100,000 rows: the near-misses among rows whose words contain, or are
+// contained in, the words asked, so that the in-memory marks rule out many rows that share letters
+// with the input and must never rule out one that the statements select.
+TEST_F(StepByStepTest, TheSameDrawsOverAHundredThousandRows) {
+  NearMisses draw(20261217);
+  const QStringList taught = TeachNearMisses(draw);
+  const QStringList fillerWords = {"HIHO", "OHI", "HIA", "ABA", "BAB", "IO", "OA", "HĀB", "ĀBI",
+                                   "Y", "HX", "BAI", "AHI", "BO", "OB", "IHO", "hio", "āba"};
+  constexpr int kRows = 100000;
+  constexpr int kBatch = 2000;
+  for (int done = taught.size(); done < kRows; done += kBatch) {
+    QStringList tuples;
+    QVariantList values;
+    for (int i = 0; i < kBatch && done + i < kRows; ++i) {
+      tuples << "(?, ?, ?, ?, ?, 'TEACHER')";
+      values << draw.Pick(NearMisses::kPersonalities) << draw.Pick(NearMisses::kDaytimes)
+             << draw.Pick(NearMisses::kCategories) << QuestionPattern(draw.Phrase(6, fillerWords))
+             << QString(" FILLER %1 ").arg(done + i);
+    }
+    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) VALUES " +
+            tuples.join(", "),
+        values);
+  }
+  ASSERT_EQ(Column("SELECT COUNT(*) FROM interface_s"), QStringList{QString::number(kRows)});
+  ASSERT_NE(QuestionIndex::Current(core.db, "interface_s"), nullptr);
+  // Fillers from all over the table are asked too, whole and with words left out.
+  QStringList fillers;
+  for (const QString& question :
+       Column("SELECT question FROM interface_s WHERE MOD(`index`, 4000) = 0 ORDER BY `index`"))
+    fillers << PlainQuestion(question);
+  ASSERT_EQ(fillers.size(), 25);
+  const QStringList inputs = Inputs(draw, taught, 8, 8) + Inputs(draw, fillers, 0, 12) + fillers;
+  EXPECT_GT(ExpectSameAsStatements(inputs), 40);
 }
 
 // The copy in memory follows every change of the table, by whatever statement.
