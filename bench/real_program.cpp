@@ -1,7 +1,10 @@
 // The whole program, headless, on a real ngircd: the time from starting it in an empty program
 // folder (its private server installed on the way) until it has joined its channel, the same for a
 // second start, then its resident memory after answering questions over a brain of taught rows
-// (100,000 unless --rows names other sizes). The two starts run at the real time scale.
+// (100,000 unless --rows names other sizes). The two starts run at the real time scale, and once
+// more in another empty folder at time scale 0.01: the start-up chain's fixed waits (the timers
+// between its steps, the please-wait window's, the join timer's six seconds) shrink a
+// hundredfold there, so what is left is the program's own work, and the difference is the waits.
 //
 //   build/bench/bench_real_program [--questions 200] [--rows 100000,1000000]
 
@@ -125,6 +128,11 @@ class Watcher {
   QTcpSocket socket_;
 };
 
+struct Starts {
+  double first = 0;
+  double second = 0;
+};
+
 bool FromBot(const QByteArray& line, const QByteArray& command, const QByteArray& target) {
   const QList<QByteArray> words = line.split(' ');
   return line.startsWith(QByteArray(":") + kBotNick + "!") && words.value(1) == command &&
@@ -174,28 +182,44 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ngircd: %s\n", qPrintable(irc.Error()));
     return 1;
   }
-  ProgramHome home;
-  const int dbPort = FixtureSupport::FreeLoopbackPort();
+  Watcher watcher;
+  if (!watcher.Connect(irc.Port(), "watcher")) return 1;
+  watcher.Send("JOIN #home");
   // Online by itself at start, on the local server, no greeting dialog for new users.
   const QMap<int, QString> options{{1, "127.0.0.1"}, {2, kBotNick}, {3, "#home"},
                                    {4, QString::number(irc.Port())}, {23, "0"}, {26, "1"},
                                    {48, "1"}, {40, "0"}, {5, "boss"}};
-  if (!ProgramRun::SetOptions(home.Path(), options)) return 1;
-  Watcher watcher;
-  if (!watcher.Connect(irc.Port(), "watcher")) return 1;
-  watcher.Send("JOIN #home");
-
   std::unique_ptr<MeridaneProcess> program;
-  const std::optional<double> first = StartUntilJoined(home, dbPort, watcher, program, "1");
-  if (!first) return 1;
-  std::printf("first start (empty program folder, private server installed): %.2f s\n", *first);
+  // Two starts in a fresh program folder, the first of which installs its private server.
+  auto twoStarts = [&](const ProgramHome& home, int dbPort, const QString& scale) -> std::optional<Starts> {
+    if (!ProgramRun::SetOptions(home.Path(), options)) return std::nullopt;
+    const std::optional<double> first = StartUntilJoined(home, dbPort, watcher, program, scale);
+    if (!first) return std::nullopt;
+    program->Terminate();
+    const std::optional<double> second = StartUntilJoined(home, dbPort, watcher, program, scale);
+    if (!second) return std::nullopt;
+    program->Terminate();
+    return Starts{*first, *second};
+  };
+
+  std::optional<Starts> shrunk;
+  {
+    ProgramHome home;
+    shrunk = twoStarts(home, FixtureSupport::FreeLoopbackPort(), "0.01");
+    program.reset();
+    if (!shrunk) return 1;
+  }
+  ProgramHome home;
+  const int dbPort = FixtureSupport::FreeLoopbackPort();
+  const std::optional<Starts> real = twoStarts(home, dbPort, "1");
+  if (!real) return 1;
+  std::printf("first start (empty program folder, private server installed): %.2f s\n"
+              "  at time scale 0.01: %.2f s, so the start-up chain's fixed waits come to %.2f s\n",
+              real->first, shrunk->first, (real->first - shrunk->first) / 0.99);
+  std::printf("second start: %.2f s\n"
+              "  at time scale 0.01: %.2f s, so the start-up chain's fixed waits come to %.2f s\n",
+              real->second, shrunk->second, (real->second - shrunk->second) / 0.99);
   std::fflush(stdout);
-  program->Terminate();
-  const std::optional<double> second = StartUntilJoined(home, dbPort, watcher, program, "1");
-  if (!second) return 1;
-  std::printf("second start: %.2f s\n", *second);
-  std::fflush(stdout);
-  program->Terminate();
 
   Paths::SetProgramFolder(home.Path());
   int taught = 0;
