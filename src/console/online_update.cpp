@@ -4,7 +4,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -362,8 +361,6 @@ void OnlineUpdate::Timer6Timer() {
   const auto progress = [this](const QString&, int percent) {
     if (view.setProgress && Seam::Ask(core_.seams.isMainConsoleActive)) view.setProgress(100, percent);
   };
-  QFile updateDat(Paths::UpdateDat());
-  previousUpdateDat_ = updateDat.open(QIODevice::ReadOnly) ? updateDat.readAll() : QByteArray();
   const UpdateArchive::InstallResult result =
       UpdateArchive::InstallUpdate(file_->fileName(), offer_, extracted, progress);
   DiscardDownload();
@@ -408,12 +405,9 @@ void OnlineUpdate::Timer3Timer() {
 void OnlineUpdate::TakeBackUpdate(bool saveSettings) {
   core_.settings.SetUpdateInstalled(false);
   if (saveSettings) core_.settings.SaveOptionsFile();
+  // Main/Update.dat was never touched: the unpacked files are all there is to take back.
   QFile::remove(Paths::NewProgramFile());
-  QSaveFile updateDat(Paths::UpdateDat());
-  if (updateDat.open(QIODevice::WriteOnly)) {
-    updateDat.write(previousUpdateDat_);
-    updateDat.commit();
-  }
+  QFile::remove(Paths::NewUpdateDat());
   core_.Part<StartupState>().DownloadFinished = 0;
   GiveConsoleBack();
 }

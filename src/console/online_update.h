@@ -121,7 +121,6 @@ class OnlineUpdate : public QObject {
   QString transferProblem_;  // why the transfer was cut off by us
   bool connectorWasOn_ = false;
   bool joinerWasOn_ = false;
-  QByteArray previousUpdateDat_;  // Main/Update.dat as it was before the unpacking
 };
 
 // Connects Timer5, Timer6 and Timer3 to the update's handlers, each behind the handler error guard.

@@ -1,6 +1,7 @@
 #include "console/update_archive.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -15,8 +16,14 @@
 namespace UpdateArchive {
 namespace {
 
-// The two files an update brings, as stored path and name.
-const QStringList kExpectedEntries = {QStringLiteral("meridane.tmp"), QStringLiteral("Main\\Update.dat")};
+struct ExpectedEntry {
+  QString name;       // stored path and name
+  QString (*file)();  // the file it is unpacked to, in the folder of its stored path
+};
+// The two files an update brings. The new Update.dat names the new build, so it waits beside the one
+// in use until the updater has put the new program in place.
+const ExpectedEntry kExpectedEntries[] = {{QStringLiteral("meridane.tmp"), Paths::NewProgramFile},
+                                          {QStringLiteral("Main\\Update.dat"), Paths::NewUpdateDat}};
 // Far above any program file of ours, far below what would fill a disk.
 constexpr qint64 kMaxEntrySize = qint64(512) << 20;
 
@@ -109,7 +116,11 @@ QString Sign(const QString& archiveFile, const QString& version, const QByteArra
 
 QString UnexpectedEntry(const QList<Zlb::ArchiveEntryRecord>& entries) {
   for (const Zlb::ArchiveEntryRecord& entry : entries) {
-    if (!kExpectedEntries.contains(RelativeName(entry), Qt::CaseInsensitive)) return entry.EntryName();
+    const bool expected =
+        std::any_of(std::begin(kExpectedEntries), std::end(kExpectedEntries), [&](const ExpectedEntry& known) {
+          return RelativeName(entry).compare(known.name, Qt::CaseInsensitive) == 0;
+        });
+    if (!expected) return entry.EntryName();
   }
   return {};
 }
@@ -130,12 +141,12 @@ QString OpenChecked(Zlb::ZLBArchive& archive, const QString& archiveFile, const 
   }
   const QString unexpected = UnexpectedEntry(archive.Entries());
   if (!unexpected.isEmpty()) return QStringLiteral("the update holds a file it may not bring: %1").arg(unexpected);
-  for (const QString& expected : kExpectedEntries) {
+  for (const ExpectedEntry& expected : kExpectedEntries) {
     const auto found = std::find_if(archive.Entries().cbegin(), archive.Entries().cend(),
                                     [&](const Zlb::ArchiveEntryRecord& entry) {
-                                      return RelativeName(entry).compare(expected, Qt::CaseInsensitive) == 0;
+                                      return RelativeName(entry).compare(expected.name, Qt::CaseInsensitive) == 0;
                                     });
-    if (found == archive.Entries().cend()) return QStringLiteral("the update lacks %1").arg(expected);
+    if (found == archive.Entries().cend()) return QStringLiteral("the update lacks %1").arg(expected.name);
     ordered->append(*found);
   }
   if (archive.Entries().size() != ordered->size())
@@ -166,13 +177,13 @@ InstallResult InstallUpdate(const QString& archiveFile, const UpdateCheck::Updat
   if (!result.error.isEmpty()) return result;
   archive.onProgress = onProgress;
   archive.onFileExtracted = onExtracted;
-  for (const Zlb::ArchiveEntryRecord& entry : ordered) {
+  for (qsizetype i = 0; i < ordered.size(); ++i) {
     try {
-      archive.ExtractFile(Paths::ProgramFolder(), entry.EntryName());
+      archive.ExtractFile(Paths::ProgramFolder(), ordered[i].EntryName(),
+                          QFileInfo(kExpectedEntries[i].file()).fileName());
     } catch (const Zlb::ArchiveError& error) {
-      // A new program without the Update.dat that names its version would be offered again and
-      // again: it goes, and the old files stay as they were.
-      if (result.installed > 0) QFile::remove(Paths::NewProgramFile());
+      // Half an update is no update: what was unpacked goes, and the files in use were never touched.
+      for (const ExpectedEntry& expected : kExpectedEntries) QFile::remove(expected.file());
       result.installed = 0;
       result.error = error.Message();
       return result;

@@ -50,10 +50,11 @@ struct InstallResult {
 };
 
 // Checks the archive for the offer with the trusted key, then unpacks its two entries with their
-// stored paths into the program folder, the new program first: Main/Update.dat, which names the
-// installed version, changes only once the program is unpacked, and an unpacked program is removed
-// again when Update.dat fails. onExtracted gets each unpacked entry's name, onProgress the archive's
-// progress. The archive file is deleted afterwards, whatever the outcome.
+// stored paths into the program folder: the new program as meridane.tmp, the new Update.dat as
+// Main/Update.dat.new beside the one in use, which names the installed version and stays as it is
+// (the updater puts both in place). When either fails, neither is left. onExtracted gets each
+// unpacked entry's name, onProgress the archive's progress. The archive file is deleted afterwards,
+// whatever the outcome.
 InstallResult InstallUpdate(const QString& archiveFile, const UpdateCheck::UpdateOffer& offer,
                             const std::function<void(const QString& entryName)>& onExtracted = {},
                             const std::function<void(const QString& step, int percent)>& onProgress = {});

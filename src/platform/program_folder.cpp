@@ -92,6 +92,7 @@ QString MeridaneExe() { return Under("Meridane"); }
 QString UpdaterExe() { return Under("updater"); }
 QString DbsvcdelExe() { return Under("dbsvcdel"); }
 QString NewProgramFile() { return Under("meridane.tmp"); }
+QString NewUpdateDat() { return Under("Main/Update.dat.new"); }
 
 QString Sound(const QString& fileName) { return SoundsDir() + "/" + QFileInfo(fileName).fileName(); }
 QString Icon(const QString& fileName) { return IconsDir() + "/" + QFileInfo(fileName).fileName(); }

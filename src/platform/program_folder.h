@@ -61,6 +61,9 @@ QString MeridaneExe();
 QString UpdaterExe();
 QString DbsvcdelExe();
 QString NewProgramFile(); // meridane.tmp, the unpacked update waiting for the updater
+// Main/Update.dat.new, the unpacked update's Update.dat: it names the new build, so the updater puts
+// it in place only together with the new program.
+QString NewUpdateDat();
 
 // Shipped media, by file name.
 QString Sound(const QString& fileName);

@@ -425,11 +425,11 @@ void ZLBArchive::AddEntry(const QString& sourceFile, const QString& storedPath) 
 
 // --- extracting -------------------------------------------------------------------------------
 
-void ZLBArchive::ExtractFile(const QString& targetFolder, const QString& entryName) {
+void ZLBArchive::ExtractFile(const QString& targetFolder, const QString& entryName, const QString& fileName) {
   if (!open_) Fail(kNotOpen);
   for (const ArchiveEntryRecord& entry : entries_) {
     if (entry.EntryName().compare(entryName, Qt::CaseInsensitive) == 0) {
-      ExtractEntry(entry, targetFolder);
+      ExtractEntry(entry, targetFolder, fileName);
       return;
     }
   }
@@ -450,7 +450,8 @@ ExtractAllResult ZLBArchive::ExtractAll(const QString& targetFolder) {
   return result;
 }
 
-void ZLBArchive::ExtractEntry(const ArchiveEntryRecord& record, const QString& targetFolder) {
+void ZLBArchive::ExtractEntry(const ArchiveEntryRecord& record, const QString& targetFolder,
+                              const QString& fileName) {
   const QString name = record.EntryName();
   if (record.method == kMethodZlibEncrypted || record.method == kMethodEncrypted)
     Fail(QStringLiteral("No password given for encrypted file"));
@@ -476,7 +477,7 @@ void ZLBArchive::ExtractEntry(const ArchiveEntryRecord& record, const QString& t
   if (!archive.open(QIODevice::ReadOnly)) Fail(QStringLiteral("Unable to open archive %1").arg(fileName_));
   if (!archive.seek(archiveStart_ + record.offset)) Fail(kCorrupted);
 
-  const QString path = folder + '/' + record.fileName;
+  const QString path = folder + '/' + (fileName.isEmpty() ? record.fileName : QFileInfo(fileName).fileName());
   // Written beside its place and put there only whole and checked, so a broken entry leaves any
   // earlier file of that name as it was.
   QSaveFile out(path);

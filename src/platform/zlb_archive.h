@@ -110,8 +110,9 @@ class ZLBArchive {
   void AddFile(const QString& fileName, const QString& storedPath);
   // Reads and checks the trailer and the registry.
   void Open(const QString& fileName);
-  // Writes the entry whose stored path and name equal the name, letter case aside.
-  void ExtractFile(const QString& targetFolder, const QString& entryName);
+  // Writes the entry whose stored path and name equal the name, letter case aside; under fileName
+  // (a plain file name of the caller's) in its folder instead of its own name when one is given.
+  void ExtractFile(const QString& targetFolder, const QString& entryName, const QString& fileName = {});
   // Writes every entry in registry order; an entry that fails is skipped and the next follows.
   ExtractAllResult ExtractAll(const QString& targetFolder);
   void Close();
@@ -130,7 +131,7 @@ class ZLBArchive {
 
  private:
   void AddEntry(const QString& sourceFile, const QString& storedPath);
-  void ExtractEntry(const ArchiveEntryRecord& record, const QString& targetFolder);
+  void ExtractEntry(const ArchiveEntryRecord& record, const QString& targetFolder, const QString& fileName = {});
   void Progress(const QString& step, qint64 done, qint64 total);
   [[noreturn]] void Fail(const QString& message);
 

@@ -1,5 +1,5 @@
 // The update installer: started hidden by the console after it has unpacked an update as
-// meridane.tmp and closed, it puts the new program in place and starts it again.
+// meridane.tmp and Main/Update.dat.new and closed, it puts both in place and starts the program again.
 
 #include <QApplication>
 

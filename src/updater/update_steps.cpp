@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,46 @@ bool Sync(const QString& path, int flags) {
   const bool synced = ::fsync(fd) == 0;
   ::close(fd);
   return synced;
+}
+
+// Where the given line's text begins and ends in the file's bytes, its line end left out; nullopt
+// when the file has fewer lines. Lines end with LF, the CR of a CRLF belongs to the line end.
+std::optional<std::pair<qsizetype, qsizetype>> LineSpan(const QByteArray& bytes, int line) {
+  qsizetype begin = 0;
+  for (int skipped = 1; skipped < line; ++skipped) {
+    const qsizetype end = bytes.indexOf('\n', begin);
+    if (end < 0) return std::nullopt;
+    begin = end + 1;
+  }
+  if (begin >= bytes.size()) return std::nullopt;
+  qsizetype end = bytes.indexOf('\n', begin);
+  if (end < 0) end = bytes.size();
+  if (end > begin && bytes[end - 1] == '\r') --end;
+  return std::make_pair(begin, end);
+}
+
+// Line 24 set to "0" in place: the rest of the file keeps its bytes, its line ends and its
+// permissions, and the file changes only once it is written whole.
+bool ClearUpdateFlag(QString* error) {
+  QFile file(Paths::OptionsIni());
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = file.errorString();
+    return false;
+  }
+  QByteArray bytes = file.readAll();
+  file.close();
+  const auto span = LineSpan(bytes, kUpdateFlagLine);
+  if (!span) {
+    *error = QStringLiteral("the file holds fewer than %1 lines").arg(kUpdateFlagLine);
+    return false;
+  }
+  bytes.replace(span->first, span->second - span->first, "0");
+  QSaveFile save(Paths::OptionsIni());
+  if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.flush() || !save.commit()) {
+    *error = save.errorString();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -70,6 +113,26 @@ bool ReplaceProgram(QString* error) {
   }
   Sync(Paths::ProgramFolder(), O_RDONLY | O_DIRECTORY);
   return true;
+}
+
+bool ReplaceUpdateDat(QString* error) {
+  const QByteArray fresh = QFile::encodeName(Paths::NewUpdateDat());
+  struct stat info {};
+  if (::lstat(fresh.constData(), &info) != 0 && errno == ENOENT) return true;
+  if (!Sync(Paths::NewUpdateDat(), O_RDONLY) ||
+      ::rename(fresh.constData(), QFile::encodeName(Paths::UpdateDat()).constData()) != 0) {
+    *error = SystemError();
+    return false;
+  }
+  Sync(Paths::MainDir(), O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
+bool TakeBackUpdate(QString* error) {
+  // One that stays is harmless once the flag is "0": nothing reads it, and the next update's
+  // replaces it.
+  QFile::remove(Paths::NewUpdateDat());
+  return ClearUpdateFlag(error);
 }
 
 }  // namespace UpdateSteps

@@ -100,9 +100,7 @@ void TForm1::WaitForOldProgram() {
     return;
   }
   if (waitedMs_ >= kOldProgramWaitMs) {
-    Dialogs::Message(QStringLiteral("The update was not installed: Meridane is still running."),
-                     Dialogs::Icon::Error);
-    Finish(1);
+    NotInstalled(QStringLiteral("The update was not installed: Meridane is still running."));
     return;
   }
   waitedMs_ += kOldProgramPollMs;
@@ -114,12 +112,24 @@ void TForm1::renamerTimer() {
   SetStatus(QStringLiteral("updating program.."));
   QString error;
   if (!UpdateSteps::ReplaceProgram(&error)) {
-    Dialogs::Message(QStringLiteral("The update was not installed: %1. The program was left as it was.").arg(error),
-                     Dialogs::Icon::Error);
-    Finish(1);
+    NotInstalled(QStringLiteral("The update was not installed: %1. The program was left as it was.").arg(error));
     return;
   }
+  // The new program runs either way; with the old Update.dat it only names its build wrongly, and the
+  // update check offers the same update again.
+  if (!UpdateSteps::ReplaceUpdateDat(&error))
+    Dialogs::Message(QStringLiteral("Main/Update.dat could not be updated: %1.").arg(error), Dialogs::Icon::Error);
   launcher.start();
+}
+
+// The console set the update flag and left the update's Update.dat for us: both are taken back, or
+// the next start would report an update that did not happen and take the old program for the new.
+void TForm1::NotInstalled(QString text) {
+  QString error;
+  if (!UpdateSteps::TakeBackUpdate(&error))
+    text += QStringLiteral(" Line 24 of Main/Options.ini could not be set back to 0: %1.").arg(error);
+  Dialogs::Message(text, Dialogs::Icon::Error);
+  Finish(1);
 }
 
 void TForm1::launcherTimer() {

@@ -2,8 +2,9 @@
 // TForm1 of the update installer: a small window without border or buttons, always on top, that
 // shows the step under way. Three one-shot timers of 5 s each carry the steps: eraser checks that
 // the console asked for the update and waits until the old program has ended, renamer puts the new
-// program in its place, launcher starts it. The window closes itself, and the program ends with
-// status 0 only when the new program was started.
+// program and then its Update.dat in their places, launcher starts it. The window closes itself, and
+// the program ends with status 0 only when the new program was started; an update not installed is
+// taken back, flag and all.
 
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +27,8 @@ class TForm1 : public QWidget {
   void renamerTimer();
   void launcherTimer();
   void SetStatus(const QString& text);
+  // Takes the update back, tells why it was not installed and ends the program with status 1.
+  void NotInstalled(QString text);
   // Closes the window, which ends the program with the status.
   void Finish(int status);
 

@@ -220,7 +220,8 @@ TEST_F(UpdateArchiveTest, SignedArchiveIsUnpackedIntoTheProgramFolder) {
   EXPECT_EQ(result.installed, 2);
   EXPECT_EQ(unpacked, QStringList({"meridane.tmp", "Main\\Update.dat"}));
   EXPECT_EQ(ReadAll(Paths::NewProgramFile()), "new program");
-  EXPECT_EQ(ReadAll(Paths::UpdateDat()), "\n8\nnew\n");
+  EXPECT_EQ(ReadAll(Paths::NewUpdateDat()), "\n8\nnew\n");
+  EXPECT_EQ(ReadAll(Paths::UpdateDat()), "\n7\nold\n") << "the updater puts it in place with the program";
   EXPECT_EQ(ReadAll(Paths::MeridaneExe()), "old program") << "the updater replaces the program, not the console";
   EXPECT_FALSE(QFile::exists(archiveFile));
 }

@@ -71,7 +71,7 @@ TEST(ZlbpackTest, PacksAndSignsAnUpdateTheProgramAccepts) {
   Paths::SetProgramFolder({});
   EXPECT_TRUE(result.ok) << result.error.toStdString();
   EXPECT_EQ(ReadAll(program.path() + "/meridane.tmp"), "new program");
-  EXPECT_EQ(ReadAll(program.path() + "/Main/Update.dat"), "\n8\nnew greetings\n");
+  EXPECT_EQ(ReadAll(program.path() + "/Main/Update.dat.new"), "\n8\nnew greetings\n") << "for the updater";
 }
 
 // The packer's archives against a reader and writer of the format that share no code with ours.

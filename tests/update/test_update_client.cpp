@@ -455,6 +455,7 @@ TEST_F(UpdateClientTest, AnUpdaterThatCannotBeStartedTakesTheUpdateBack) {
   EXPECT_EQ(OptionsLine(24), "0") << "the next start reports no update";
   EXPECT_EQ(ReadAll(Paths::UpdateDat()), kOldUpdateDat);
   EXPECT_FALSE(QFile::exists(Paths::NewProgramFile()));
+  EXPECT_FALSE(QFile::exists(Paths::NewUpdateDat()));
   EXPECT_EQ(ReadAll(Paths::MeridaneExe()), "old program");
 }
 
@@ -596,7 +597,8 @@ TEST_F(UpdateClientTest, ASignedUpdateIsInstalledAndTheNewProgramStarts) {
                                    QFile::WriteUser | QFile::ExeUser);
   EXPECT_EQ(downloaded, QStringList{"Updates.telv"});
   EXPECT_FALSE(QFileInfo::exists(downloadFolder));
-  EXPECT_EQ(ReadAll(Paths::UpdateDat()), kNewUpdateDat);
+  EXPECT_EQ(ReadAll(Paths::UpdateDat()), kOldUpdateDat) << "it changes only with the program";
+  EXPECT_EQ(ReadAll(Paths::NewUpdateDat()), kNewUpdateDat);
   EXPECT_EQ(flagAtClose, "1") << "line 24 is saved before the updater starts";
   EXPECT_EQ(controls, QList<bool>{false}) << "the bot was stopped before the unpacking";
   EXPECT_EQ(core.Part<StartupState>().DownloadFinished, 1);
@@ -608,6 +610,8 @@ TEST_F(UpdateClientTest, ASignedUpdateIsInstalledAndTheNewProgramStarts) {
   FixtureSupport::WatchPid(newProgram);
   EXPECT_EQ(ReadAll(Paths::MeridaneExe()), newProgramFile);
   EXPECT_FALSE(QFile::exists(Paths::NewProgramFile()));
+  EXPECT_EQ(ReadAll(Paths::UpdateDat()), kNewUpdateDat);
+  EXPECT_FALSE(QFile::exists(Paths::NewUpdateDat()));
   const QString reported =
       QStringLiteral("DIALOG: T.E.L.V™: T.E.L.V™ successfully updated to version No. ") + version + ".8.";
   EXPECT_TRUE(ProcessEventsUntil([&] { return QString::fromUtf8(ReadAll(errorFile)).contains(reported); }, 30000))
