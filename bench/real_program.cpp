@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTcpSocket>
 
 #include <cstdio>
@@ -58,25 +59,38 @@ QString Quoted(const QString& text) {
 }
 
 // Adds rows to both interface tables through the server's own client, keys built after the last
-// row; returns some of the taught questions in their plain form, to ask.
+// row; returns some of the taught questions in their plain form, to ask, each once: the bot ignores
+// a user who says the same again.
 std::optional<QStringList> Teach(int rows, int keep) {
   QStringList sql{"USE telv;", "ALTER TABLE interface_q DISABLE KEYS;", "ALTER TABLE interface_s DISABLE KEYS;"};
   QStringList asked;
+  QSet<QString> taken;
+  // The bot looks for a question in one table or the other by the form of the input; a question
+  // that is asked is taught into both, so that the table the bot looks in holds it.
+  QStringList askedTuples;
   constexpr int kBatch = 500;
+  const QString columns =
+      " (personality, daylight_time, category, question, answer, owner, date_learned, time_learned) VALUES ";
   for (int done = 0; done < rows; done += kBatch) {
     const QString table = (done / kBatch) % 2 == 0 ? "interface_q" : "interface_s";
     QStringList tuples;
     for (int i = 0; i < kBatch && done + i < rows; ++i) {
       const QString question = Phrase(6);
-      if (asked.size() < keep && generator.bounded(rows / keep + 1) == 0) asked << question;
       tuples << QString("(%1, %2, 'DEFAULT', %3, %4, 'BENCH', '2024.06.01', '12:00:00')")
                     .arg(Quoted(kPersonalities[generator.bounded(kPersonalities.size())]),
                          Quoted(kDaytimes[generator.bounded(kDaytimes.size())]),
                          Quoted(QuestionPattern(question)), Quoted(StoredAnswer(Phrase(10) + ".")));
+      if (asked.size() < keep && generator.bounded(rows / keep / 2 + 1) == 0 && !taken.contains(question)) {
+        asked << question;
+        taken.insert(question);
+        askedTuples << tuples.last();
+      }
     }
-    sql << "INSERT INTO " + table +
-               " (personality, daylight_time, category, question, answer, owner, date_learned, time_learned) "
-               "VALUES " + tuples.join(", ") + ";";
+    sql << "INSERT INTO " + table + columns + tuples.join(", ") + ";";
+  }
+  if (!askedTuples.isEmpty()) {
+    for (const QString table : {"interface_q", "interface_s"})
+      sql << "INSERT INTO " + table + columns + askedTuples.join(", ") + ";";
   }
   sql << "ALTER TABLE interface_q ENABLE KEYS;" << "ALTER TABLE interface_s ENABLE KEYS;";
   const DbServer::DbResult result = DbServer::RunAdminSql(sql.join('\n'), 1800000);
@@ -84,7 +98,6 @@ std::optional<QStringList> Teach(int rows, int keep) {
     std::fprintf(stderr, "filling the brain: %s\n", qPrintable(result.errorText));
     return std::nullopt;
   }
-  while (asked.size() < keep) asked << Phrase(6);
   return asked;
 }
 
@@ -237,6 +250,8 @@ int main(int argc, char** argv) {
       if (watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "PRIVMSG", "watcher"); }, 10000,
                           program.get()))
         ++answered;
+
+
     }
     std::printf("%d rows: %d of %zd questions answered in %.1f s; VmRSS %s, VmHWM %s\n", rows, answered,
                 asked->size(), clock.elapsed() / 1000.0, qPrintable(Status(program->Pid(), "VmRSS:")),
