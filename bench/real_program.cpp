@@ -64,7 +64,8 @@ QString Quoted(const QString& text) {
 std::optional<QStringList> Teach(int rows, int keep) {
   QStringList sql{"USE telv;", "ALTER TABLE interface_q DISABLE KEYS;", "ALTER TABLE interface_s DISABLE KEYS;"};
   QStringList asked;
-  QSet<QString> taken;
+  // Over every size: the bot keeps what a user said from one start to the next.
+  static QSet<QString> taken;
   // The bot looks for a question in one table or the other by the form of the input; a question
   // that is asked is taught into both, so that the table the bot looks in holds it.
   QStringList askedTuples;
