@@ -1,5 +1,6 @@
 #include "brain/question_index.h"
 
+#include "brain/table_checksum.h"
 #include "platform/query_component.h"
 
 #include <QSet>
@@ -61,20 +62,6 @@ bool HoldsInOrder(QStringView question, const QStringList& words) {
   return true;
 }
 
-std::optional<quint64> LiveChecksum(MySQL& db, const QString& table) {
-  // Only a table created with CHECKSUM=1 answers QUICK with a number; any other gives NULL.
-  if (!db.Open("CHECKSUM TABLE `" + table + "` QUICK")) return std::nullopt;
-  const QVariant checksum = db.Row(0).value("Checksum");
-  if (checksum.isNull()) return std::nullopt;
-  return checksum.toULongLong();
-}
-
-QString ConnectionKey(const MySQL& db, const QString& table) {
-  const QSqlDatabase connection = db.Database();
-  return connection.connectionName() + '|' + connection.hostName() + '|' +
-         QString::number(connection.port()) + '|' + connection.databaseName() + '|' + table;
-}
-
 // A map keeps its entries in place, so a copy handed out stays where it is.
 std::map<QString, QuestionIndex>& Copies() {
   static std::map<QString, QuestionIndex> copies;
@@ -132,9 +119,9 @@ QuestionIndex::Marks QuestionIndex::MarksOf(QStringView text) {
 }
 
 const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
-  const std::optional<quint64> checksum = LiveChecksum(db, table);
+  const std::optional<quint64> checksum = LiveTableChecksum(db, table);
   if (!checksum) return nullptr;
-  QuestionIndex& copy = Copies()[ConnectionKey(db, table)];
+  QuestionIndex& copy = Copies()[TableCopyKey(db, table)];
   if (copy.loaded_ && copy.checksum_ == *checksum) return &copy;
 
   // The table is read between two checksums; a change in between (another client) reads it again.
@@ -142,7 +129,7 @@ const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     copy.loaded_ = false;
     if (!copy.Load(db, table)) return nullptr;
-    const std::optional<quint64> after = LiveChecksum(db, table);
+    const std::optional<quint64> after = LiveTableChecksum(db, table);
     if (!after) return nullptr;
     if (*after == before) {
       copy.checksum_ = before;
@@ -216,7 +203,7 @@ OwnQuestionChange::OwnQuestionChange(MySQL& db, std::initializer_list<QString> t
   }
   db_.Execute("LOCK TABLES " + locks.join(", "));
   locked_ = true;
-  for (Table& table : tables_) table.checksumBefore = LiveChecksum(db_, table.name);
+  for (Table& table : tables_) table.checksumBefore = LiveTableChecksum(db_, table.name);
 }
 
 OwnQuestionChange::~OwnQuestionChange() {
@@ -243,8 +230,8 @@ void OwnQuestionChange::Removed(const QString& table, const QVector<int>& indexe
 
 void OwnQuestionChange::Finish() {
   for (const Table& table : tables_) {
-    const std::optional<quint64> after = LiveChecksum(db_, table.name);
-    const auto found = Copies().find(ConnectionKey(db_, table.name));
+    const std::optional<quint64> after = LiveTableChecksum(db_, table.name);
+    const auto found = Copies().find(TableCopyKey(db_, table.name));
     if (found == Copies().end()) continue;
     QuestionIndex& copy = found->second;
     if (!copy.loaded_ || !table.checksumBefore || !after || copy.checksum_ != *table.checksumBefore) {
