@@ -36,18 +36,10 @@ const QHash<char16_t, char>& ByteOf() {
   return table;
 }
 
-QString DecodeCp1257(const QByteArray& bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      text[i] = QChar(byte);
-    } else {
-      const char16_t unit = kHighHalf[byte - 0x80];
-      text[i] = unit == kUndef ? QChar('?') : QChar(unit);
-    }
-  }
-  return text;
+QChar Cp1257Char(unsigned char byte) {
+  if (byte < 0x80) return QChar(byte);
+  const char16_t unit = kHighHalf[byte - 0x80];
+  return unit == kUndef ? QChar('?') : QChar(unit);
 }
 
 // The length of the well-formed UTF-8 sequence at i (no overlong forms, no surrogates, nothing past
@@ -88,19 +80,20 @@ bool InRepertoire(char32_t character) {
 QString DecodeReceived(const QByteArray& bytes) {
   QString text;
   text.reserve(bytes.size());
-  const qsizetype size = bytes.size();
-  qsizetype i = 0;
-  while (i < size) {
+  // Well-formed UTF-8 is decoded a whole run at a time, up to the next byte that starts none.
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < bytes.size();) {
     const qsizetype length = WellFormedUtf8Length(bytes, i);
     if (length > 0) {
-      text += QString::fromUtf8(bytes.constData() + i, length);
       i += length;
-    } else {
-      // One byte that starts no character of UTF-8 here: an older client's Windows-1257.
-      text += DecodeCp1257(bytes.mid(i, 1));
-      ++i;
+      continue;
     }
+    text += QString::fromUtf8(bytes.constData() + runStart, i - runStart);
+    // One byte that starts no character of UTF-8 here: an older client's Windows-1257.
+    text += Cp1257Char(static_cast<unsigned char>(bytes[i]));
+    runStart = ++i;
   }
+  text += QString::fromUtf8(bytes.constData() + runStart, bytes.size() - runStart);
   return text;
 }
 
