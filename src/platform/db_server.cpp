@@ -48,8 +48,6 @@ QString OsUserName() {
   return RunningAsRoot() ? QStringLiteral("root") : qEnvironmentVariable("USER");
 }
 
-QString FindTool(const QString& name) { return ToolPath(name); }
-
 // Files and folders a tool creates are its owner's alone (the tools' own creation modes come from
 // ToolEnvironment; a shell script among them follows the umask).
 void OwnerOnlyFiles() { ::umask(077); }
@@ -65,7 +63,7 @@ struct ToolRun {
 ToolRun RunTool(const QString& toolName, const QStringList& args, const QByteArray& input,
                 int timeoutMs, const QString& stdinFile = {}) {
   ToolRun run;
-  const QString program = FindTool(toolName);
+  const QString program = ToolPath(toolName);
   if (program.isEmpty()) {
     run.result = Failure(toolName + " was not found.");
     return run;
@@ -311,7 +309,7 @@ DbResult InitializeDataDir() {
 
 DbResult StartDetached(qint64* pid) {
   if (!QFileInfo::exists(Paths::MyCnf())) return Failure(Paths::MyCnf() + " is missing.");
-  const QString program = FindTool("mariadbd");
+  const QString program = ToolPath("mariadbd");
   if (program.isEmpty()) return Failure("mariadbd was not found.");
   Paths::EnsurePrivateDir(Paths::DbTmpDir());
   MakeErrorLogPrivate();
