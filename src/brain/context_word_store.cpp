@@ -1,13 +1,9 @@
 #include "brain/context_word_store.h"
 
 #include "brain/interface_store.h"
+#include "brain/marked_word_rewrite.h"
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
-#include "platform/text_rewrite.h"
-
-#include <QVector>
-
-#include <utility>
 
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase) {
   return db.Open("SELECT `index` FROM words_context WHERE context_words = ? LIMIT 1", {paddedPhrase});
@@ -45,17 +41,6 @@ int DeleteContextKeyword(MySQL& db, const QString& padded) {
 }
 
 int RewriteContextKeywordWords(MySQL& db, const QString& oldWords, const QString& newWords) {
-  const QString from = ' ' + oldWords + ' ';
-  const QString to = ' ' + newWords + ' ';
-  db.Open("SELECT `index`, context_words FROM words_context WHERE context_words LIKE ?",
-          {"%" + LikeLiteral(from) + "%"});
-  QVector<std::pair<int, QString>> rewritten;
-  for (int row = 0; row < db.RowCount(); ++row) {
-    const QString text = db.Text(row, "context_words");
-    const QString result = ReplaceMarkedWords(text, from, to);
-    if (result != text) rewritten.append({db.Int(row, "index"), result});
-  }
-  for (const auto& [index, text] : rewritten)
-    db.Execute("UPDATE words_context SET context_words = ? WHERE `index` = ?", {text, index});
-  return int(rewritten.size());
+  return RewriteMarkedWords(db, "words_context", "context_words", ' ' + oldWords + ' ',
+                            ' ' + newWords + ' ');
 }

@@ -1,13 +1,8 @@
 #include "brain/event_message_store.h"
 
-#include "brain/interface_store.h"
+#include "brain/marked_word_rewrite.h"
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
-#include "platform/text_rewrite.h"
-
-#include <QVector>
-
-#include <utility>
 
 QStringList DrawEventMessages(MySQL& db, const QString& eventName) {
   db.Open("SELECT event_message FROM system_messages WHERE event_name = ? ORDER BY RAND()",
@@ -55,17 +50,6 @@ void RewriteEventMessage(MySQL& db, const EventMessageRow& row) {
 void ClearEventMessages(MySQL& db) { ClearRows(db, {"system_messages"}, {}); }
 
 int RewriteEventMessageWords(MySQL& db, const QString& oldWords, const QString& newWords) {
-  const QString from = ' ' + oldWords + ' ';
-  const QString to = ' ' + newWords + ' ';
-  db.Open("SELECT `index`, event_message FROM system_messages WHERE event_message LIKE ?",
-          {"%" + LikeLiteral(from) + "%"});
-  QVector<std::pair<int, QString>> rewritten;
-  for (int row = 0; row < db.RowCount(); ++row) {
-    const QString text = db.Text(row, "event_message");
-    const QString result = ReplaceMarkedWords(text, from, to);
-    if (result != text) rewritten.append({db.Int(row, "index"), result});
-  }
-  for (const auto& [index, text] : rewritten)
-    db.Execute("UPDATE system_messages SET event_message = ? WHERE `index` = ?", {text, index});
-  return int(rewritten.size());
+  return RewriteMarkedWords(db, "system_messages", "event_message", ' ' + oldWords + ' ',
+                            ' ' + newWords + ' ');
 }

@@ -1,5 +1,6 @@
 #include "brain/interface_store.h"
 
+#include "brain/marked_word_rewrite.h"
 #include "brain/question_index.h"
 #include "brain/row_cleanup.h"
 #include "core/phrase_tokens.h"
@@ -438,24 +439,15 @@ int RewriteInterfaceWords(MySQL& db, const QString& table, InterfaceColumn colum
   if (from == separator + separator) return 0;
   const QString columnName = questions ? "question" : "answer";
   OwnQuestionChange change(db, {name});
-  db.Open("SELECT `index`, " + columnName + " AS text FROM `" + name + "` WHERE " + columnName +
-              " LIKE ?",
-          {"%" + LikeLiteral(from) + "%"});
-  QVector<std::pair<int, QString>> rewritten;
-  for (int row = 0; row < db.RowCount(); ++row) {
-    const QString text = db.Text(row, "text");
-    const QString result = ReplaceMarkedWords(text, from, to);
-    if (result != text) rewritten.append({db.Int(row, "index"), result});
-  }
-  for (const auto& [index, text] : rewritten) {
-    db.Execute("UPDATE `" + name + "` SET " + columnName + " = ? WHERE `index` = ?", {text, index});
-    if (questions) {
-      change.Removed(name, {index});
-      change.Added(name, index, text);
-    }
-  }
+  // Only the questions are in the copy; an answer's rewrite leaves it as it is.
+  const int rewritten =
+      RewriteMarkedWords(db, name, columnName, from, to, [&](int index, const QString& text) {
+        if (!questions) return;
+        change.Removed(name, {index});
+        change.Added(name, index, text);
+      });
   change.Finish();
-  return int(rewritten.size());
+  return rewritten;
 }
 
 int CountQuestionsHolding(MySQL& db, const QString& table, const QString& text) {
