@@ -1,9 +1,8 @@
 #include "brain/bad_content_store.h"
 
 #include "brain/row_cleanup.h"
+#include "brain/table_checksum.h"
 #include "platform/query_component.h"
-
-#include <QSqlRecord>
 
 QStringList ReadBadContentWords(MySQL& db) {
   QStringList words;
@@ -12,13 +11,7 @@ QStringList ReadBadContentWords(MySQL& db) {
   return words;
 }
 
-std::optional<quint64> BadContentChecksum(MySQL& db) {
-  // Only a table created with CHECKSUM=1 answers QUICK with a number; any other gives NULL.
-  if (!db.Open("CHECKSUM TABLE words_bc QUICK")) return std::nullopt;
-  const QVariant checksum = db.Row(0).value("Checksum");
-  if (checksum.isNull()) return std::nullopt;
-  return checksum.toULongLong();
-}
+std::optional<quint64> BadContentChecksum(MySQL& db) { return LiveTableChecksum(db, "words_bc"); }
 
 int ClearBadContentWords(MySQL& db, const CleanupCriteria& criteria) {
   return ClearRows(db, {"words_bc", "date_learned", "time_learned", "owner"}, criteria);
