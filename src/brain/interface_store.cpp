@@ -40,15 +40,20 @@ InterfaceRow ReadInterfaceRow(const MySQL& db) {
 // Beyond this many candidates reading the table costs less than naming them.
 constexpr int kMostCandidates = 4000;
 
-// "`index` IN (...)" for the rows, their numbers bound, followed by " AND " and the conditions.
-QString RowsAmong(const QVector<int>& rows, QVariantList& values, const QString& conditions) {
+// "`index` IN (...)" for the rows, their numbers bound.
+QString IndexAmong(const QVector<int>& rows, QVariantList& values) {
   QString list;
   list.reserve(rows.size() * 3);
   for (const int row : rows) {
     list += list.isEmpty() ? "?" : ", ?";
     values << row;
   }
-  return "`index` IN (" + list + ") AND " + conditions;
+  return "`index` IN (" + list + ")";
+}
+
+// The same, followed by " AND " and the conditions.
+QString RowsAmong(const QVector<int>& rows, QVariantList& values, const QString& conditions) {
+  return IndexAmong(rows, values) + " AND " + conditions;
 }
 
 // The whole row the inner statement drew (its `index` and search_step, ordered and limited to one).
@@ -292,13 +297,8 @@ QVector<int> Indexes(MySQL& db) {
 // Deletes the rows by their numbers; the change hears of it.
 void DeleteRows(MySQL& db, OwnQuestionChange& change, const QString& table, const QVector<int>& rows) {
   if (rows.isEmpty()) return;
-  QString list;
   QVariantList values;
-  for (const int row : rows) {
-    list += list.isEmpty() ? "?" : ", ?";
-    values << row;
-  }
-  db.Execute("DELETE FROM `" + table + "` WHERE `index` IN (" + list + ")", values);
+  db.Execute("DELETE FROM `" + table + "` WHERE " + IndexAmong(rows, values), values);
   change.Removed(table, rows);
 }
 
