@@ -7,18 +7,14 @@ namespace {
 
 struct SynonymTableInfo {
   const char* name;
-  const char* rowsSql;
   PatternOrder order;
 };
 
 const SynonymTableInfo& Info(SynonymTable table) {
   static const SynonymTableInfo kTables[] = {
-      {"words_cmd_syn", "SELECT `index`, indefinite, definite FROM words_cmd_syn",
-       PatternOrder::LongestFirst},
-      {"words_correction", "SELECT `index`, indefinite, definite FROM words_correction",
-       PatternOrder::TableOrder},
-      {"words_relationship", "SELECT `index`, indefinite, definite FROM words_relationship",
-       PatternOrder::LongestFirst},
+      {"words_cmd_syn", PatternOrder::LongestFirst},
+      {"words_correction", PatternOrder::TableOrder},
+      {"words_relationship", PatternOrder::LongestFirst},
   };
   return kTables[int(table)];
 }
@@ -28,9 +24,9 @@ const SynonymTableInfo& Info(SynonymTable table) {
 QString SynonymTableName(SynonymTable table) { return QString::fromLatin1(Info(table).name); }
 
 const PatternIndex& SynonymPatterns(MySQL& db, SynonymTable table) {
-  const SynonymTableInfo& info = Info(table);
-  return CurrentPatternCopy(db, SynonymTableName(table), info.order, false, [&info](MySQL& d) {
-    d.Open(QString::fromLatin1(info.rowsSql));
+  const QString name = SynonymTableName(table);
+  return CurrentPatternCopy(db, name, Info(table).order, false, [&name](MySQL& d) {
+    d.Open("SELECT `index`, indefinite, definite FROM " + name);
     QVector<PatternRow> rows;
     rows.reserve(d.RowCount());
     for (int row = 0; row < d.RowCount(); ++row)
