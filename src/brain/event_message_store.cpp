@@ -4,19 +4,25 @@
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
-QStringList DrawEventMessages(MySQL& db, const QString& eventName) {
-  db.Open("SELECT event_message FROM system_messages WHERE event_name = ? ORDER BY RAND()",
+namespace {
+
+// The event's messages, in the order the statement's tail gives.
+QStringList EventMessages(MySQL& db, const QString& eventName, const char* order) {
+  db.Open("SELECT event_message FROM system_messages WHERE event_name = ?" + QLatin1String(order),
           {eventName});
   QStringList messages;
   for (int row = 0; row < db.RowCount(); ++row) messages << db.Text(row, "event_message");
   return messages;
 }
 
+}  // namespace
+
+QStringList DrawEventMessages(MySQL& db, const QString& eventName) {
+  return EventMessages(db, eventName, " ORDER BY RAND()");
+}
+
 QStringList ReadEventMessages(MySQL& db, const QString& eventName) {
-  db.Open("SELECT event_message FROM system_messages WHERE event_name = ?", {eventName});
-  QStringList messages;
-  for (int row = 0; row < db.RowCount(); ++row) messages << db.Text(row, "event_message");
-  return messages;
+  return EventMessages(db, eventName, "");
 }
 
 std::optional<EventMessageRow> FindEventMessage(MySQL& db, const QString& eventName,
