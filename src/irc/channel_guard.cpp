@@ -313,7 +313,26 @@ bool IsBadNick(Core& core, const QString& nick) {
   return false;
 }
 
-void CheckFlood(Core& core) {
+// Whether the guard may act against one user on one channel. Every rule that runs on a message or
+// a join asks; the answer (a database look-up for the exemption) is taken once for all of them.
+class MayActOn {
+ public:
+  MayActOn(Core& core, const QString& channel, const QString& nick, const QString& address)
+      : core_(core), channel_(channel), nick_(nick), address_(address) {}
+  bool operator()() {
+    if (!answer_) answer_ = CheckOpAndExemption(core_, channel_, nick_, address_);
+    return *answer_;
+  }
+
+ private:
+  Core& core_;
+  const QString& channel_;
+  const QString& nick_;
+  const QString& address_;
+  std::optional<bool> answer_;
+};
+
+void CheckFlood(Core& core, MayActOn& mayAct) {
   const std::optional<Limits> limits = ReadLimits(core, kFloodRule);
   if (!limits) return;
   EngineState& state = core.state;
@@ -327,7 +346,7 @@ void CheckFlood(Core& core) {
     user->FloodLineCount = 0;
   } else {
     // Where the guard may not act, the last-message time stays as it was.
-    if (!CheckOpAndExemption(core, state.ReplyTarget, state.UserNick, state.UserAddress)) return;
+    if (!mayAct()) return;
     Guard(core).FloodHit = 1;
     if (CountOffence(*user, kFloodRule, *limits))
       KickStep(core, *user, kFloodKick, *limits, state.UserNick, state.UserAddress, {state.ReplyTarget});
@@ -335,7 +354,7 @@ void CheckFlood(Core& core) {
   user->LastMessageTick = now;
 }
 
-void CheckSpam(Core& core) {
+void CheckSpam(Core& core, MayActOn& mayAct) {
   EngineState& state = core.state;
   const QString& phrase = state.InputPhrase;
   const quint32 now = Now(core);
@@ -347,7 +366,7 @@ void CheckSpam(Core& core) {
     added.LastMessage = phrase;
     return;
   }
-  if (!CheckOpAndExemption(core, state.ReplyTarget, state.UserNick, state.UserAddress)) return;
+  if (!mayAct()) return;
   const QStringList channel{state.ReplyTarget};
 
   for (const GuardRule& test : kSpamTests) {
@@ -374,7 +393,7 @@ void CheckSpam(Core& core) {
     KickStep(core, *user, kSpamKick, *limits, state.UserNick, state.UserAddress, channel);
 }
 
-void CheckBadContent(Core& core) {
+void CheckBadContent(Core& core, MayActOn& mayAct) {
   const std::optional<Limits> limits = ReadLimits(core, kBadContentRule);
   if (!limits) return;
   EngineState& state = core.state;
@@ -383,7 +402,7 @@ void CheckBadContent(Core& core) {
     AddUser(state, state.UserNick);
     return;
   }
-  if (!CheckOpAndExemption(core, state.ReplyTarget, state.UserNick, state.UserAddress)) return;
+  if (!mayAct()) return;
   const QSet<QString>& badWords = BadContent(core).BadContentWordSet;
   bool bad = false;
   for (const QString& word : StripPunctuation(state.InputPhrase + ' ').split(' ', Qt::SkipEmptyParts))
@@ -421,10 +440,12 @@ bool RunChannelGuard(Core& core) {
   irc.FloodHit = 0;
   irc.SpamHit = 0;
   if (core.state.IsPrivateInput == 1) return false;
-  if (core.settings.Box(kFloodRule.optionBox)) CheckFlood(core);
-  if (irc.FloodHit == 0 && core.settings.Box(kQuickRepeatRule.optionBox)) CheckSpam(core);
+  const EngineState& state = core.state;
+  MayActOn mayAct(core, state.ReplyTarget, state.UserNick, state.UserAddress);
+  if (core.settings.Box(kFloodRule.optionBox)) CheckFlood(core, mayAct);
+  if (irc.FloodHit == 0 && core.settings.Box(kQuickRepeatRule.optionBox)) CheckSpam(core, mayAct);
   if (irc.FloodHit == 0 && irc.SpamHit == 0 && core.settings.Box(kBadContentRule.optionBox))
-    CheckBadContent(core);
+    CheckBadContent(core, mayAct);
   return irc.FloodHit == 1 || irc.SpamHit == 1;
 }
 
@@ -434,10 +455,11 @@ void RunJoinGuard(Core& core, const QString& nick, const QString& address, const
   const std::optional<Limits> floodLimits = ReadLimits(core, kJoinFloodRule);
   const std::optional<Limits> nickLimits = BadNickLimits(core);
   TUserVariables* user = FindUser(state, nick);
+  MayActOn mayAct(core, channel, nick, address);
 
   if (!user) {
     AddUser(state, nick).LastJoinTick = now;
-    if (!nickLimits || !CheckOpAndExemption(core, channel, nick, address)) return;
+    if (!nickLimits || !mayAct()) return;
     const bool bad = IsBadNick(core, nick);
     FindUser(state, nick)->BadNickCount = bad ? 1 : 0;
     if (bad) KickNewBadNick(core, nick, {channel});
@@ -445,13 +467,13 @@ void RunJoinGuard(Core& core, const QString& nick, const QString& address, const
   }
 
   if (floodLimits && Elapsed(now, user->LastJoinTick) < (*floodLimits)("JoinFloodMs")) {
-    if (!CheckOpAndExemption(core, channel, nick, address)) return;
+    if (!mayAct()) return;
     if (CountOffence(*user, kJoinFloodRule, *floodLimits))
       KickStep(core, *user, kJoinFloodKick, *floodLimits, nick, address, {channel});
   }
   user->LastJoinTick = now;
 
-  if (!nickLimits || !CheckOpAndExemption(core, channel, nick, address)) return;
+  if (!nickLimits || !mayAct()) return;
   if (IsBadNick(core, nick)) KickStep(core, *user, kBadNickKick, *nickLimits, nick, address, {channel});
 }
 
