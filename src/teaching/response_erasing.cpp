@@ -10,6 +10,7 @@
 #include "core/phrase_tokens.h"
 #include "dialogue/stages.h"
 #include "platform/text_rewrite.h"
+#include "teaching/teaching_outcome.h"
 
 #include <optional>
 
@@ -44,8 +45,7 @@ void Reply(Core& core, const QString& event, bool save, const QString& hint, con
   core.state.EventName = event;
   SelectEventMessage(core);
   if (save) SaveInputContext(core);
-  core.state.TrainingHint = hint;
-  SendTrainingHint(core);
+  SendTeachingHint(core, hint);
   core.state.Erased = 1;
   core.state.Answered = 1;
 }

@@ -16,6 +16,7 @@
 #include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
+#include "teaching/teaching_outcome.h"
 #include "teaching/teaching_state.h"
 
 #include <algorithm>
@@ -51,23 +52,13 @@ struct Teaching {
   QString answerToExtend;
 };
 
-void Answer(Core& core, const QString& event) {
-  core.state.EventName = event;
-  SelectEventMessage(core);
-  core.state.Learned = 1;
-  core.state.Answered = 1;
-}
-
-void Hint(Core& core, const QString& hint) {
-  core.state.TrainingHint = hint;
-  SendTrainingHint(core);
-}
+void Answer(Core& core, const QString& event) { AnswerTeaching(core, TeachingKind::Learning, event); }
 
 // A refusal: its log lines, its event and its hint; the input is answered.
 void Refuse(Core& core, const QString& event, const QString& hint, const QStringList& log) {
   for (const QString& line : log) core.log.Add(line);
   Answer(core, event);
-  if (!hint.isEmpty()) Hint(core, hint);
+  if (!hint.isEmpty()) SendTeachingHint(core, hint);
 }
 
 // An error of the question or the answer, worded by the form.
@@ -388,7 +379,7 @@ void TeachResponse(Core& core) {
     }
     InsertTaughtResponse(core.db, taught);
     user.LastAnswer = taughtText;
-    Hint(core, "learned new response.");
+    SendTeachingHint(core, "learned new response.");
     core.log.Add("A.I. > Erasing phrase from unsolved data..");
     const int solved = DeleteUnsolvedPhrase(core.db, PlainQuestion(t.question).trimmed());
     core.log.Add(solved > 0 ? "A.I. > Erased phrase from unsolved data."
@@ -402,7 +393,7 @@ void TeachResponse(Core& core) {
     user.LastAnswer = extended;
     const QString size = QStringLiteral("%1 lines (%2 symbols).").arg(lines).arg(extended.size());
     core.log.Add("A.I. > Response extended and now contains " + size);
-    Hint(core, "response extended and now contains " + size);
+    SendTeachingHint(core, "response extended and now contains " + size);
     taughtText = t.answerToExtend + " # " + taughtText;
     s.InputPhrase = taughtText;
   }
