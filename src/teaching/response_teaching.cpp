@@ -326,16 +326,15 @@ void TeachResponse(Core& core) {
     t.answerToExtend = StoredAnswer(said ? said->phrase : QStringLiteral("UNKNOWN VALUE"));
     if (!HasResponse(core.db, table, t.question, t.answerToExtend)) {
       // The user's own last teaching is what "##" extends after a "#".
-      const std::optional<UserLastPhrase> again = FindUserLastPhrase(core.db, s.CurrentUserKey);
-      if (!again || again->teacher != "YES") {
+      if (row->teacher != "YES") {
         Refuse(core, "On Manual Learning - Response Extend - Error",
                "response extend error: Necessary information does not exist.",
                {"A.I. > Response extend error: Necessary information does not exist.",
                 "A.I. > Response extend canceled."});
         return;
       }
-      t.question = QuestionPattern(again->mmasQuestion);
-      t.answerToExtend = again->mmasAnswer;
+      t.question = QuestionPattern(row->mmasQuestion);
+      t.answerToExtend = row->mmasAnswer;
     }
   }
   // 12. A moderator under "Restrict Advanced Teaching" gives only a first response.
@@ -398,27 +397,15 @@ void TeachResponse(Core& core) {
     s.InputPhrase = taughtText;
   }
 
-  // 17. The user is a teacher now, of this pair: a "##" that follows extends it.
-  const QString plainQuestion = PlainQuestion(t.question);
-  if (std::optional<UserLastPhrase> record = FindUserLastPhrase(core.db, s.CurrentUserKey)) {
-    if (record->contextual.isEmpty()) record->contextual = "NO";
-    if (record->originalQuestion.isEmpty()) record->originalQuestion = "ZODOZADE MERIDANE";
-    record->teacher = "YES";
-    record->mmasQuestion = plainQuestion;
-    record->mmasAnswer = taughtText;
-    ReplaceUserLastPhrase(core.db, *record);
-  } else {
-    UserLastPhrase fresh;
-    fresh.user = s.CurrentUserKey;
-    fresh.phrase = plainQuestion;
-    fresh.teacher = "YES";
-    fresh.contextual = "NO";
-    fresh.mmasQuestion = plainQuestion;
-    fresh.mmasAnswer = taughtText;
-    fresh.originalQuestion = "ZODOZADE MERIDANE";
-    fresh.interfaceType = table;
-    InsertUserLastPhrase(core.db, fresh);
-  }
+  // 17. The user is a teacher now, of this pair: a "##" that follows extends it. The row read in step
+  // 8 is still the stored one: nothing since has written the user's last phrase.
+  UserLastPhrase record = *row;
+  if (record.contextual.isEmpty()) record.contextual = "NO";
+  if (record.originalQuestion.isEmpty()) record.originalQuestion = "ZODOZADE MERIDANE";
+  record.teacher = "YES";
+  record.mmasQuestion = PlainQuestion(t.question);
+  record.mmasAnswer = taughtText;
+  ReplaceUserLastPhrase(core.db, record);
 
   // 18.
   if (!t.extend) core.log.Add("A.I. > Learned new response.");
