@@ -169,6 +169,14 @@ void ForgetLonelyTalkerOn(Core& core, const QString& nick, const QString& channe
   RemoveLonelyTalkerOnChannel(core, channel);
 }
 
+// A part and a kick of another user leave the bot's records alike.
+void UserLeftChannel(Core& core, const QString& nick, const QString& channel) {
+  ForgetLonelyTalkerOn(core, nick, channel);
+  DeleteOnlineUser(core.db, EncodeUserKey(nick), channel);
+  ForgetDepartedUser(core, nick);
+  LogOnlineUsersChanged(core);
+}
+
 void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, const QString& oldKey,
                     const QString& newKey) {
   EngineState& state = core.state;
@@ -262,17 +270,11 @@ void ircJoin(Core& core, const IrcUser& user, const QString& channel) {
 
 void ircPart(Core& core, const IrcUser& user, const QString& channel) {
   if (core.state.Paused != 1) FlashTrayIcon(core, "blue.ico");
-  ForgetLonelyTalkerOn(core, user.nick, channel);
-  DeleteOnlineUser(core.db, EncodeUserKey(user.nick), channel);
-  ForgetDepartedUser(core, user.nick);
-  LogOnlineUsersChanged(core);
+  UserLeftChannel(core, user.nick, channel);
 }
 
 void ircUserKicked(Core& core, const QString& channel, const QString& nick) {
-  ForgetLonelyTalkerOn(core, nick, channel);
-  DeleteOnlineUser(core.db, EncodeUserKey(nick), channel);
-  ForgetDepartedUser(core, nick);
-  LogOnlineUsersChanged(core);
+  UserLeftChannel(core, nick, channel);
 }
 
 void ircQuit(Core& core, const IrcUser& user) {
