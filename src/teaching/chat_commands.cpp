@@ -97,9 +97,12 @@ struct ChatCommand {
   QString Name() const { return QString::fromUtf8(name); }
 };
 
-const QString& CommandCall::Text() const {
+// The text a command is looked for in: the message as received, or the working phrase.
+const QString& TextOf(const ChatCommand& command, const EngineState& s) {
   return command.recognised == Recognised::InMessage ? s.OriginalText : s.InputPhrase;
 }
+
+const QString& CommandCall::Text() const { return TextOf(command, s); }
 
 QString CommandCall::Argument(int most) const {
   return Text().mid(at + command.Name().size() + 1, most);
@@ -347,6 +350,14 @@ bool IsUsableChannel(const QString& channel) {
 const QString kUnusableChannel =
     QStringLiteral("cannot use this channel name: it may hold no blanks, commas or control characters.");
 
+// The channel named after the command, or nothing once the user has been told it is unusable.
+std::optional<QString> UsableChannelArgument(CommandCall& call) {
+  const QString channel = ChannelArgument(call);
+  if (IsUsableChannel(channel)) return channel;
+  call.Act(kUnusableChannel);
+  return std::nullopt;
+}
+
 Outcome PartAll(CommandCall& call) {
   for (const QString& channel : RegisteredChannels(call.core.db)) call.core.irc->Part(channel);
   ClearChannels(call.core.db);
@@ -355,14 +366,11 @@ Outcome PartAll(CommandCall& call) {
 }
 
 Outcome PartChannel(CommandCall& call) {
-  const QString channel = ChannelArgument(call);
-  if (!IsUsableChannel(channel)) {
-    call.Act(kUnusableChannel);
-    return Outcome::Done;
-  }
-  const std::optional<QString> stored = FindRegisteredChannel(call.core.db, channel);
+  const std::optional<QString> channel = UsableChannelArgument(call);
+  if (!channel) return Outcome::Done;
+  const std::optional<QString> stored = FindRegisteredChannel(call.core.db, *channel);
   if (!stored) {
-    call.Act("is not on channel: " + channel);
+    call.Act("is not on channel: " + *channel);
     return Outcome::Done;
   }
   UnregisterChannel(call.core.db, *stored);
@@ -372,18 +380,15 @@ Outcome PartChannel(CommandCall& call) {
 }
 
 Outcome JoinChannel(CommandCall& call) {
-  const QString channel = ChannelArgument(call);
-  if (!IsUsableChannel(channel)) {
-    call.Act(kUnusableChannel);
+  const std::optional<QString> channel = UsableChannelArgument(call);
+  if (!channel) return Outcome::Done;
+  if (IsRegisteredChannel(call.core.db, *channel)) {
+    call.Act("is already inside channel: " + *channel);
     return Outcome::Done;
   }
-  if (IsRegisteredChannel(call.core.db, channel)) {
-    call.Act("is already inside channel: " + channel);
-    return Outcome::Done;
-  }
-  RegisterChannel(call.core.db, channel);
-  call.core.irc->Join(channel);
-  call.Act("joined channel: " + channel);
+  RegisterChannel(call.core.db, *channel);
+  call.core.irc->Join(*channel);
+  call.Act("joined channel: " + *channel);
   return Outcome::Done;
 }
 
@@ -671,8 +676,7 @@ std::optional<qsizetype> Recognise(const ChatCommand& command, const EngineState
       return std::nullopt;
     case Recognised::InMessage:
     case Recognised::InPhrase: {
-      const QString& text = command.recognised == Recognised::InMessage ? s.OriginalText : s.InputPhrase;
-      const int position = FindText(name, text);
+      const int position = FindText(name, TextOf(command, s));
       if (position == 0) return std::nullopt;
       return position - 1;
     }
