@@ -118,7 +118,7 @@ bool Anyone(Core&) { return true; }
 // holds no host yet, so the input that creates it is no owner's.
 bool OwnerGate(Core& core) {
   const EngineState& s = core.state;
-  return s.PrivilegeLevel == 1 && !s.PrivilegeHost.isEmpty() && PrivilegeHostFor(s) == s.PrivilegeHost;
+  return s.PrivilegeLevel == Privilege::Owner && !s.PrivilegeHost.isEmpty() && PrivilegeHostFor(s) == s.PrivilegeHost;
 }
 
 bool OwnerGateAndNick(Core& core) { return OwnerGate(core) && core.state.UserNick == OwnerNick(core); }
@@ -289,7 +289,7 @@ const char* const kLevelTypes[] = {"BASIC USER", "COOWNER", "SUPER MODERATOR", "
 Outcome MyStatus(CommandCall& call) {
   const EngineState& s = call.s;
   QString type = QString::fromUtf8(kLevelTypes[s.PrivilegeLevel >= 0 && s.PrivilegeLevel <= 4 ? s.PrivilegeLevel : 0]);
-  if (s.PrivilegeLevel == 1 && s.UserNick == OwnerNick(call.core)) type = kOwnerType;
+  if (s.PrivilegeLevel == Privilege::Owner && s.UserNick == OwnerNick(call.core)) type = kOwnerType;
   if (s.TestModeModerator) type = QStringLiteral("TEMPORARY");
   call.Say("Your status is " + StatusOfType(type));
   return Outcome::Done;
@@ -491,7 +491,8 @@ QString LastPhraseNick(const EngineState& s) {
 
 // Another user's phrase is for the owner, the co-owners and the super moderators only.
 bool LastPhraseAccess(Core& core) {
-  return LastPhraseNick(core.state).isEmpty() || core.state.PrivilegeLevel == 1 || core.state.PrivilegeLevel == 2;
+  return LastPhraseNick(core.state).isEmpty() || core.state.PrivilegeLevel == Privilege::Owner ||
+         core.state.PrivilegeLevel == Privilege::SuperModerator;
 }
 
 Outcome LastPhrase(CommandCall& call) {

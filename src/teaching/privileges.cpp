@@ -21,8 +21,6 @@ const QString kOwnerActivated = QStringLiteral("Your primary T.E.L.V™ online o
 constexpr char kCodeAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr int kCodeLength = 12;
 
-enum Level { kBasicUser = 0, kOwner = 1, kSuperModerator = 2, kBasicModerator = 3, kIgnored = 4 };
-
 struct TypeLevel {
   const char* type;
   int level;
@@ -30,11 +28,11 @@ struct TypeLevel {
 
 // The stored types that decide the level by themselves.
 constexpr TypeLevel kFixedLevels[] = {
-    {"OWNER", kOwner},
-    {"COOWNER", kOwner},
-    {"SUPER MODERATOR", kSuperModerator},
-    {"BASIC MODERATOR", kBasicModerator},
-    {"IGNORED", kIgnored},
+    {"OWNER", Privilege::Owner},
+    {"COOWNER", Privilege::Owner},
+    {"SUPER MODERATOR", Privilege::SuperModerator},
+    {"BASIC MODERATOR", Privilege::BasicModerator},
+    {"IGNORED", Privilege::Ignored},
 };
 
 std::optional<int> FixedLevel(const QString& type) {
@@ -48,7 +46,7 @@ QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("
 bool TestModeOn(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox33")); }
 
 void GrantTestModeModerator(Core& core) {
-  core.state.PrivilegeLevel = kBasicModerator;
+  core.state.PrivilegeLevel = Privilege::BasicModerator;
   core.state.TestModeModerator = true;
   core.log.Add("A.I. > Granted temporary basic moderator status for user " + core.state.UserNick + ".");
 }
@@ -58,7 +56,7 @@ void RegisterNewUser(Core& core, const QString& host) {
   const EngineState& s = core.state;
   if (!TestModeOn(core)) {
     InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("BASIC USER"));
-    core.state.PrivilegeLevel = kBasicUser;
+    core.state.PrivilegeLevel = Privilege::BasicUser;
     return;
   }
   InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("TEMPORARY"));
@@ -85,7 +83,7 @@ bool IsOwnerActivation(Core& core, bool ownerNick) {
 
 void CompleteOwnerActivation(Core& core) {
   EngineState& s = core.state;
-  s.PrivilegeLevel = kOwner;
+  s.PrivilegeLevel = Privilege::Owner;
   core.Part<TeachingState>().OwnerActivationCode.clear();
   s.OwnerActivated = 1;
   s.Answered = 1;
@@ -100,7 +98,7 @@ void DecideByRow(Core& core, const PrivilegeRow& row, bool ownerNick) {
   }
   const bool testMode = TestModeOn(core);
   if (row.type == "BASIC USER") {
-    s.PrivilegeLevel = kBasicUser;
+    s.PrivilegeLevel = Privilege::BasicUser;
     if (!testMode) return;
     SetPrivilegeType(core.db, row.index, QStringLiteral("TEMPORARY"));
     GrantTestModeModerator(core);
@@ -108,13 +106,13 @@ void DecideByRow(Core& core, const PrivilegeRow& row, bool ownerNick) {
   }
   if (row.type == "TEMPORARY" && !ownerNick) {
     SetPrivilegeType(core.db, row.index, testMode ? QStringLiteral("TEMPORARY") : QStringLiteral("BASIC USER"));
-    s.PrivilegeLevel = kBasicUser;
+    s.PrivilegeLevel = Privilege::BasicUser;
     if (testMode) GrantTestModeModerator(core);
     return;
   }
   // The owner's nick as a temporary moderator, and types outside the list: a basic user, the row
   // as it stands.
-  s.PrivilegeLevel = kBasicUser;
+  s.PrivilegeLevel = Privilege::BasicUser;
 }
 
 }  // namespace
@@ -143,7 +141,7 @@ void ResolveUserPrivileges(Core& core) {
   EngineState& s = core.state;
   s.TestModeModerator = false;
   s.PrivilegeHost.clear();
-  s.PrivilegeLevel = kBasicUser;
+  s.PrivilegeLevel = Privilege::BasicUser;
 
   const QString host = PrivilegeHostFor(s);
   const bool ownerNick = s.UserNick == OwnerNick(core);
@@ -162,7 +160,7 @@ void ResolveUserPrivileges(Core& core) {
   }
   if (ownerNick && s.InputKind == 0) {
     InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("OWNER"));
-    s.PrivilegeLevel = kOwner;
+    s.PrivilegeLevel = Privilege::Owner;
     return;
   }
   if (activation) {

@@ -10,6 +10,11 @@
 #include <QString>
 
 struct Core;
+
+// The values of EngineState::PrivilegeLevel.
+namespace Privilege {
+enum Level { BasicUser = 0, Owner = 1, SuperModerator = 2, BasicModerator = 3, Ignored = 4 };
+}  // namespace Privilege
 struct EngineState;
 
 // The host under which the current input's privileges are kept: "127.0.0.1" for the local console;

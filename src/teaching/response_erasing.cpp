@@ -10,6 +10,7 @@
 #include "core/phrase_tokens.h"
 #include "dialogue/stages.h"
 #include "platform/text_rewrite.h"
+#include "teaching/privileges.h"
 #include "teaching/teaching_outcome.h"
 
 #include <optional>
@@ -17,8 +18,6 @@
 namespace {
 
 const QString& kContextBack = PhraseToken::ContextBack;
-
-enum Level { kBasicUser = 0, kOwner = 1 };
 
 struct Mode {
   bool multiple;
@@ -89,7 +88,7 @@ void EraseResponse(Core& core) {
           {"A.I. > Response erasing restricted by owner.", "A.I. > Response erasing canceled."});
     return;
   }
-  if (s.PrivilegeLevel == kBasicUser) {
+  if (s.PrivilegeLevel == Privilege::BasicUser) {
     Reply(core, "On Manual Erasing - Restricted For You", false, "response erasing restricted for you.",
           {"A.I. > Response erasing restricted for user: " + s.UserNick});
     return;
@@ -107,7 +106,8 @@ void EraseResponse(Core& core) {
   const QString table = s.InterfaceTable;
 
   // 7. Taught responses are the owner's to erase.
-  if (core.settings.Box("CheckBox27") && s.PrivilegeLevel != kOwner && HasResponse(core.db, table, question, answer)) {
+  if (core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner &&
+      HasResponse(core.db, table, question, answer)) {
     Reply(core, "On Manual Erasing - Response - Protected", true, "response is protected from erasing.",
           {"A.I. > Response is protected from erasing.", "A.I. > Response erasing canceled."});
     return;

@@ -16,6 +16,7 @@
 #include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
+#include "teaching/privileges.h"
 #include "teaching/teaching_outcome.h"
 #include "teaching/teaching_state.h"
 
@@ -26,8 +27,6 @@ namespace {
 
 const QString kPlaceholderQuestion = QStringLiteral("%ZODOZADE%MERIDANE%");
 const QString kContextEvent = QStringLiteral("CONTEXT");
-
-enum Level { kBasicUser = 0, kOwner = 1, kSuperModerator = 2 };
 
 // The words of the log lines and hints that differ between "#" and "##".
 struct FormWords {
@@ -253,13 +252,13 @@ void TeachResponse(Core& core) {
            {"A.I. > " + words + " restricted by owner.", "A.I. > " + words + " canceled."});
     return;
   }
-  if (s.PrivilegeLevel == kBasicUser) {
+  if (s.PrivilegeLevel == Privilege::BasicUser) {
     Refuse(core, "On Manual Learning - Restricted For You", "response teaching restricted for you.",
            {"A.I. > Response teaching restricted for user: " + s.UserNick});
     return;
   }
-  const bool restricted = core.settings.Box("CheckBox7") && s.PrivilegeLevel != kOwner &&
-                          s.PrivilegeLevel != kSuperModerator;
+  const bool restricted = core.settings.Box("CheckBox7") && s.PrivilegeLevel != Privilege::Owner &&
+                          s.PrivilegeLevel != Privilege::SuperModerator;
   if (t.extend && restricted) {
     Refuse(core, "On Manual Learning - Response Extend - Restricted", "response extend restricted for you.",
            {"A.I. > Response extend restricted for user: " + s.UserNick, "A.I. > Response extend canceled."});
@@ -355,7 +354,7 @@ void TeachResponse(Core& core) {
     const QString corrected = CorrectedAnswer(user.LastAnswer, t.response);
     if (corrected != before) {
       // Under "Protect Taught Responses" only the owner corrects what another teacher taught.
-      const bool protectedRows = core.settings.Box("CheckBox27") && s.PrivilegeLevel != kOwner;
+      const bool protectedRows = core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner;
       const int changed = ReplaceTaughtAnswer(core.db, table, t.question, before, corrected,
                                               protectedRows ? s.CurrentUserKey : QString());
       if (changed > 0) {

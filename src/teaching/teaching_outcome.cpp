@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "dialogue/stages.h"
+#include "teaching/privileges.h"
 
 void AnswerTeaching(Core& core, TeachingKind kind, const QString& event) {
   core.state.EventName = event;
@@ -28,8 +29,8 @@ bool RefusedByGateOrLevel(Core& core, TeachingKind kind, const QString& noun) {
     SendTeachingHint(core, lower + " " + doing + " restricted by owner.");
     return true;
   }
-  if (s.PrivilegeLevel == 1 || s.PrivilegeLevel == 2) return false;
-  const bool limited = s.PrivilegeLevel == 3;
+  if (s.PrivilegeLevel == Privilege::Owner || s.PrivilegeLevel == Privilege::SuperModerator) return false;
+  const bool limited = s.PrivilegeLevel == Privilege::BasicModerator;
   core.log.Add("A.I. > " + noun + " " + doing + (limited ? " limited" : " restricted") +
                " for user: " + s.UserNick);
   AnswerTeaching(core, kind, events + (limited ? "Limited For You" : "Restricted For You"));
