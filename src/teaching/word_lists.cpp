@@ -97,10 +97,20 @@ QString FoldBlanks(QString text) {
   return text;
 }
 
-// The words as typed, or the refusal answered when the message does not hold them.
-std::optional<QString> TypedWords(Core& core, const Member& m, const QString& operand) {
-  std::optional<QString> typed = CaseSensitiveOperand(operand, core.state.OriginalTextWide);
-  if (typed && !FoldBlanks(*typed).isEmpty()) return typed;
+// The words as typed, as the list they belong to keeps them: with one blank between words and one
+// at either end.
+struct TypedEntry {
+  CaseSensitiveList list;
+  QString padded;
+};
+
+// The entry of the words as typed, or the refusal answered when the message does not hold them.
+std::optional<TypedEntry> TypedWords(Core& core, const Member& m, const QString& operand) {
+  const std::optional<QString> typed = CaseSensitiveOperand(operand, core.state.OriginalTextWide);
+  const QString folded = typed ? FoldBlanks(*typed) : QString();
+  if (!folded.isEmpty())
+    return TypedEntry{typed->contains(' ') ? CaseSensitiveList::Groups : CaseSensitiveList::Words,
+                      ' ' + folded + ' '};
   const bool learning = m.kind == TeachingKind::Learning;
   Outcome(core, m, {"A.I. > " + QString(m.noun) + " not found in the message."},
           learning ? kLearning + "Synonym - Incorrect" : kErasing + "Information Not Exist",
@@ -108,15 +118,10 @@ std::optional<QString> TypedWords(Core& core, const Member& m, const QString& op
   return std::nullopt;
 }
 
-CaseSensitiveList ListOf(const QString& typed) {
-  return typed.contains(' ') ? CaseSensitiveList::Groups : CaseSensitiveList::Words;
-}
-
 void LearnCaseSensitive(Core& core, const Member& m, const QString& operand) {
-  const std::optional<QString> typed = TypedWords(core, m, operand);
+  const std::optional<TypedEntry> typed = TypedWords(core, m, operand);
   if (!typed) return;
-  const CaseSensitiveList list = ListOf(*typed);
-  const QString padded = ' ' + FoldBlanks(*typed) + ' ';
+  const auto& [list, padded] = *typed;
   if (HasCaseSensitiveEntry(core.db, list, padded)) return AlreadyThere(core, m);
   const EngineState& s = core.state;
   InsertCaseSensitiveEntry(core.db, list, padded, s.CurrentUserKey, s.TodayText, s.NowText);
@@ -127,10 +132,9 @@ void LearnCaseSensitive(Core& core, const Member& m, const QString& operand) {
 }
 
 void EraseCaseSensitive(Core& core, const Member& m, const QString& operand) {
-  const std::optional<QString> typed = TypedWords(core, m, operand);
+  const std::optional<TypedEntry> typed = TypedWords(core, m, operand);
   if (!typed) return;
-  const CaseSensitiveList list = ListOf(*typed);
-  const QString padded = ' ' + FoldBlanks(*typed) + ' ';
+  const auto& [list, padded] = *typed;
   if (!HasCaseSensitiveEntry(core.db, list, padded)) return NotThere(core, m);
   core.log.Add("A.I. > Case sensitive word(s) found.");
   core.log.Add("A.I. > Erasing case sensitive word(s) from memory..");
