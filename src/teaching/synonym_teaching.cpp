@@ -185,6 +185,29 @@ bool IsRecursive(Core& core, SynonymTable table, const QString& left, const QStr
          HasDefinition(db, table, left, right) || HasDefinition(db, table, right, left);
 }
 
+// Erases the definition of the table when it is stored, the stored data rewritten back first;
+// false when it is not stored.
+bool EraseStoredDefinition(Core& core, SynonymTable table, const QString& left, const QString& right) {
+  const bool correction = table == SynonymTable::Corrections;
+  if (table != SynonymTable::CommandSynonyms)
+    core.log.Add(correction ? "A.I. > Checking for existing word correction definition.."
+                            : "A.I. > Checking for existing synonym..");
+  if (!HasDefinition(core.db, table, left, right)) return false;
+  core.log.Add(correction ? "A.I. > Word correction definition found." : "A.I. > Synonym found.");
+  RewriteStoredData(core, table, right, left);
+  core.state.InputPhrase = left + "<>" + right;
+  core.log.Add(correction ? "A.I. > Erasing word correction definition from memory.."
+                          : "A.I. > Erasing synonym from memory..");
+  DeleteDefinitions(core.db, table, left, right);
+  core.log.Add(correction ? "A.I. > Word correction definition erase completed successfully."
+                          : "A.I. > Synonym erase completed successfully.");
+  AnswerTeaching(core, TeachingKind::Erasing,
+                 correction ? "On Manual Erasing - Correction - success" : "On Manual Erasing - Synonym - success");
+  SendTeachingHint(core, correction ? "word correction definition erase completed successfully."
+                                    : "synonym erase completed successfully.");
+  return true;
+}
+
 }  // namespace
 
 bool IsSystemParameter(MySQL& db, const QString& text) {
@@ -265,27 +288,7 @@ void EraseSynonym(Core& core) {
   const Kind kind = DecideKind(core, TeachingKind::Erasing, left, right);
   const bool correction = kind.table == SynonymTable::Corrections;
   const bool command = kind.table == SynonymTable::CommandSynonyms;
-  if (kind.verdict == Verdict::Table) {
-    if (!command)
-      core.log.Add(correction ? "A.I. > Checking for existing word correction definition.."
-                              : "A.I. > Checking for existing synonym..");
-    if (HasDefinition(core.db, kind.table, left, right)) {
-      core.log.Add(correction ? "A.I. > Word correction definition found." : "A.I. > Synonym found.");
-      RewriteStoredData(core, kind.table, right, left);
-      s.InputPhrase = left + "<>" + right;
-      core.log.Add(correction ? "A.I. > Erasing word correction definition from memory.."
-                              : "A.I. > Erasing synonym from memory..");
-      DeleteDefinitions(core.db, kind.table, left, right);
-      core.log.Add(correction ? "A.I. > Word correction definition erase completed successfully."
-                              : "A.I. > Synonym erase completed successfully.");
-      AnswerTeaching(
-          core, TeachingKind::Erasing,
-          correction ? "On Manual Erasing - Correction - success" : "On Manual Erasing - Synonym - success");
-      SendTeachingHint(core, correction ? "word correction definition erase completed successfully."
-                                        : "synonym erase completed successfully.");
-      return;
-    }
-  }
+  if (kind.verdict == Verdict::Table && EraseStoredDefinition(core, kind.table, left, right)) return;
   if (command) {
     AnswerTeaching(core, TeachingKind::Erasing, "On Manual Erasing - Information Not Exist");
     SendTeachingHint(core, "Synonym is a command synonym.");
