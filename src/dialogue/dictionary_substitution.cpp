@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -102,6 +103,12 @@ const std::array<RewriteRow, 11> kDigraphsToLatvian = {{
     {"AA", "Ā"}, {"SH", "Š"}, {"GJ", "Ģ"}, {"CH", "Č"}, {"NJ", "Ņ"}, {"KJ", "Ķ"},
     {"LJ", "Ļ"}, {"EE", "Ē"}, {"UU", "Ū"}, {"II", "Ī"}, {"ZH", "Ž"},
 }};
+
+// The system patterns a phrase is checked against, with what a row of each is called.
+constexpr std::pair<SystemPatternTable, const char*> kSystemPatternTables[] = {
+    {SystemPatternTable::Commands, "system command"},
+    {SystemPatternTable::Parameters, "system parameter"},
+};
 
 bool IsOperator(const QString& text) { return kOperators.contains(text); }
 
@@ -301,11 +308,7 @@ void ProtectSystemCommands(Core& core) {
   QString& phrase = core.state.InputPhrase;
   phrase = ' ' + ReplaceAll(phrase, " ", "  ") + ' ';
   phrase = ApplyChain(phrase, kOperatorsApart);
-  const std::pair<SystemPatternTable, const char*> tables[] = {
-      {SystemPatternTable::Commands, "system command"},
-      {SystemPatternTable::Parameters, "system parameter"},
-  };
-  for (const auto& [table, kind] : tables) {
+  for (const auto& [table, kind] : kSystemPatternTables) {
     const PatternIndex& patterns = SystemPatterns(core.db, table);
     NameUnusablePatterns(core, SystemPatternTableName(table), patterns, kind);
     // Each row at most once: setting a command apart leaves it matching.
@@ -325,11 +328,7 @@ int IsSystemCommandPhrase(Core& core) {
   const QString& phrase = core.state.InputPhrase;
   if (HoldsContextLink(phrase) || phrase.contains('=') || phrase.contains('#')) return 1;
   const QString spelled = SpellCommandBrackets(phrase.toUpper());
-  const std::pair<SystemPatternTable, const char*> tables[] = {
-      {SystemPatternTable::Commands, "system command"},
-      {SystemPatternTable::Parameters, "system parameter"},
-  };
-  for (const auto& [table, kind] : tables) {
+  for (const auto& [table, kind] : kSystemPatternTables) {
     const PatternIndex& patterns = SystemPatterns(core.db, table);
     NameUnusablePatterns(core, SystemPatternTableName(table), patterns, kind);
     if (patterns.FirstMatch(spelled)) return 1;
