@@ -146,6 +146,15 @@ struct RowInHand {
   QString replacement;  // D: the text that stands for it, upper case
 };
 
+// The variant with a row that makes an operator written in: the first occurrence of each Latvian
+// spelling of its pattern becomes the operator. Any other row leaves the variant as it is.
+QString WithOperatorRow(Core& core, QString variant, const RowInHand& row) {
+  if (!IsOperator(row.replacement)) return variant;
+  const LatvianVariants variants = MakeLatvianVariants(core, row.pattern);
+  variant = ReplaceFirst(variant, variants.digraphs, row.replacement);
+  return ReplaceFirst(variant, variants.letters, row.replacement);
+}
+
 class SubstitutionRun {
  public:
   SubstitutionRun(Core& core, const RunRules& rules) : core_(core), s_(core.state), rules_(rules) {}
@@ -250,15 +259,7 @@ bool SubstitutionRun::Refused(const QString& candidate, bool oneWord, const RowI
   if (IsOperator(bare) && (!oneWord || candidate == ' ' + bare + ' ')) return false;
 
   const bool latvian = LatvianMode(core_);
-  QString text = candidate;
-  if (latvian) {
-    text = s_.InputPhraseVariant;
-    if (IsOperator(row.replacement)) {
-      const LatvianVariants variants = MakeLatvianVariants(core_, row.pattern);
-      text = ReplaceFirst(text, variants.digraphs, row.replacement);
-      text = ReplaceFirst(text, variants.letters, row.replacement);
-    }
-  }
+  const QString text = latvian ? WithOperatorRow(core_, s_.InputPhraseVariant, row) : candidate;
   QString unequalTriple = "<><><>";
   QString equalTriple = "===";
   if (oneWord && !latvian) {
@@ -343,11 +344,8 @@ void ApplyCommandSynonyms(Core& core) {
   SubstitutionRun run(core, kCommandSynonyms);
   run.Run();
   s.InputPhrase = DropOneBlankEachEnd(ReplaceAll(s.InputPhrase, "  ", " "));
-  if (LatvianMode(core) && run.LastRow() && IsOperator(run.LastRow()->replacement)) {
-    const LatvianVariants variants = MakeLatvianVariants(core, run.LastRow()->pattern);
-    s.InputPhraseVariant = ReplaceFirst(s.InputPhraseVariant, variants.digraphs, run.LastRow()->replacement);
-    s.InputPhraseVariant = ReplaceFirst(s.InputPhraseVariant, variants.letters, run.LastRow()->replacement);
-  }
+  if (LatvianMode(core) && run.LastRow())
+    s.InputPhraseVariant = WithOperatorRow(core, s.InputPhraseVariant, *run.LastRow());
   TidyOperators(s);
 }
 
