@@ -159,12 +159,15 @@ constexpr char kLetterOrder[] = "QWERTYUIOPASDFGHJKLZXCVBNM";
 
 QString CollapseRuns(QString text, bool keepW) {
   for (int pass = 0; pass < 5; ++pass) {
+    const QString before = text;
     for (const char* letter = kLetterOrder; *letter; ++letter) {
       if (keepW && *letter == 'W') continue;
       const QString one(QChar::fromLatin1(*letter));
       text = ReplaceAll(text, one.repeated(4), one.repeated(2));
       text = ReplaceAll(text, one.repeated(3), one.repeated(2));
     }
+    // A pass that changed nothing leaves the next ones nothing to change.
+    if (text == before) break;
   }
   return text;
 }
