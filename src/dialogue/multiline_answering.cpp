@@ -114,6 +114,12 @@ void StartMmas(Core& core) {
   ShowDialogueCounters(core);
 }
 
+void QueueInputReply(Core& core) {
+  const EngineState& s = core.state;
+  QueueMmasAnswer(core, s.CurrentUserKey, s.ResponseText, s.ReplyTarget, s.InputKind);
+  StartMmas(core);
+}
+
 void MMASStarterTimer(Core& core) {
   core.timers.MMASStarter.stop();
   StartMmas(core);

@@ -155,18 +155,12 @@ void OfferDialogIntro(DialoguePass& pass) {
   core.state.Answered = 1;
 }
 
-void QueueReply(Core& core) {
-  const EngineState& s = core.state;
-  QueueMmasAnswer(core, s.CurrentUserKey, s.ResponseText, s.ReplyTarget, s.InputKind);
-  StartMmas(core);
-}
-
-void QueueAnswer(DialoguePass& pass) { QueueReply(pass.core); }
+void QueueAnswer(DialoguePass& pass) { QueueInputReply(pass.core); }
 
 void QueueUnknownAnswer(DialoguePass& pass) {
   ChooseUnknownAnswerEvent(pass.core);
   SelectEventMessage(pass.core);
-  QueueReply(pass.core);
+  QueueInputReply(pass.core);
 }
 
 // ---- the close ----

@@ -90,3 +90,5 @@ void PrepareOutput(Core& core, const QString& nick);
 void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, const QString& target,
                      int kind);
 void StartMmas(Core& core);
+// The current input's reply (ResponseText, to its user and reply target) queued and started.
+void QueueInputReply(Core& core);
