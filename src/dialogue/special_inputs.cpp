@@ -62,11 +62,13 @@ void AnswerWithEvent(Core& core, const QString& event) {
   SelectEventMessage(core);
 }
 
-// The stages that answer by themselves queue the reply to the current input at once.
-void QueueOwnReply(Core& core) {
-  const EngineState& s = core.state;
-  QueueMmasAnswer(core, s.CurrentUserKey, s.ResponseText, s.ReplyTarget, s.InputKind);
-  StartMmas(core);
+// The stages that answer by themselves: the event's text, the input kept as its context, and the
+// reply queued at once.
+void AnswerAtOnce(Core& core, const QString& event) {
+  AnswerWithEvent(core, event);
+  SaveInputContext(core);
+  QueueInputReply(core);
+  core.state.Answered = 1;
 }
 
 // The teacher of the bot's last answer to the user, with its console line; none when the user has
@@ -167,10 +169,7 @@ void HandleStopLonely(Core& core) {
   s.LonelyUserKey = s.CurrentUserKey;
   RemoveLonelyTalker(core);
   s.StopLonelyHandled = 1;
-  AnswerWithEvent(core, QStringLiteral("On Stop Lonely"));
-  SaveInputContext(core);
-  QueueOwnReply(core);
-  s.Answered = 1;
+  AnswerAtOnce(core, QStringLiteral("On Stop Lonely"));
 }
 
 void HandleStopMmas(Core& core) {
@@ -184,10 +183,7 @@ void HandleStopMmas(Core& core) {
     RewriteMmasRow(core.db, *running);
   }
   s.StopMmasHandled = 1;
-  AnswerWithEvent(core, QStringLiteral("On Stop MMAS"));
-  SaveInputContext(core);
-  QueueOwnReply(core);
-  s.Answered = 1;
+  AnswerAtOnce(core, QStringLiteral("On Stop MMAS"));
 }
 
 void HandleConverterCommand(Core& core) {
