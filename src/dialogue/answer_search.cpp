@@ -4,6 +4,7 @@
 #include "brain/last_phrase_store.h"
 #include "core/core.h"
 #include "core/phrase_tokens.h"
+#include "dialogue/dialogue_records.h"
 #include "platform/shared_helpers.h"
 
 namespace {
@@ -60,15 +61,8 @@ void SaveOriginalQuestion(Core& core, SearchWork& work) {
 
   std::optional<UserLastPhrase> row = FindUserLastPhrase(core.db, s.CurrentUserKey);
   if (!row) {
-    UserLastPhrase fresh;
-    fresh.user = s.CurrentUserKey;
-    fresh.phrase = PlainQuestion(work.pattern);
-    fresh.teacher = "NO";
-    fresh.contextual = "NO";
-    fresh.mmasQuestion = "ZODOZADE";
-    fresh.mmasAnswer = "MERIDANE";
+    UserLastPhrase fresh = StartingLastPhrase(s, PlainQuestion(work.pattern));
     fresh.originalQuestion = s.MatchedQuestion;
-    fresh.interfaceType = s.InterfaceTable;
     InsertUserLastPhrase(core.db, fresh);
   } else {
     if (row->phrase.isEmpty()) row->phrase = "ZODOZADE MERIDANE";

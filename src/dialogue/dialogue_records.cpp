@@ -97,19 +97,6 @@ void AnswerWithRepetitionEvent(Core& core, const QString& eventName) {
   s.Answered = 1;
 }
 
-UserLastPhrase StartingLastPhrase(const EngineState& s, const QString& phrase) {
-  UserLastPhrase row;
-  row.user = s.CurrentUserKey;
-  row.phrase = phrase;
-  row.teacher = "NO";
-  row.contextual = "NO";
-  row.mmasQuestion = "ZODOZADE";
-  row.mmasAnswer = "MERIDANE";
-  row.originalQuestion = kPlaceholderPhrase;
-  row.interfaceType = s.InterfaceTable;
-  return row;
-}
-
 // A stored "yyyy.mm.dd" and "hh:mm[:ss]" as a moment to the minute; invalid when they are no date
 // and time.
 QDateTime StoredMoment(const QString& date, const QString& time) {
@@ -138,6 +125,19 @@ bool RecordsNothing(const EngineState& s) {
 }
 
 }  // namespace
+
+UserLastPhrase StartingLastPhrase(const EngineState& s, const QString& phrase) {
+  UserLastPhrase row;
+  row.user = s.CurrentUserKey;
+  row.phrase = phrase;
+  row.teacher = "NO";
+  row.contextual = "NO";
+  row.mmasQuestion = "ZODOZADE";
+  row.mmasAnswer = "MERIDANE";
+  row.originalQuestion = kPlaceholderPhrase;
+  row.interfaceType = s.InterfaceTable;
+  return row;
+}
 
 StoredDate SplitStoredDate(const QString& date) {
   StoredDate parts;

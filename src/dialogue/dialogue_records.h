@@ -3,7 +3,15 @@
 // other steps of the pass in dialogue/stages.h): the user's last input, the dialogue history, the
 // repetition checks and the unsolved phrases.
 
+#include "brain/last_phrase_store.h"
+
 #include <QString>
+
+struct EngineState;
+
+// The first lastphrase_user row of the current user: the phrase, no teacher, no context, the
+// placeholder texts, and the input's interface table.
+UserLastPhrase StartingLastPhrase(const EngineState& s, const QString& phrase);
 
 // A stored "yyyy.mm.dd": the year from its first four digits, the month and the day.
 struct StoredDate {
