@@ -25,20 +25,10 @@ std::string Text(const QStringList& lines) { return lines.join('\n').toStdString
 class IrcConversationTest : public IrcDialogueTest {
  protected:
   void SetUp() override {
-    IrcLinkTest::SetUp();
+    IrcDialogueTest::SetUp();
     if (HasFatalFailure()) return;
-    // The taught row is for the morning and a speaker of normal mood, as every speaker starts.
-    TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
-    InstallDialogueDriverHandlers(core);
-    InstallMultiLineAnsweringHandlers(core);
-    // A new user's first input would be met with the dialogue intro instead of the answer.
-    core.settings.SetBox("CheckBox23", false);
-    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
-        "VALUES ('Normal', 'Morning', 'DEFAULT', '%HI%', ' HELLO , HOW ARE YOU ? ', 'TEACHER')");
-    StartServer();
-    if (HasFatalFailure()) return;
-    ConnectToServer(core, true);
-    ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
+    TeachGreeting();
+    GoOnline();
   }
 
 

@@ -29,33 +29,16 @@ const QString kActivated = "Your primary T.E.L.V™ online owner status is now a
 class IrcDialogueRecordsTest : public IrcDialogueTest {
  protected:
   void SetUp() override {
-    IrcLinkTest::SetUp();
+    IrcDialogueTest::SetUp();
     if (HasFatalFailure()) return;
     QDir(Paths::LogsDir()).removeRecursively();
-    At(QTime(9, 7, 3));
-    InstallDialogueDriverHandlers(core);
-    InstallMultiLineAnsweringHandlers(core);
-    core.settings.SetBox("CheckBox23", false);  // no dialogue intro: every unknown phrase is answered alike
     core.settings.SetText("ownersnick", "boss");
     core.chatWindow = [](const QString&) {};
     OnlyMessage("On Unknown Answer - Standard Level 1", " hmm . ");
     OnlyMessage("On Unknown Answer - Standard Level 2", " hmm . ");
     OnlyMessage("On User Repeated Himself", " you said that already . ");
-    StartServer();
-    if (HasFatalFailure()) return;
-    ConnectToServer(core, true);
-    ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
+    GoOnline();
   }
-
-
-  static void At(const QTime& time) { TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), time)); }
-
-  void OnlyMessage(const QString& event, const QString& text) {
-    Sql("DELETE FROM system_messages WHERE event_name IN (?, ?)", {event, event + "_en"});
-    Sql("INSERT INTO system_messages (event_name, event_description, event_message) VALUES (?, 'en', ?)",
-        {event + "_en", text});
-  }
-
 
   // The user's private message has been taken in and the engine is done with it and its answer.
   void Say(ObserverClient& user, const QByteArray& nick, const QByteArray& text) {

@@ -23,36 +23,17 @@ std::string Text(const QStringList& lines) { return lines.join('\n').toStdString
 class IrcSpecialInputsTest : public IrcDialogueTest {
  protected:
   void SetUp() override {
-    IrcLinkTest::SetUp();
+    IrcDialogueTest::SetUp();
     if (HasFatalFailure()) return;
     QDir(Paths::LogsDir()).removeRecursively();
-    At(QTime(9, 7, 3));
-    InstallDialogueDriverHandlers(core);
-    InstallMultiLineAnsweringHandlers(core);
     InstallLonelyTalkingHandlers(core);
-    core.settings.SetBox("CheckBox23", false);  // no dialogue intro
     core.settings.SetText("ownersnick", "boss");
     core.chatWindow = [](const QString&) {};
     OnlyMessage("On Unknown Answer - Standard Level 1", " hmm . ");
     OnlyMessage("On Unknown Answer - Standard Level 2", " hmm . ");
     OnlyMessage("On Unknown Answer - Standard Level 3", " hmm . ");
-    StartServer();
-    if (HasFatalFailure()) return;
-    ConnectToServer(core, true);
-    ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
+    GoOnline();
   }
-
-
-  // The same phrase said again within the history's time-out is answered as a repetition, whoever
-  // says it: the tests move the clock on between users.
-  static void At(const QTime& time) { TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), time)); }
-
-  void OnlyMessage(const QString& event, const QString& text) {
-    Sql("DELETE FROM system_messages WHERE event_name IN (?, ?)", {event, event + "_en"});
-    Sql("INSERT INTO system_messages (event_name, event_description, event_message) VALUES (?, 'en', ?)",
-        {event + "_en", text});
-  }
-
 
   // The user's private message has been taken in and the engine is done with it and its answer.
   void Say(ObserverClient& user, const QByteArray& text) {
@@ -114,6 +95,8 @@ TEST_F(IrcSpecialInputsTest, AdmExpandFromTheOwnerExpandsAndFromABasicUserChange
   EXPECT_EQ(Column("SELECT question FROM interface_s"), QStringList{"%HELLO%"});
   EXPECT_FALSE(FromBot(al).contains("Expanded."));
 
+  // The same phrase said again within the history's time-out is answered as a repetition, whoever
+  // says it: the clock moves on between users.
   At(QTime(10, 7, 3));
   Say(ann, "hello [admexpand]");
   EXPECT_EQ(Column("SELECT question FROM interface_s"), QStringList{"%%HELLO%%"});

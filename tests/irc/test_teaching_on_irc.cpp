@@ -24,14 +24,10 @@ constexpr const char* kOwner = "Boss";
 class TeachingOnIrcTest : public IrcDialogueTest {
  protected:
   void SetUp() override {
-    IrcLinkTest::SetUp();
+    IrcDialogueTest::SetUp();
     if (HasFatalFailure()) return;
-    TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
-    InstallDialogueDriverHandlers(core);
-    InstallMultiLineAnsweringHandlers(core);
     core.settings.SetText("ownersnick", kOwner);
-    // No dialogue intro, and no repetition event for a phrase that several users say.
-    core.settings.SetBox("CheckBox23", false);
+    // No repetition event for a phrase that several users say.
     core.settings.SetText("HistoryTimeout", "0");
     core.chatWindow = [this](const QString& line) { chat << line; };
     // One text per event, so that each reply reads as its event.
@@ -42,10 +38,7 @@ class TeachingOnIrcTest : public IrcDialogueTest {
                               "On Manual Learning - Response - KeyEvent - Context", "On KeyEvent - Wrong Selection",
                               "On Manual Learning - Learning Not Allowed"})
       OnlyMessage(event);
-    StartServer();
-    if (HasFatalFailure()) return;
-    ConnectToServer(core, true);
-    ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
+    GoOnline();
   }
 
 

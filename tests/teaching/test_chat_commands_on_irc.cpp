@@ -6,7 +6,7 @@
 #include "console/recording_dialogs.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
-#include "irc/irc_link_fixture.h"
+#include "irc/irc_dialogue_fixture.h"
 #include "teaching/chat_replies.h"
 #include "teaching/privileges.h"
 
@@ -90,36 +90,15 @@ class StampedUser {
   QVector<Line> lines_;
 };
 
-class ChatCommandsOnIrcTest : public IrcLinkTest {
+class ChatCommandsOnIrcTest : public IrcDialogueTest {
  protected:
   static constexpr const char* kOwner = "Boss";
 
   void SetUp() override {
-    IrcLinkTest::SetUp();
+    IrcDialogueTest::SetUp();
     if (HasFatalFailure()) return;
-    // The taught row is for the morning and a speaker of normal mood, as every speaker starts.
-    TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
-    InstallDialogueDriverHandlers(core);
-    InstallMultiLineAnsweringHandlers(core);
-    core.settings.SetBox("CheckBox23", false);
     core.settings.SetText("ownersnick", kOwner);
-    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
-        "VALUES ('Normal', 'Morning', 'DEFAULT', '%HI%', ' HELLO , HOW ARE YOU ? ', 'TEACHER')");
-  }
-
-  void TearDown() override {
-    for (QTimer* timer : {&core.timers.NLPtimer, &core.timers.MultiLineAnswering, &core.timers.MMASStarter,
-                          &core.timers.LonelyTimer, &core.timers.Iconic})
-      timer->stop();
-    TimeSource::SetNowForTests({});
-    IrcLinkTest::TearDown();
-  }
-
-  void GoOnline() {
-    StartServer();
-    if (HasFatalFailure()) return;
-    ConnectToServer(core, true);
-    ASSERT_TRUE(WaitForLog("A.I. > Channel: #home joined."));
+    TeachGreeting();
   }
 
   std::unique_ptr<StampedUser> User(const QString& nick) {
@@ -160,7 +139,8 @@ class ChatCommandsOnIrcTest : public IrcLinkTest {
     return [shown](const QString& s) { return s == shown; };
   }
 
-  bool EngineIdle() {
+  // The pass has taken every input and every command reply has gone out.
+  bool RepliesSent() {
     return core.state.InputQueue.isEmpty() && !core.timers.NLPtimer.isActive() && !RepliesPending(core);
   }
 };
@@ -203,7 +183,7 @@ TEST_F(ChatCommandsOnIrcTest, TenHelpsInASecondGiveOnePausedMenuWhileOthersAreAn
   bob->Say(kBotNick, "hi");
   ASSERT_NE(Await(*al, Is("PRIVMSG al :" + kMenu.last())), "(none)");
   ASSERT_NE(Await(*bob, Is("PRIVMSG bob :Hello, how are you?")), "(none)");
-  ASSERT_TRUE(ProcessEventsUntil([&] { return EngineIdle(); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return RepliesSent(); }));
   al->Send("PING :done");
   ASSERT_TRUE(al->WaitFor([](const IrcMessage& m) { return m.command == "PONG"; }));
 
