@@ -5,6 +5,7 @@
 #include "console/update_check.h"
 #include "platform/program_folder.h"
 #include "platform/zlb_archive.h"
+#include "tests/fixtures/test_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,18 +18,6 @@
 #include <sodium.h>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  file.write(bytes);
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(UpdateInfoPageTest, ReadsOneTagPerMetaNameLine) {
   const QByteArray page =

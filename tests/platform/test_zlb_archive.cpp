@@ -1,4 +1,5 @@
 #include "platform/zlb_archive.h"
+#include "tests/fixtures/test_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,18 +24,6 @@ using Zlb::ArchiveEntryRecord;
 using Zlb::ArchiveError;
 using Zlb::ArchiveTrailer;
 using Zlb::ZLBArchive;
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QByteArray Repetitive(int size) {
   QByteArray text;

@@ -3,6 +3,8 @@
 // program folder, started as a process of its own, headless and unattended, its dialogs read from
 // its standard error.
 
+#include "tests/fixtures/test_files.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -19,19 +21,8 @@ namespace ProgramRun {
 
 inline QString Built(const QString& name) { return QStringLiteral(MERIDANE_PROGRAM_DIR) + "/" + name; }
 
-inline QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions extra = {}) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  ASSERT_EQ(file.write(bytes), bytes.size());
-  file.close();
-  if (extra) file.setPermissions(file.permissions() | extra);
-}
+using ::ReadAll;
+using ::WriteFile;
 
 inline const QFile::Permissions kExecutable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
 

@@ -18,6 +18,7 @@
 #include "platform/shared_helpers.h"
 #include "platform/time_source.h"
 #include "platform/zlb_archive.h"
+#include "tests/fixtures/test_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -42,18 +43,6 @@ const QByteArray kOldUpdateDat = "\r\n7\r\nNew greetings\r\n";
 const QByteArray kNewUpdateDat = "\r\n8\r\nNew answers\r\n";
 const QString kDownloadError = QStringLiteral("A.I. > Cannot download update(s) - download error.");
 const QString kAfterDownloadError = QStringLiteral("Error: \"AfterDownload\", Filename: \"Updates.telv\".");
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-  file.write(bytes);
-}
 
 // Every file under the folder with a hash of its content, but the month of the last check, which
 // every check records.
