@@ -3,8 +3,10 @@
 // account's password kept protected where the program looks for it) and the brain loaded.
 
 #include "core/db_account.h"
+#include "fixtures/core_fixture.h"
 #include "fixtures/mariadb_fixture.h"
 #include "platform/secret_store.h"
+#include "platform/time_source.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,3 +54,18 @@ inline void LoadBrain(QSqlDatabase& db) {
 }
 
 }  // namespace BrainTest
+
+// A Core on the fixture's server as the program's own, with the time scaled down.
+class ProgramBrainTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    BrainTest::UseFixtureAccount();
+    TimeSource::SetScale(0.001);
+  }
+  void TearDown() override {
+    TimeSource::SetScale(0);
+    CoreTest::TearDown();
+  }
+};

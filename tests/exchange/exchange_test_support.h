@@ -147,20 +147,17 @@ class ExchangeFilesTest : public ::testing::Test {
 
 // A Core on the test brain, the program's folder the test server's, the manager's engine around it
 // with recording windows and view, and the time scaled down.
-class ExchangeTest : public CoreTest {
+class ExchangeTest : public ProgramBrainTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    ProgramBrainTest::SetUp();
     if (HasFatalFailure()) return;
-    BrainTest::UseFixtureAccount();
-    TimeSource::SetScale(0.001);
     QDir(Paths::ExchangeDir()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(Paths::ExchangeDir()));
   }
   void TearDown() override {
     QDir(Paths::ExchangeDir()).removeRecursively();
-    TimeSource::SetScale(0);
-    CoreTest::TearDown();
+    ProgramBrainTest::TearDown();
   }
 
   ExchangeDialogs dialogs;

@@ -33,13 +33,11 @@
 
 namespace {
 
-class MaintenancePageTest : public CoreTest {
+class MaintenancePageTest : public ProgramBrainTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    ProgramBrainTest::SetUp();
     if (HasFatalFailure()) return;
-    BrainTest::UseFixtureAccount();
-    TimeSource::SetScale(0.001);
     QFile additional(Paths::AdditionalIni());
     QDir().mkpath(Paths::MainDir());
     ASSERT_TRUE(additional.open(QIODevice::WriteOnly));
@@ -53,8 +51,7 @@ class MaintenancePageTest : public CoreTest {
   }
   void TearDown() override {
     console.reset();
-    TimeSource::SetScale(0);
-    CoreTest::TearDown();
+    ProgramBrainTest::TearDown();
   }
 
   template <typename T>

@@ -41,21 +41,18 @@ class StepWindows : public RecordingJobWindows {
 const QDateTime kMoment(QDate(2010, 1, 31), QTime(23, 59, 12));
 const QString kBackupName = QStringLiteral("ZD3_20100131_2359.sql");
 
-class MaintenanceJobsTest : public CoreTest {
+class MaintenanceJobsTest : public ProgramBrainTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    ProgramBrainTest::SetUp();
     if (HasFatalFailure()) return;
-    BrainTest::UseFixtureAccount();
-    TimeSource::SetScale(0.001);
     TimeSource::SetNowForTests(kMoment);
     QDir(Paths::BackupsDir()).removeRecursively();
     dialogs.onShow = [this](const QString& text) { windows.events << "dialog:" + text; };
   }
   void TearDown() override {
     TimeSource::SetNowForTests({});
-    TimeSource::SetScale(0);
-    CoreTest::TearDown();
+    ProgramBrainTest::TearDown();
   }
 
   void Job(const QString& button) { RunMaintenanceJob(core, context, button); }
