@@ -16,6 +16,7 @@
 #include "tests/fixtures/fixture_support.h"
 #include "tests/fixtures/mariadb_fixture.h"
 #include "tests/fixtures/ngircd_fixture.h"
+#include "tests/irc/guard_test_support.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -252,14 +253,7 @@ int main(int argc, char** argv) {
                   runs);
       int serial = 0;
       for (const Case& c : cases) {
-        onMain([&] {
-          for (const auto& [name, value] : kAllOff + c.options) {
-            if (name.startsWith("CheckBox"))
-              core.settings.SetBox(name, value == "1");
-            else
-              core.settings.SetText(name, value);
-          }
-        });
+        onMain([&] { ApplyOptions(core.settings, kAllOff + c.options); });
         std::vector<double> ms;
         for (int run = 0; run < runs; ++run) {
           const std::string channel = "#g" + std::to_string(++serial);

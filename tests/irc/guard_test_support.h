@@ -1,6 +1,9 @@
 #pragma once
 // The channel guard's kick texts made known: one event message per kick event, so every kick and
-// ban says a text the test can name ("Flood kick.", "Bad nick ban." ...).
+// ban says a text the test can name ("Flood kick.", "Bad nick ban." ...); and the guard's options
+// set from a list of names and values.
+
+#include "core/settings.h"
 
 #include <QList>
 #include <QPair>
@@ -21,5 +24,15 @@ inline void UseKnownKickTexts(const std::function<void(const QString&, const QVa
     sql("DELETE FROM system_messages WHERE event_name = ?", {event});
     sql("INSERT INTO system_messages (event_name, event_description, event_message) VALUES (?, '', ?)",
         {event, text});
+  }
+}
+
+// The options by name and value; "1" ticks a box.
+inline void ApplyOptions(Settings& settings, const QList<QPair<QString, QString>>& options) {
+  for (const auto& [name, value] : options) {
+    if (name.startsWith("CheckBox"))
+      settings.SetBox(name, value == "1");
+    else
+      settings.SetText(name, value);
   }
 }

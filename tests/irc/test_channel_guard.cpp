@@ -61,15 +61,6 @@ class ChannelGuardTest : public CoreTest {
     CoreTest::TearDown();
   }
 
-  void SetOptions(const QList<QPair<QString, QString>>& options) {
-    for (const auto& [name, value] : options) {
-      if (name.startsWith("CheckBox"))
-        core.settings.SetBox(name, value == "1");
-      else
-        core.settings.SetText(name, value);
-    }
-  }
-
   static IrcUser User(const QString& nick) { return IrcUser{nick, nick, "host." + nick}; }
 
   // A channel message through the intake; true when the guard dropped it.
@@ -92,7 +83,7 @@ class ChannelGuardTest : public CoreTest {
   }
 
   void Run(const Scenario& scenario) {
-    SetOptions(scenario.options);
+    ApplyOptions(core.settings, scenario.options);
     int index = 0;
     for (const Step& step : scenario.steps) {
       ++index;
@@ -281,8 +272,8 @@ TEST_F(ChannelGuardTest, JoinFloodAndBadNicksOnJoin) {
 
 TEST_F(ChannelGuardTest, NickChangeGuardKicksOnEveryChannelWhereTheBotIsOperator) {
   Sql("INSERT INTO words_bc (bc) VALUES ('BADWORD')");
-  SetOptions({{"CheckBox44", "1"}, {"CheckBox41", "1"}, {"BnKicks", "0"}, {"ichannel", kChannel},
-              {"ownersnick", "owner"}});
+  ApplyOptions(core.settings, {{"CheckBox44", "1"}, {"CheckBox41", "1"}, {"BnKicks", "0"}, {"ichannel", kChannel},
+                               {"ownersnick", "owner"}});
   core.Part<IrcState>().ChannelStatusList.append(TIsOp{"#other", 1, 0});
   core.Part<IrcState>().ChannelStatusList.append(TIsOp{"#voiceonly", 0, 1});
   for (const QString channel : {"#other", "#voiceonly"})
@@ -306,7 +297,7 @@ TEST_F(ChannelGuardTest, NothingIsCountedWithoutOperatorStatusForExemptUsersOrIn
   Sql("INSERT INTO users_privileges (user, host, type, incognito) VALUES "
       "('incog', 'incog@host.incog', 'BASIC USER', 'YES'), ('owner', 'owner@host.owner', 'OWNER', 'NO'), "
       "('owner', 'other@host', 'BASIC USER', 'YES'), ('patt', 'patt@host.patt', '.', 'NO')");
-  SetOptions(kFlood);
+  ApplyOptions(core.settings, kFlood);
   const auto quietFlood = [&](const QString& nick, const QString& target, const QString& name) {
     for (int i = 0; i < 6; ++i) {
       clock += 100;
@@ -349,9 +340,9 @@ TEST_F(ChannelGuardTest, BansAreRecordedOncePerMaskAndAnAddressWithoutUserIsBann
 }
 
 TEST_F(ChannelGuardTest, ALimitThatIsNoNumberSwitchesItsRuleOffWithOneConsoleLine) {
-  SetOptions(kFlood);
-  SetOptions({{"CheckBox46", "1"}, {"SpamMaxLength", "x"}, {"SpamLens", "0"}, {"AntispamMs", "0"},
-              {"SpamRepeatings", "0"}, {"FloodLines", "three"}});
+  ApplyOptions(core.settings, kFlood);
+  ApplyOptions(core.settings, {{"CheckBox46", "1"}, {"SpamMaxLength", "x"}, {"SpamLens", "0"}, {"AntispamMs", "0"},
+                               {"SpamRepeatings", "0"}, {"FloodLines", "three"}});
   const QString line =
       "A.I. > Channel guard: \"FL.MC.\" holds no whole number (\"three\"); the rules that read it are off.";
   Run({"flood off",

@@ -19,15 +19,6 @@ class ChannelGuardServerTest : public IrcEventsTest {
     core.Part<IrcState>().GuardClock = [this] { return clock; };
   }
 
-  void SetOptions(const QList<QPair<QString, QString>>& options) {
-    for (const auto& [name, value] : options) {
-      if (name.startsWith("CheckBox"))
-        core.settings.SetBox(name, value == "1");
-      else
-        core.settings.SetText(name, value);
-    }
-  }
-
   // The peer says the text on the channel after the clock moved on; the bot has taken it in.
   void Say(IrcPeer& peer, const QString& channel, const QString& text, int afterMs = 200) {
     clock += afterMs;
@@ -64,7 +55,7 @@ TEST_F(ChannelGuardServerTest, FloodKicksThenBansByNickAndHost) {
   BotJoins(channel);
   auto al = Peer("al", channel, "127.0.0.2");
   ASSERT_TRUE(al->Address().endsWith("@127.0.0.2")) << al->Address().toStdString();
-  SetOptions(kFlood);
+  ApplyOptions(core.settings, kFlood);
 
   for (const QString text : {"one", "two", "three", "four"}) Say(*al, channel, text);
   const IrcMessage kick = al->WaitForCommand("KICK");
@@ -86,7 +77,7 @@ TEST_F(ChannelGuardServerTest, TwoUsersTakingTurnsFromTwoHostsAreBothKicked) {
   BotJoins(channel);
   auto al = Peer("al", channel, "127.0.0.3");
   auto bo = Peer("bo", channel, "127.0.0.4");
-  SetOptions(kFlood);
+  ApplyOptions(core.settings, kFlood);
   for (int i = 1; i <= 4; ++i) {
     Say(*al, channel, "al " + QString::number(i), 100);
     Say(*bo, channel, "bo " + QString::number(i), 100);
@@ -101,8 +92,8 @@ TEST_F(ChannelGuardServerTest, CapitalsAndBadContentKickWhileTheMessagesGoOn) {
   auto bo = Peer("bo", channel, "127.0.0.6");
   auto cy = Peer("cy", channel, "127.0.0.7");
   Sql("INSERT INTO words_bc (bc) VALUES ('BADWORD')");
-  SetOptions({{"CheckBox46", "1"}, {"SpamCapsFrom", "20"}, {"SpamMaxCaps", "1"}, {"CheckBox42", "1"},
-              {"BcAllowed", "0"}});
+  ApplyOptions(core.settings, {{"CheckBox46", "1"}, {"SpamCapsFrom", "20"}, {"SpamMaxCaps", "1"}, {"CheckBox42", "1"},
+                               {"BcAllowed", "0"}});
 
   for (IrcPeer* peer : {al.get(), bo.get(), cy.get()}) Say(*peer, channel, "hello from " + peer->Nick(), 5000);
   Say(*al, channel, "ABCDEFGHIJKLMNOPQRSTU", 5000);  // 21 characters
@@ -123,7 +114,7 @@ TEST_F(ChannelGuardServerTest, BadNicksAreKickedOnJoinAndOnRenameWhereverTheUser
   BotJoins(other);
   core.settings.SetText("ichannel", home);
   Sql("INSERT INTO words_bc (bc) VALUES ('BADWORD')");
-  SetOptions({{"CheckBox44", "1"}, {"CheckBox41", "1"}});
+  ApplyOptions(core.settings, {{"CheckBox44", "1"}, {"CheckBox41", "1"}});
 
   auto bad = Peer("xBadWordx", home, "127.0.0.8");
   const IrcMessage kick = bad->WaitForCommand("KICK");
@@ -148,7 +139,7 @@ TEST_F(ChannelGuardServerTest, NoRuleActsWithoutOperatorStatusOrAgainstAnIncogni
   ASSERT_TRUE(owner->Join(ours));
   Sql("INSERT INTO users_privileges (user, host, type, incognito) VALUES (?, ?, 'OWNER', 'YES')",
       {owner->Nick(), owner->Address()});
-  SetOptions(kFlood);
+  ApplyOptions(core.settings, kFlood);
 
   for (const QString& channel : {theirs, ours})
     for (int i = 0; i < 6; ++i) Say(*owner, channel, channel + " line " + QString::number(i));
@@ -165,7 +156,7 @@ TEST_F(ChannelGuardServerTest, ARefusedKickIsLoggedOnceAndTheCountsGoOn) {
   auto al = Peer("al", channel, "127.0.0.12");
   // The bot believes it is operator, as after a status loss it did not see.
   ChannelStatusFor(core.Part<IrcState>(), channel).Op = 1;
-  SetOptions(kFlood);
+  ApplyOptions(core.settings, kFlood);
 
   for (int round = 0; round < 2; ++round) {
     clock += 5000;
