@@ -5,6 +5,7 @@
 #include "exchange_test_support.h"
 
 #include "maintenance/data_files.h"
+#include "tests/fixtures/test_files.h"
 #include "maintenance/exchange_sql.h"
 #include "platform/zlb_archive.h"
 
@@ -25,11 +26,6 @@ QList<bool> Ticked(std::initializer_list<int> items) {
 }
 
 const QList<bool> kEveryItem(kExportItemCount, true);
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class ExchangeJobsTest : public ExchangeTest {
  protected:
@@ -153,8 +149,8 @@ TEST_F(ExchangeJobsTest, AnExportHoldsTheTickedTablesRowsAndItsDescription) {
 
   QTemporaryDir out;
   archive.ExtractAll(out.path());
-  EXPECT_EQ(ReadBytes(out.filePath("my_data_x.txt")), "Contains: \"case sensitive words\".\n");
-  const QString sql = QString::fromUtf8(ReadBytes(out.filePath("my_data_x.sql")));
+  EXPECT_EQ(ReadAll(out.filePath("my_data_x.txt")), "Contains: \"case sensitive words\".\n");
+  const QString sql = QString::fromUtf8(ReadAll(out.filePath("my_data_x.sql")));
   EXPECT_FALSE(sql.contains("`index`"));
   EXPECT_FALSE(sql.contains("TELVZDROWDLTCMD"));
   QStringList tables;
@@ -297,7 +293,7 @@ TEST_F(ExchangeJobsTest, AnImportClearsTheMarkerRows) {
 
 TEST_F(ExchangeJobsTest, AnExportIsCancelledBeforeAnythingIsTouched) {
   MakeDataFile("taken", {"-- nothing"});
-  const QByteArray taken = ReadBytes(DataFiles::PathOf("taken.xpt"));
+  const QByteArray taken = ReadAll(DataFiles::PathOf("taken.xpt"));
   struct Case {
     const char* what;
     std::optional<QString> typed;
@@ -319,7 +315,7 @@ TEST_F(ExchangeJobsTest, AnExportIsCancelledBeforeAnythingIsTouched) {
     EXPECT_EQ(view.events, QStringList({"close manager", "refresh", "show manager"})) << c.what;
   }
   EXPECT_EQ(DataFiles::List(), QStringList{"taken.xpt"});
-  EXPECT_EQ(ReadBytes(DataFiles::PathOf("taken.xpt")), taken);
+  EXPECT_EQ(ReadAll(DataFiles::PathOf("taken.xpt")), taken);
 }
 
 TEST_F(ExchangeJobsTest, TheFirstPartsAskBeforeAJobStarts) {

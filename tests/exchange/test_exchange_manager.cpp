@@ -4,6 +4,7 @@
 #include "exchange_test_support.h"
 
 #include "maintenance/data_files.h"
+#include "tests/fixtures/test_files.h"
 #include "platform/zlb_archive.h"
 
 #include <QFileInfo>
@@ -13,23 +14,12 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(bytes);
-}
-
 class ExchangeManagerTest : public ExchangeFilesTest {
  protected:
   // A data file as an export makes it, with these entries' texts.
   void MakeDataFile(const QString& name, const QByteArray& sql, const QByteArray& description) {
-    WriteBytes(loose.filePath(name + ".sql"), sql);
-    WriteBytes(loose.filePath(name + ".txt"), description);
+    WriteFile(loose.filePath(name + ".sql"), sql);
+    WriteFile(loose.filePath(name + ".txt"), description);
     DataFiles::Pack(DataFiles::PathOf(name + ".xpt"), {loose.filePath(name + ".sql"), loose.filePath(name + ".txt")},
                     false);
   }
@@ -42,7 +32,7 @@ class ExchangeManagerTest : public ExchangeFilesTest {
     QMap<QString, QByteArray> entries;
     for (const Zlb::ArchiveEntryRecord& entry : archive.Entries()) {
       EXPECT_TRUE(entry.storedPath.isEmpty());
-      entries[entry.fileName] = ReadBytes(out.filePath(entry.fileName));
+      entries[entry.fileName] = ReadAll(out.filePath(entry.fileName));
     }
     return entries;
   }
@@ -61,9 +51,9 @@ TEST_F(ExchangeManagerTest, ClickingADataFileShowsItsDescription) {
   EXPECT_EQ(ExchangeFiles(), QStringList{"words.xpt"});
 
   // Damaged in transit: the archive's own message, and no description at all.
-  QByteArray bytes = ReadBytes(DataFiles::PathOf("words.xpt"));
+  QByteArray bytes = ReadAll(DataFiles::PathOf("words.xpt"));
   bytes[3] = char(bytes[3] ^ 0x10);
-  WriteBytes(DataFiles::PathOf("words.xpt"), bytes);
+  WriteFile(DataFiles::PathOf("words.xpt"), bytes);
   try {
     ShowDataFileDescription(view);
     ADD_FAILURE() << "a damaged data file was read";
@@ -101,7 +91,7 @@ TEST_F(ExchangeManagerTest, ADescriptionIsChangedByRepackingTheFileWhole) {
 // it was and the failure is reported.
 TEST_F(ExchangeManagerTest, ARepackIntoAReadOnlyFolderLeavesTheDataFileByteForByte) {
   MakeDataFile("words", "-- rows\n", "old\n");
-  const QByteArray original = ReadBytes(DataFiles::PathOf("words.xpt"));
+  const QByteArray original = ReadAll(DataFiles::PathOf("words.xpt"));
   view.selected = "words.xpt";
   view.description = {"new"};
   struct Case {
@@ -125,7 +115,7 @@ TEST_F(ExchangeManagerTest, ARepackIntoAReadOnlyFolderLeavesTheDataFileByteForBy
         failure = QString::fromUtf8(error.what());
       }
     }
-    EXPECT_EQ(ReadBytes(DataFiles::PathOf("words.xpt")), original) << c.what;
+    EXPECT_EQ(ReadAll(DataFiles::PathOf("words.xpt")), original) << c.what;
     EXPECT_EQ(ExchangeFiles(), QStringList{"words.xpt"}) << c.what;
     const bool reported = !failure.isEmpty() || dialogs.shown.contains("Could not delete file.");
     EXPECT_TRUE(reported) << c.what;
@@ -138,13 +128,13 @@ TEST_F(ExchangeManagerTest, ARepackIntoAReadOnlyFolderLeavesTheDataFileByteForBy
 TEST_F(ExchangeManagerTest, RenamingFollowsTheNameRuleAndNeverReplacesAnotherFile) {
   MakeDataFile("words", "-- words\n", "words\n");
   MakeDataFile("other", "-- other\n", "other\n");
-  const QByteArray other = ReadBytes(DataFiles::PathOf("other.xpt"));
+  const QByteArray other = ReadAll(DataFiles::PathOf("other.xpt"));
   view.selected = "words.xpt";
 
   dialogs.inputs = {QString("other")};
   RenameDataFile(view);
   EXPECT_EQ(dialogs.shown.last(), "File already exists!");
-  EXPECT_EQ(ReadBytes(DataFiles::PathOf("other.xpt")), other);
+  EXPECT_EQ(ReadAll(DataFiles::PathOf("other.xpt")), other);
   EXPECT_EQ(ExchangeFiles(), QStringList({"other.xpt", "words.xpt"}));
 
   dialogs.shown.clear();
@@ -193,16 +183,16 @@ TEST_F(ExchangeManagerTest, DroppedDataFilesAreCopiedInAndOthersRejectedOneByOne
   const QString first = loose.filePath("Shared.XPT");
   const QString text = loose.filePath("notes.txt");
   const QString last = loose.filePath("words.xpt");
-  WriteBytes(first, "first");
-  WriteBytes(text, "notes");
-  WriteBytes(last, "new words");
-  WriteBytes(DataFiles::PathOf("words.xpt"), "old words");
+  WriteFile(first, "first");
+  WriteFile(text, "notes");
+  WriteFile(last, "new words");
+  WriteFile(DataFiles::PathOf("words.xpt"), "old words");
   AcceptDroppedFiles(view, {first, text, last});
   EXPECT_EQ(dialogs.shown,
             QStringList{"File: \"notes.txt\" rejected, because it is an invalid T.E.L.V™ data file."});
   EXPECT_EQ(ExchangeFiles(), QStringList({"Shared.XPT", "words.xpt"}));
-  EXPECT_EQ(ReadBytes(DataFiles::PathOf("Shared.XPT")), "first");
-  EXPECT_EQ(ReadBytes(DataFiles::PathOf("words.xpt")), "new words");
+  EXPECT_EQ(ReadAll(DataFiles::PathOf("Shared.XPT")), "first");
+  EXPECT_EQ(ReadAll(DataFiles::PathOf("words.xpt")), "new words");
   EXPECT_EQ(view.events, QStringList{"refresh"});
   EXPECT_EQ(DataFiles::List(), QStringList({"Shared.XPT", "words.xpt"}));
 
@@ -213,7 +203,7 @@ TEST_F(ExchangeManagerTest, DroppedDataFilesAreCopiedInAndOthersRejectedOneByOne
 }
 
 TEST_F(ExchangeManagerTest, AJobThatRaisesStillGivesTheManagerBack) {
-  WriteBytes(DataFiles::PathOf("damaged.xpt"), "not an archive at all, but long enough to hold a trailer");
+  WriteFile(DataFiles::PathOf("damaged.xpt"), "not an archive at all, but long enough to hold a trailer");
   view.selected = "damaged.xpt";
   EXPECT_THROW(DB_ImportTimer(core, context), Zlb::ArchiveError);
   EXPECT_EQ(windows.events, QStringList({"show", "hide", "close", "hide"}));
@@ -222,7 +212,7 @@ TEST_F(ExchangeManagerTest, AJobThatRaisesStillGivesTheManagerBack) {
 }
 
 TEST_F(ExchangeManagerTest, TheManagersLifeCycle) {
-  WriteBytes(Paths::IemanagerIni(), "1\n0\n1\nx\n");
+  WriteFile(Paths::IemanagerIni(), "1\n0\n1\nx\n");
   view.ticked[3] = true;
   view.description = {"old"};
   ExchangeManagerCreate(view);
@@ -236,8 +226,8 @@ TEST_F(ExchangeManagerTest, TheManagersLifeCycle) {
 
   // Showing removes loose entries a job may have left, and nothing else.
   MakeDataFile("keep", "-- rows\n", "d\n");
-  WriteBytes(DataFiles::PathOf("left.sql"), "x");
-  WriteBytes(DataFiles::PathOf("left.TXT"), "x");
+  WriteFile(DataFiles::PathOf("left.sql"), "x");
+  WriteFile(DataFiles::PathOf("left.TXT"), "x");
   windows.events.clear();
   ExchangeManagerShow(context);
   EXPECT_EQ(ExchangeFiles(), QStringList{"keep.xpt"});
@@ -246,7 +236,7 @@ TEST_F(ExchangeManagerTest, TheManagersLifeCycle) {
   view.ticked = QList<bool>(kExportItemCount, false);
   view.ticked[9] = true;
   ExchangeManagerClose(view);
-  EXPECT_EQ(ReadBytes(Paths::IemanagerIni()), "0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n");
+  EXPECT_EQ(ReadAll(Paths::IemanagerIni()), "0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n");
 
   windows.events.clear();
   ExchangeManagerTimer1(context);

@@ -5,6 +5,7 @@
 #include "fixtures/event_wait.h"
 
 #include "maintenance/data_files.h"
+#include "tests/fixtures/test_files.h"
 #include "maintenance/forms/import_and_export.h"
 
 #include <QAction>
@@ -21,12 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(bytes);
-}
 
 class ImportAndExportFormTest : public ::testing::Test {
  protected:
@@ -49,10 +44,10 @@ class ImportAndExportFormTest : public ::testing::Test {
 };
 
 TEST_F(ImportAndExportFormTest, CreationReadsTheSelectionAndClosingWritesIt) {
-  WriteBytes(Paths::IemanagerIni(), "0\n1\n\n1\n0\n0\n0\n0\n1\n1\n");
-  WriteBytes(DataFiles::PathOf("b.xpt"), "x");
-  WriteBytes(DataFiles::PathOf("A.XPT"), "x");
-  WriteBytes(DataFiles::PathOf("notes.txt"), "x");
+  WriteFile(Paths::IemanagerIni(), "0\n1\n\n1\n0\n0\n0\n0\n1\n1\n");
+  WriteFile(DataFiles::PathOf("b.xpt"), "x");
+  WriteFile(DataFiles::PathOf("A.XPT"), "x");
+  WriteFile(DataFiles::PathOf("notes.txt"), "x");
   TForm5 form;
   EXPECT_EQ(form.windowTitle(), "Export / Import Manager");
   QList<bool> ticked;
@@ -99,8 +94,8 @@ TEST_F(ImportAndExportFormTest, ThePopUpMenuAndTheButtons) {
 
 TEST_F(ImportAndExportFormTest, FilesDroppedOnTheWindowAreTakenIn) {
   QTemporaryDir elsewhere;
-  WriteBytes(elsewhere.filePath("Brain.Xpt"), "data file");
-  WriteBytes(elsewhere.filePath("readme.txt"), "text");
+  WriteFile(elsewhere.filePath("Brain.Xpt"), "data file");
+  WriteFile(elsewhere.filePath("readme.txt"), "text");
   ExchangeDialogs dialogs;
   TForm5 form;
   form.show();
