@@ -17,10 +17,13 @@ QString ReplaceFirst(const QString& text, const QString& search, const QString& 
 
 QString ApplyChain(QString text, std::span<const RewriteRow> rows, int passes) {
   for (int pass = 0; pass < passes; ++pass) {
+    const QString before = text;
     for (const RewriteRow& row : rows) {
       text = row.mode == ReplaceMode::All ? ReplaceAll(text, row.search, row.replace, row.cs)
                                           : ReplaceFirst(text, row.search, row.replace, row.cs);
     }
+    // A pass that changed nothing leaves the next ones nothing to change.
+    if (text == before) break;
   }
   return text;
 }
