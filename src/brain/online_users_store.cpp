@@ -45,9 +45,26 @@ std::optional<QString> FindOtherOnlineUser(MySQL& db, const QString& botKey, con
   return db.Text("user");
 }
 
-std::optional<QString> FindOnlineUserByKey(MySQL& db, const QString& wordKey, const QString& botKey) {
-  if (!db.Open("SELECT user FROM users_online WHERE UPPER(user) = ? AND ? <> ? LIMIT 1",
-               {wordKey, wordKey, botKey}))
-    return std::nullopt;
-  return db.Text("user");
+QVector<std::optional<QString>> FindOnlineUsersByKeys(MySQL& db, const QStringList& wordKeys,
+                                                       const QString& botKey) {
+  QVector<std::optional<QString>> found(wordKeys.size());
+  if (wordKeys.isEmpty()) return found;
+  // One statement for all the words: each word's key a row of its own, compared with the server's
+  // own collation as a statement per word would compare it.
+  QStringList keyRows;
+  QVariantList values;
+  for (qsizetype i = 0; i < wordKeys.size(); ++i) {
+    keyRows << QStringLiteral("SELECT %1 AS pos, ? AS word").arg(i);
+    values << wordKeys[i];
+  }
+  values << botKey;
+  if (!db.Open("SELECT k.pos, u.user FROM (" + keyRows.join(" UNION ALL ") +
+                   ") AS k JOIN users_online AS u ON UPPER(u.user) = k.word WHERE k.word <> ? ORDER BY k.pos",
+               values))
+    return found;
+  for (int row = 0; row < db.RowCount(); ++row) {
+    std::optional<QString>& user = found[db.Int(row, "pos")];
+    if (!user) user = db.Text(row, "user");
+  }
+  return found;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -28,7 +29,8 @@ int CountChannelUsers(MySQL& db, const QString& channel);
 // One online user, at random, whose key is none of the given keys.
 std::optional<QString> FindOtherOnlineUser(MySQL& db, const QString& botKey, const QString& userKey,
                                            const QString& ownerKey);
-// The stored name of an online user whose key equals the word's key (compared without regard to
-// letter case), unless the word's key is the bot's own: the bot is never taken for a user that a
-// message talks about.
-std::optional<QString> FindOnlineUserByKey(MySQL& db, const QString& wordKey, const QString& botKey);
+// For each word's key, position for position: the stored name of an online user whose key equals
+// it (compared without regard to letter case), unless it is the bot's own key: the bot is never
+// taken for a user that a message talks about.
+QVector<std::optional<QString>> FindOnlineUsersByKeys(MySQL& db, const QStringList& wordKeys,
+                                                       const QString& botKey);

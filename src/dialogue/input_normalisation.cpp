@@ -278,10 +278,13 @@ void RemoveUserNicks(Core& core) {
 
   QStringList words = text.split(' ');
   if (words.last().isEmpty()) words.removeLast();  // the blank that closes the last word
+  QStringList keys;
+  for (const QString& typed : words) keys << WordKey(typed);
+  const QVector<std::optional<QString>> users = FindOnlineUsersByKeys(core.db, keys, botKey);
   QString rebuilt;
-  for (const QString& typed : words) {
-    QString word = WordKey(typed);
-    if (const std::optional<QString> user = FindOnlineUserByKey(core.db, word, botKey)) {
+  for (qsizetype i = 0; i < keys.size(); ++i) {
+    QString word = keys[i];
+    if (const std::optional<QString>& user = users[i]) {
       s.MentionsOnlineUser = true;
       if (removeNicks) {
         word = ReplaceAll(word, *user, QString(), Qt::CaseInsensitive);

@@ -128,11 +128,11 @@ bool NamesSomeone(Core& core, const QString& response) {
   spaced = ReplaceAll(spaced, "  ", " ");
   QStringList words = spaced.split(' ');
   words.removeLast();  // what follows the last blank
-  for (const QString& word : words) {
-    if (word.isEmpty()) continue;
-    const QString key = ReplaceAll(EncodeUserKey(word), "\"", "SPCBRACKETS");
-    if (FindOnlineUserByKey(core.db, key, botKey)) return true;
-  }
+  QStringList keys;
+  for (const QString& word : words)
+    if (!word.isEmpty()) keys << ReplaceAll(EncodeUserKey(word), "\"", "SPCBRACKETS");
+  for (const std::optional<QString>& user : FindOnlineUsersByKeys(core.db, keys, botKey))
+    if (user) return true;
   QStringList plain = (response.toUpper() + ' ').split(' ');
   plain.removeLast();
   return !botNick.isEmpty() && plain.contains(botNick.toUpper());
