@@ -11,7 +11,6 @@
 #include "maintenance/job_windows.h"
 #include "maintenance/maintenance_jobs.h"
 #include "platform/codepage1257.h"
-#include "platform/db_server.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/line_file.h"
@@ -105,13 +104,24 @@ std::optional<SelectedFile> Selected(ExchangeView& view) {
   return SelectedFile{file, DataFiles::BaseName(file)};
 }
 
+// The dump tool's options for the exported rows: no table definitions, every column named.
+const QStringList kExportDumpOptions{"--default-character-set=utf8mb3",
+                                     "--skip-opt",
+                                     "--no-create-info",
+                                     "--add-locks",
+                                     "--disable-keys",
+                                     "--lock-tables",
+                                     "--quick",
+                                     "--set-charset",
+                                     "--skip-comments",
+                                     "--skip-triggers",
+                                     "--complete-insert"};
+
 // The dump of the tables into the file, through the batch runner's tool run; false when it failed
 // (it has then said so).
 bool RunExportDump(BatchRunner& runner, const QStringList& tables, const QString& outputFile) {
-  const int port = DbServer::ConfiguredPort();
-  ToolRun run{QStringLiteral("mariadb-dump"), ExportDumpArguments(port, tables), {}, outputFile, {}};
-  // Without a port the tool would go to the standard MySQL port: another server.
-  if (port <= 0) run.refusal = Paths::MyCnf() + " names no port.";
+  ToolRun run = ClientToolRun(QStringLiteral("mariadb-dump"), kExportDumpOptions, tables);
+  run.outputFile = outputFile;
   return runner.RunToolAndWait(run).Succeeded();
 }
 
@@ -197,27 +207,6 @@ void FilterExportDump(const QString& dumpFile, const QString& sqlFile) {
     if (out.write(line) != line.size()) Fail("Cannot write file \"" + sqlFile + "\". " + out.errorString());
   }
   if (!out.flush()) Fail("Cannot write file \"" + sqlFile + "\". " + out.errorString());
-}
-
-QStringList ExportDumpArguments(int port, const QStringList& tables) {
-  return QStringList{"--defaults-file=" + Paths::MyCnf(),
-                     "--protocol=TCP",
-                     "--host=127.0.0.1",
-                     "--port=" + QString::number(port),
-                     "--user=telv",
-                     "--default-character-set=utf8mb3",
-                     "--skip-opt",
-                     "--no-create-info",
-                     "--add-locks",
-                     "--disable-keys",
-                     "--lock-tables",
-                     "--quick",
-                     "--set-charset",
-                     "--skip-comments",
-                     "--skip-triggers",
-                     "--complete-insert",
-                     "telv"} +
-         tables;
 }
 
 // --- the selection file -----------------------------------------------------------------------

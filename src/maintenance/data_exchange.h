@@ -48,9 +48,6 @@ std::optional<QString> FilterExportLine(const QString& line);
 // cannot be read or written.
 void FilterExportDump(const QString& dumpFile, const QString& sqlFile);
 
-// The server's dump tool's arguments for the tables (no password: it reaches the tool apart).
-QStringList ExportDumpArguments(int port, const QStringList& tables);
-
 // Main/Iemanager.ini: ten lines of "1" (ticked) or "0". Reading gives each box's state, or nothing
 // for a line that says neither (the box keeps its state); a missing file leaves every box alone.
 QList<std::optional<bool>> ReadExchangeSelection();

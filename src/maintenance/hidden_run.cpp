@@ -1,6 +1,7 @@
 #include "maintenance/hidden_run.h"
 
 #include "platform/db_server.h"
+#include "platform/program_folder.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -74,6 +75,15 @@ BatchOutcome RunHiddenAndWait(const QString& file, const QString& params, const 
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.setStandardInputFile(QProcess::nullDevice());
   return StartAndWait(process, password);
+}
+
+ToolRun ClientToolRun(const QString& tool, const QStringList& options, const QStringList& objects) {
+  const int port = DbServer::ConfiguredPort();
+  const QStringList connection{"--defaults-file=" + Paths::MyCnf(), "--protocol=TCP", "--host=127.0.0.1",
+                               "--port=" + QString::number(port), "--user=telv"};
+  ToolRun run{tool, connection + options + QStringList{"telv"} + objects, {}, {}, {}};
+  if (port <= 0) run.refusal = Paths::MyCnf() + " names no port.";
+  return run;
 }
 
 BatchOutcome RunToolHiddenAndWait(const ToolRun& run, const QString& password) {

@@ -37,6 +37,12 @@ struct ToolRun {
   QString refusal;     // why the run must not start (no port to name, say); empty: it may
 };
 
+// A run of a client tool on database telv of the private server: the port in my.cnf, the program's
+// account and my.cnf as the only option file. The options come before the database's name, the
+// objects (tables) after it. Where my.cnf names no port the run is refused: the tool would go to
+// the standard MySQL port, another server.
+ToolRun ClientToolRun(const QString& tool, const QStringList& options, const QStringList& objects = {});
+
 // Runs the tool hidden and waits as RunHiddenAndWait does; the password reaches the tool in
 // MYSQL_PWD. What the tool wrote to its error output is kept for Reason().
 BatchOutcome RunToolHiddenAndWait(const ToolRun& run, const QString& password);

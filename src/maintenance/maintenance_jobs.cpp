@@ -8,7 +8,6 @@
 #include "maintenance/dump_renumber.h"
 #include "maintenance/job_windows.h"
 #include "maintenance/rebuild_store.h"
-#include "platform/db_server.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/program_folder.h"
@@ -206,20 +205,6 @@ const MaintenanceJob* FindJob(const QString& button) {
   return nullptr;
 }
 
-// The client's connection to the private server: the port in my.cnf, the program's account, and
-// my.cnf as the only option file read.
-QStringList ClientArgs() {
-  return {"--defaults-file=" + Paths::MyCnf(), "--protocol=TCP", "--host=127.0.0.1",
-          "--port=" + QString::number(DbServer::ConfiguredPort()), "--user=telv"};
-}
-
-ToolRun ClientRun(const QString& tool, const QStringList& options) {
-  ToolRun run{tool, ClientArgs() + options + QStringList{"telv"}, {}, {}, {}};
-  // Without a port the client would go to the standard MySQL port: another server.
-  if (DbServer::ConfiguredPort() <= 0) run.refusal = Paths::MyCnf() + " names no port.";
-  return run;
-}
-
 }  // namespace
 
 QStringList MaintenanceButtons() {
@@ -285,21 +270,21 @@ void InstallMaintenanceHandlers(Core& core, MaintenanceContext& context) {
 }
 
 ToolRun QuickBackupRun(const QString& file) {
-  ToolRun run = ClientRun(QStringLiteral("mariadb-dump"), {});
+  ToolRun run = ClientToolRun(QStringLiteral("mariadb-dump"), {});
   run.outputFile = file;
   if (run.refusal.isEmpty() && !PrepareBackupsDir()) run.refusal = "Cannot create " + Paths::BackupsDir();
   return run;
 }
 
 ToolRun RebuildDumpRun() {
-  ToolRun run = ClientRun(QStringLiteral("mariadb-dump"), kRebuildDumpOptions);
+  ToolRun run = ClientToolRun(QStringLiteral("mariadb-dump"), kRebuildDumpOptions);
   run.outputFile = Paths::RebuildDumpFile();
   if (run.refusal.isEmpty() && !PrepareBackupsDir()) run.refusal = "Cannot create " + Paths::BackupsDir();
   return run;
 }
 
 ToolRun RestoreRun(const QString& file) {
-  ToolRun run = ClientRun(QStringLiteral("mariadb"), {});
+  ToolRun run = ClientToolRun(QStringLiteral("mariadb"), {});
   run.inputFile = file;
   return run;
 }
