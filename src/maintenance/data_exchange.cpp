@@ -380,8 +380,7 @@ void DB_ExportTimer(Core& core, ExchangeContext& context) {
   StopBotForJob(core);
 
   // A check that failed has said so and closed the please-wait window; the export ends there.
-  if (!RepairDatabase(context.runner).Succeeded()) return;
-  RepairTables(core.db, core.log);
+  if (!CheckAndRepairDatabase(context.runner, core.db, core.log)) return;
   TimeSource::Hold(1000);
   texts.StatusText = QStringLiteral("exporting database..");
   context.windows.ShowStatus(texts.StatusText);

@@ -71,3 +71,9 @@ void RepairTables(MySQL& mysql, ConsoleLog& log) {
     }
   }
 }
+
+bool CheckAndRepairDatabase(BatchRunner& runner, MySQL& mysql, ConsoleLog& log) {
+  if (!RepairDatabase(runner).Succeeded()) return false;
+  RepairTables(mysql, log);
+  return true;
+}

@@ -66,12 +66,9 @@ void RefreshBackupList(MaintenanceContext& context) {
   if (context.box.refresh) context.box.refresh();
 }
 
-// The server's check tool over every table, then the REPAIR TABLE statement; a failed tool has
-// told the owner, and the job ends there.
+// A failed check has told the owner, and the job ends there.
 bool CheckAndRepair(Core& core, MaintenanceContext& context) {
-  if (!RepairDatabase(context.runner).Succeeded()) return false;
-  RepairTables(core.db, core.log);
-  return true;
+  return CheckAndRepairDatabase(context.runner, core.db, core.log);
 }
 
 void RemoveFile(const QString& path) { QFile::remove(path); }
