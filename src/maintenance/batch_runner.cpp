@@ -23,6 +23,11 @@ BatchOutcome BatchRunner::RunToolAndWait(const ToolRun& run) {
   return Report(outcome);
 }
 
+void BatchRunner::ShowStatus(const QString& text) {
+  texts_.StatusText = text;
+  windows_.ShowStatus(text);
+}
+
 BatchOutcome BatchRunner::Report(const BatchOutcome& outcome) {
   if (!outcome.Succeeded()) {
     // Cut short because the program is ending: nobody is left to tell, and nothing is known.
@@ -44,8 +49,7 @@ BatchOutcome BatchRunner::Report(const BatchOutcome& outcome) {
 
 void BatchRunner::CheckRestoredTables() {
   TimeSource::Hold(1000);
-  texts_.StatusText = QStringLiteral("checking database..");
-  windows_.ShowStatus(texts_.StatusText);
+  ShowStatus(QStringLiteral("checking database.."));
   try {
     RepairTables(mysql_, log_);
   } catch (...) {

@@ -37,6 +37,8 @@ class BatchRunner {
   BatchOutcome RunToolAndWait(const ToolRun& run);
 
   BatchTexts& Texts() { return texts_; }
+  // Sets StatusText and shows it in the please-wait window at once.
+  void ShowStatus(const QString& text);
 
  private:
   BatchOutcome Report(const BatchOutcome& outcome);

@@ -382,8 +382,7 @@ void DB_ExportTimer(Core& core, ExchangeContext& context) {
   // A check that failed has said so and closed the please-wait window; the export ends there.
   if (!CheckAndRepairDatabase(context.runner, core.db, core.log)) return;
   TimeSource::Hold(1000);
-  texts.StatusText = QStringLiteral("exporting database..");
-  context.windows.ShowStatus(texts.StatusText);
+  context.runner.ShowStatus(QStringLiteral("exporting database.."));
 
   texts.FailureText = QStringLiteral("Export error!");
   texts.SuccessText = QStringLiteral("Data export success.");
@@ -450,19 +449,16 @@ void DB_ImportTimer(Core& core, ExchangeContext& context) {
   }
 
   TimeSource::Hold(1000);
-  texts.StatusText = QStringLiteral("removing duplicates..");
-  context.windows.ShowStatus(texts.StatusText);
+  context.runner.ShowStatus(QStringLiteral("removing duplicates.."));
   for (const ExchangeTable& table : ExchangeTables()) {
     DeleteExchangeMarkerRows(core.db, table);
     TimeSource::Hold(300);
   }
   TimeSource::Hold(1000);
-  texts.StatusText = QStringLiteral("removing temporary files..");
-  context.windows.ShowStatus(texts.StatusText);
+  context.runner.ShowStatus(QStringLiteral("removing temporary files.."));
   DataFiles::DeleteLooseFile(sql);
   TimeSource::Hold(1000);
-  texts.StatusText = QStringLiteral("checking database..");
-  context.windows.ShowStatus(texts.StatusText);
+  context.runner.ShowStatus(QStringLiteral("checking database.."));
   RepairDatabase(context.runner);
   RepairTables(core.db, core.log);
   context.windows.ClosePleaseWait();

@@ -47,12 +47,6 @@ bool Ask(const QString& text) {
                         Dialogs::Answer::Yes}) == Dialogs::Answer::Yes;
 }
 
-void Status(MaintenanceContext& context, const QString& text) {
-
-  context.runner.Texts().StatusText = text;
-  context.windows.ShowStatus(text);
-}
-
 bool RunTool(MaintenanceContext& context, const ToolRun& run, const ToolTexts& texts) {
   BatchTexts& batch = context.runner.Texts();
   batch.FailureText = texts.failure;
@@ -86,7 +80,7 @@ bool QuickBackupJob(Core& core, MaintenanceContext& context) {
   const QString file = Paths::QuickBackupFile(TimeSource::Now());
   if (!CheckAndRepair(core, context)) return false;
   TimeSource::Hold(1000);
-  Status(context, QStringLiteral("backuping database.."));
+  context.runner.ShowStatus(QStringLiteral("backuping database.."));
   TimeSource::Hold(1200);
   const bool saved = RunTool(context, QuickBackupRun(file), kBackupTexts);
   RefreshBackupList(context);
@@ -130,19 +124,19 @@ bool RebuildJob(Core& core, MaintenanceContext& context) {
   if (!CheckAndRepair(core, context)) return false;
   SettleUnfinishedRebuild(core);
   TimeSource::Hold(1000);
-  Status(context, QStringLiteral("exporting database.."));
+  context.runner.ShowStatus(QStringLiteral("exporting database.."));
   TimeSource::Hold(1000);
   if (!RunTool(context, RebuildDumpRun(), kRebuildDumpTexts)) return false;
   RefreshBackupList(context);
   TimeSource::Hold(1000);
-  Status(context, QStringLiteral("rebuilding indexes.."));
+  context.runner.ShowStatus(QStringLiteral("rebuilding indexes.."));
 
   QString error;
   const bool renumbered = RenumberDump(Paths::RebuildDumpFile(), Paths::RebuildFile(), &error);
   RemoveFile(Paths::RebuildDumpFile());
   if (!renumbered) throw std::runtime_error(error.toStdString());
   TimeSource::Hold(1000);
-  Status(context, QStringLiteral("restoring database.."));
+  context.runner.ShowStatus(QStringLiteral("restoring database.."));
 
   // The load drops and creates every table: until each is back as it was, its copy is kept.
   const QStringList tables = ExistingBrainTables(core.db);
@@ -162,7 +156,7 @@ bool RebuildJob(Core& core, MaintenanceContext& context) {
   DropTableCopies(core.db, tables);
 
   TimeSource::Hold(1000);
-  Status(context, QStringLiteral("checking database.."));
+  context.runner.ShowStatus(QStringLiteral("checking database.."));
   if (!CheckAndRepair(core, context)) return false;
   context.windows.ClosePleaseWait();
   TimeSource::Hold(1200);
