@@ -64,7 +64,6 @@ struct ClearedTable {
 
 struct CleanupButton {
   const char* button;
-  const char* caption;
   DateCriterion date;
   bool byNick;
   std::vector<ClearedTable> tables;
@@ -81,69 +80,69 @@ int ClearQuestions(Core& core, const CleanupCriteria& c) { return ClearInterface
 // The buttons in the page's order; each clears its tables in the order listed.
 const std::vector<CleanupButton>& Buttons() {
   static const std::vector<CleanupButton> buttons{
-      {"SXSkinButton3", "Standard Responses", DateCriterion::Like, true,
+      {"SXSkinButton3", DateCriterion::Like, true,
        {{"interface_s", ClearStandard}},
        "All standard phrases cleared!", " standard phrase(s) cleared!", "0 standard phrase(s) cleared!", {}},
-      {"SXSkinButton2", "Question Responses", DateCriterion::Like, true,
+      {"SXSkinButton2", DateCriterion::Like, true,
        {{"interface_q", ClearQuestions}},
        "All questions cleared!", " question(s) cleared!", "0 question(s) cleared!", {}},
-      {"SXSkinButton4", "Context Keywords", DateCriterion::Like, true,
+      {"SXSkinButton4", DateCriterion::Like, true,
        {{"words_context", [](Core& core, const CleanupCriteria& c) { return ClearContextKeywords(core.db, c); }}},
        "All defined context keywords cleared!", " defined context keyword(s) cleared!",
        "0 defined context keyword(s) cleared!", {}},
-      {"SXSkinButton5", "Word Synonyms", DateCriterion::Like, true,
+      {"SXSkinButton5", DateCriterion::Like, true,
        {{"words_relationship", [](Core& core, const CleanupCriteria& c) { return ClearWordSynonyms(core.db, c); }}},
        "All defined word synonyms cleared!", " defined word synonyms cleared!",
        "0 defined word synonyms cleared!", {}},
-      {"SXSkinButton16", "Word Corrections", DateCriterion::Like, true,
+      {"SXSkinButton16", DateCriterion::Like, true,
        {{"words_correction", [](Core& core, const CleanupCriteria& c) { return ClearCorrections(core.db, c); }}},
        "All defined word corrections cleared!", " defined word corrections cleared!",
        "0 defined word corrections cleared!", {}},
-      {"SXSkinButton22", "Command Synonyms", DateCriterion::Like, true,
+      {"SXSkinButton22", DateCriterion::Like, true,
        {{"words_cmd_syn", [](Core& core, const CleanupCriteria& c) { return ClearCommandSynonyms(core.db, c); }}},
        "All defined command synonyms cleared!", " defined command synonyms cleared!",
        "0 defined command synonyms cleared!", {}},
-      {"SXSkinButton9", "Positives", DateCriterion::Like, true,
+      {"SXSkinButton9", DateCriterion::Like, true,
        {{"words_positive",
          [](Core& core, const CleanupCriteria& c) { return ClearMoodWords(core.db, MoodWords::Positive, c); }}},
        "All defined positives cleared!", " defined positive(s) cleared!", "0 defined positive(s) cleared!", {}},
-      {"SXSkinButton13", "Negatives", DateCriterion::Like, true,
+      {"SXSkinButton13", DateCriterion::Like, true,
        {{"words_negative",
          [](Core& core, const CleanupCriteria& c) { return ClearMoodWords(core.db, MoodWords::Negative, c); }}},
        "All defined negatives cleared!", " defined negative(s) cleared!", "0 defined negative(s) cleared!", {}},
-      {"SXSkinButton27", "Bad Content Words", DateCriterion::Like, true,
+      {"SXSkinButton27", DateCriterion::Like, true,
        {{"words_bc", [](Core& core, const CleanupCriteria& c) { return ClearBadContentWords(core.db, c); }}},
        "All defined bad content words cleared!", " defined bad content word(s) cleared!",
        "0 defined bad content word(s) cleared!", {}},
-      {"SXSkinButton15", "Case Sensitive Words", DateCriterion::ExactWhenAlone, true,
+      {"SXSkinButton15", DateCriterion::ExactWhenAlone, true,
        {{"words_cs", [](Core& core, const CleanupCriteria& c) { return ClearCaseSensitiveWords(core.db, c); }},
         {"words_css", [](Core& core, const CleanupCriteria& c) { return ClearCaseSensitiveGroups(core.db, c); }}},
        "All defined case sensitive words cleared!", " defined case sensitive word(s) cleared!",
        "0 defined case sensitive word(s) cleared!", {}},
-      {"SXSkinButton18", "Unsolved data", DateCriterion::Like, true,
+      {"SXSkinButton18", DateCriterion::Like, true,
        {{"unsolved_data", [](Core& core, const CleanupCriteria& c) { return ClearUnsolvedData(core.db, c); }}},
        "All unsolved data entrys cleared!", " entry(s) cleared from unsolved data!",
        "0 entry(s) cleared from unsolved data!", {}},
-      {"SXSkinButton23", "Dialog History", DateCriterion::Like, true,
+      {"SXSkinButton23", DateCriterion::Like, true,
        {{"users_history", [](Core& core, const CleanupCriteria& c) { return ClearDialogueHistory(core.db, c); }}},
        "All dialogue history entrys cleared!", " entry(s) cleared from dialogue history!",
        "0 entry(s) cleared from dialogue history!", {}},
-      {"SXSkinButton6", "User Training Stats", DateCriterion::None, true,
+      {"SXSkinButton6", DateCriterion::None, true,
        {{"users_stats", [](Core& core, const CleanupCriteria& c) { return ClearUserStats(core.db, c); }}},
        "All user training stats entrys cleared!", " user training stats entry(s) cleared!",
        "0 user training stats entry(s) cleared!", {}},
-      {"SXSkinButton8", "Users Personalities", DateCriterion::None, true,
+      {"SXSkinButton8", DateCriterion::None, true,
        {{"users_personality", [](Core& core, const CleanupCriteria& c) { return ClearUserPersonalities(core.db, c); }}},
        "All information entrys on users personalities cleared!",
        " information entry(s) on users personalities cleared!",
        "0 information entry(s) on users personalities cleared!", {}},
-      {"SXSkinButton7", "Last Context Info", DateCriterion::None, true,
+      {"SXSkinButton7", DateCriterion::None, true,
        {{"lastphrase_ai", [](Core& core, const CleanupCriteria& c) { return ClearAiLastPhrases(core.db, c); }},
         {"lastphrase_user", [](Core& core, const CleanupCriteria& c) { return ClearUserLastPhrases(core.db, c); }},
         {"mmas", [](Core& core, const CleanupCriteria& c) { return ClearMmasRows(core.db, c); }}},
        "All dialogue context entrys cleared!", " dialogue context entry(s) cleared!",
        "0 dialogue context entry(s) cleared!", {}},
-      {"SXSkinButton14", "User / Moder. Settings", DateCriterion::None, true,
+      {"SXSkinButton14", DateCriterion::None, true,
        {{"users_options", [](Core& core, const CleanupCriteria& c) { return ClearUserOptions(core.db, c); }},
         {"users_privileges",
          [](Core& core, const CleanupCriteria& c) {
@@ -153,11 +152,11 @@ const std::vector<CleanupButton>& Buttons() {
        "All user / moderator personal settings entrys cleared!",
        " entry(s) cleared from user / moderator personal settings!",
        "0 entry(s) cleared from user / moderator personal settings", {}},
-      {"SXSkinButton12", "Event System Msg.", DateCriterion::Ignored, false,
+      {"SXSkinButton12", DateCriterion::Ignored, false,
        {{"system_messages", [](Core& core, const CleanupCriteria&) { ClearEventMessages(core.db); return 0; }}},
        "All event system messages cleared!", {}, {},
        [](Core&, CleanupResult& result) { result.clearEventEditor = true; }},
-      {"SXSkinButton28", "Misc Temporary Data", DateCriterion::Ignored, false,
+      {"SXSkinButton28", DateCriterion::Ignored, false,
        {{"system_channels", [](Core& core, const CleanupCriteria&) { ClearChannels(core.db); return 0; }}},
        "All misc temporary data cleared!", {}, {},
        [](Core& core, CleanupResult&) { RegisterChannel(core.db, OptionText(core, "ichannel")); }},
@@ -231,11 +230,6 @@ QStringList CleanupButtons() {
   QStringList names;
   for (const CleanupButton& row : Buttons()) names << QString::fromLatin1(row.button);
   return names;
-}
-
-QString CleanupCaption(const QString& button) {
-  const CleanupButton* row = FindButton(button);
-  return row ? QString::fromUtf8(row->caption) : QString();
 }
 
 CleanupResult RunCleanup(Core& core, const QString& button, const QString& typedKey,

@@ -18,8 +18,6 @@ struct CleanupResult {
 
 // The cleanup buttons by designer name ("SXSkinButton3" ...), in the page's order.
 QStringList CleanupButtons();
-// The caption of a cleanup button ("Standard Responses"); empty for another name.
-QString CleanupCaption(const QString& button);
 
 // The click of a cleanup button: typedKey is the key field's text, securityKey the key shown. A
 // failing statement throws DbError (statements already run stay done, and no new key is due).

@@ -169,22 +169,21 @@ bool RebuildJob(Core& core, MaintenanceContext& context) {
 // status and its own steps under that window (none for the restore, which the box goes on with).
 struct MaintenanceJob {
   const char* button;
-  const char* caption;
   QString question;
   QString status;
   bool (*steps)(Core&, MaintenanceContext&);
 };
 
 const MaintenanceJob kJobs[] = {
-    {"SXSkinButton17", "Repair Database",
+    {"SXSkinButton17",
      "Do you want to check and repair database now? It can take some time to complete!",
      "repairing database..", RepairJob},
-    {"SXSkinButton20", "Quick Backup Database",
+    {"SXSkinButton20",
      "Do you want to create a quick backup of entire T.E.L.V™ database now? It can take some time "
      "to complete!",
      "checking database..", QuickBackupJob},
-    {"SXSkinButton21", "Quick Restore Database", {}, "restoring database..", nullptr},
-    {"SXSkinButton25", "Rebuild Database",
+    {"SXSkinButton21", {}, "restoring database..", nullptr},
+    {"SXSkinButton25",
      "Do you want to rebuild indexes of the entire T.E.L.V™ database now? Sometimes it can take a "
      "long time to complete!",
      "checking database..", RebuildJob},
@@ -202,11 +201,6 @@ QStringList MaintenanceButtons() {
   QStringList names;
   for (const MaintenanceJob& job : kJobs) names << QString::fromLatin1(job.button);
   return names;
-}
-
-QString MaintenanceCaption(const QString& button) {
-  const MaintenanceJob* job = FindJob(button);
-  return job ? QString::fromLatin1(job->caption) : QString();
 }
 
 void RunMaintenanceJob(Core& core, MaintenanceContext& context, const QString& button) {

@@ -36,7 +36,6 @@ struct MaintenanceContext {
 
 // The maintenance page's job buttons by designer name ("SXSkinButton17" ...).
 QStringList MaintenanceButtons();
-QString MaintenanceCaption(const QString& button);
 
 // A click of a job button. Nothing happens for another name or when a question is answered No.
 void RunMaintenanceJob(Core& core, MaintenanceContext& context, const QString& button);
