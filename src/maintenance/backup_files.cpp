@@ -1,5 +1,6 @@
 #include "maintenance/backup_files.h"
 
+#include "maintenance/job_windows.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
 
@@ -11,12 +12,6 @@
 namespace {
 
 constexpr int kLongestNewName = 25;
-
-// The jobs' questions are plain Yes/No boxes without an icon.
-bool Ask(const QString& text) {
-  return Dialogs::Show({{}, text, Dialogs::Icon::None, {Dialogs::Answer::Yes, Dialogs::Answer::No},
-                        Dialogs::Answer::Yes}) == Dialogs::Answer::Yes;
-}
 
 QString WithoutExtension(const QString& name) { return name.chopped(qMin<qsizetype>(4, name.size())); }
 
@@ -69,7 +64,7 @@ bool RenameBackupFile(const QString& selected, const std::function<void()>& refr
 
 bool EraseBackupFile(const QString& selected, const std::function<void()>& refreshList) {
   if (selected.isEmpty()) return false;
-  if (!Ask(QStringLiteral("Do you want to erase selected backup file \"") + selected +
+  if (!AskJobQuestion(QStringLiteral("Do you want to erase selected backup file \"") + selected +
                         QStringLiteral("\"?")))
     return false;
   const QString name = WithoutExtension(selected) + QStringLiteral(".sql");

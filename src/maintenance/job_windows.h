@@ -33,3 +33,6 @@ class ConsoleHiddenForJob {
  private:
   JobWindows& windows_;
 };
+
+// A job's question: a plain Yes/No box without an icon; true for Yes.
+bool AskJobQuestion(const QString& text);

@@ -41,12 +41,6 @@ const QStringList kRebuildDumpOptions{"--skip-opt",     "--add-drop-table", "--a
                                       "--lock-tables",  "--quick",          "--set-charset",
                                       "--order-by-primary"};
 
-// The jobs' questions are plain Yes/No boxes without an icon.
-bool Ask(const QString& text) {
-  return Dialogs::Show({{}, text, Dialogs::Icon::None, {Dialogs::Answer::Yes, Dialogs::Answer::No},
-                        Dialogs::Answer::Yes}) == Dialogs::Answer::Yes;
-}
-
 bool RunTool(MaintenanceContext& context, const ToolRun& run, const ToolTexts& texts) {
   BatchTexts& batch = context.runner.Texts();
   batch.FailureText = texts.failure;
@@ -207,8 +201,8 @@ void RunMaintenanceJob(Core& core, MaintenanceContext& context, const QString& b
   const MaintenanceJob* job = FindJob(button);
   if (!job) return;
   if (job->steps) {
-    if (!Ask(job->question)) return;
-    if (core.IrcConnected() && !Ask(kDisconnectQuestion)) return;
+    if (!AskJobQuestion(job->question)) return;
+    if (core.IrcConnected() && !AskJobQuestion(kDisconnectQuestion)) return;
   }
   context.runner.Texts().StatusText = job->status;
   if (!job->steps) {
@@ -227,11 +221,11 @@ void RunMaintenanceJob(Core& core, MaintenanceContext& context, const QString& b
 
 bool ConfirmRestore(Core& core, const QString& selectedFile) {
   if (selectedFile.isEmpty()) return false;
-  if (!Ask(QStringLiteral("Do you want to restore entire T.E.L.V™ database from the selected "
+  if (!AskJobQuestion(QStringLiteral("Do you want to restore entire T.E.L.V™ database from the selected "
                                        "backup file \"") +
                         selectedFile + QStringLiteral("\" now? It can take some time to complete!")))
     return false;
-  return !core.IrcConnected() || Ask(kDisconnectQuestion);
+  return !core.IrcConnected() || AskJobQuestion(kDisconnectQuestion);
 }
 
 void DB_RestoreTimer(Core& core, MaintenanceContext& context) {
