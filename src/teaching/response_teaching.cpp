@@ -109,8 +109,7 @@ void AskAgain(Core& core) {
   EngineState& s = core.state;
   s.EventName = "On KeyEvent - Wrong Selection";
   SelectEventMessage(core);
-  QueueMmasAnswer(core, s.CurrentUserKey, s.ResponseText, s.ReplyTarget, s.InputKind);
-  StartMmas(core);
+  QueueInputReply(core);
   Answer(core, "On Manual Learning - Response - KeyEvent - Context");
 }
 
