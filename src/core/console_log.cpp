@@ -20,7 +20,6 @@ void ConsoleLog::Clear() {
 }
 
 void ConsoleLog::SetColour(LogColour colour) {
-  colour_ = colour;
   if (colourSink_) colourSink_(colour);
 }
 

@@ -23,7 +23,6 @@ class ConsoleLog {
 
   // The main log's text colour from now on.
   void SetColour(LogColour colour);
-  LogColour Colour() const { return colour_; }
 
   void SetOutputSink(Sink sink) { outputSink_ = std::move(sink); }
   void SetColourSink(std::function<void(LogColour)> sink) { colourSink_ = std::move(sink); }
@@ -47,7 +46,6 @@ class ConsoleLog {
   Sink additionalSink_;
   Sink echoSink_;
   std::function<void(LogColour)> colourSink_;
-  LogColour colour_ = LogColour::Lime;
   QStringList lines_;
   QStringList additionalLines_;
 };

@@ -118,9 +118,7 @@ class ZLBArchive {
   void Close();
 
   bool IsOpen() const { return open_; }
-  QString FileName() const { return fileName_; }
   const QList<ArchiveEntryRecord>& Entries() const { return entries_; }
-  const ArchiveTrailer& Trailer() const { return trailer_; }
 
   // zlib's CRC-32 of the bytes.
   static quint32 Crc32(const QByteArray& bytes, quint32 crc = 0);
