@@ -10,15 +10,10 @@
 
 namespace DbAccount {
 namespace {
+
 constexpr int kPasswordLength = 24;
-}
 
-QString Password() {
-  QFile file(Paths::DbAccountFile());
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return SecretStore::Unprotect(QString::fromUtf8(file.readAll()).trimmed());
-}
-
+// A new random password of letters and digits, the characters the service scripts pass on.
 QString MakePassword() {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   QString password;
@@ -26,6 +21,14 @@ QString MakePassword() {
     password += QChar(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet)) - 1)]);
   }
   return password;
+}
+
+}  // namespace
+
+QString Password() {
+  QFile file(Paths::DbAccountFile());
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return SecretStore::Unprotect(QString::fromUtf8(file.readAll()).trimmed());
 }
 
 bool SavePassword(const QString& password, QString* error) {

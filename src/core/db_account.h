@@ -17,7 +17,4 @@ QString EnsurePassword(QString* error = nullptr);
 // Keeps the password protected (file mode 0600).
 bool SavePassword(const QString& password, QString* error = nullptr);
 
-// A new random password of letters and digits, the characters the service scripts pass on.
-QString MakePassword();
-
 }  // namespace DbAccount

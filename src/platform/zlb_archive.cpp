@@ -101,6 +101,31 @@ bool IsInside(const QString& folder, const QString& root) {
   return folder == root || folder.startsWith(root.endsWith('/') ? root : root + '/');
 }
 
+// The zlib level of an archive compression level.
+int ZlibLevel(TFileCompressionLevel level) {
+  switch (level) {
+    case fcNone: return 0;
+    case fcFastest: return 1;
+    case fcDefault: return Z_DEFAULT_COMPRESSION;
+    case fcMaximum: return 9;
+  }
+  return 9;
+}
+
+// Why an entry's stored path and name could not be written inside a folder; empty when they can.
+QString UnsafeNameReason(const ArchiveEntryRecord& record) {
+  const auto plain = [](const QString& part) {
+    if (part.isEmpty() || part == "." || part == "..") return false;
+    return std::none_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x20 || c == '/'; });
+  };
+  if (record.fileName.contains('\\') || !plain(record.fileName))
+    return QStringLiteral("%1 is not a plain file name").arg(record.EntryName());
+  const QStringList parts = PathParts(record.storedPath);
+  if (!std::all_of(parts.begin(), parts.end(), plain))
+    return QStringLiteral("%1 leaves the target folder").arg(record.EntryName());
+  return {};
+}
+
 }  // namespace
 
 // --- records ----------------------------------------------------------------------------------
@@ -167,29 +192,6 @@ ArchiveEntryRecord ArchiveEntryRecord::Decode(const QByteArray& bytes) {
 
 quint32 ZLBArchive::Crc32(const QByteArray& bytes, quint32 crc) {
   return quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.constData()), size_t(bytes.size())));
-}
-
-int ZLBArchive::ZlibLevel(TFileCompressionLevel level) {
-  switch (level) {
-    case fcNone: return 0;
-    case fcFastest: return 1;
-    case fcDefault: return Z_DEFAULT_COMPRESSION;
-    case fcMaximum: return 9;
-  }
-  return 9;
-}
-
-QString ZLBArchive::UnsafeNameReason(const ArchiveEntryRecord& record) {
-  const auto plain = [](const QString& part) {
-    if (part.isEmpty() || part == "." || part == "..") return false;
-    return std::none_of(part.begin(), part.end(), [](QChar c) { return c.unicode() < 0x20 || c == '/'; });
-  };
-  if (record.fileName.contains('\\') || !plain(record.fileName))
-    return QStringLiteral("%1 is not a plain file name").arg(record.EntryName());
-  const QStringList parts = PathParts(record.storedPath);
-  if (!std::all_of(parts.begin(), parts.end(), plain))
-    return QStringLiteral("%1 leaves the target folder").arg(record.EntryName());
-  return {};
 }
 
 void ZLBArchive::Progress(const QString& step, qint64 done, qint64 total) {

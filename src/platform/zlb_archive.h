@@ -122,10 +122,6 @@ class ZLBArchive {
 
   // zlib's CRC-32 of the bytes.
   static quint32 Crc32(const QByteArray& bytes, quint32 crc = 0);
-  // The zlib level of an archive compression level.
-  static int ZlibLevel(TFileCompressionLevel level);
-  // Why an entry's stored path and name could not be written inside a folder; empty when they can.
-  static QString UnsafeNameReason(const ArchiveEntryRecord& record);
 
  private:
   void AddEntry(const QString& sourceFile, const QString& storedPath);
