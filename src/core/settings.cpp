@@ -352,24 +352,20 @@ QStringList Settings::OptionsFileLines() const {
   return lines;
 }
 
-bool Settings::SaveOptionsFile() const {
+bool Settings::WriteFile(const QString& path, const QStringList& lines) const {
   QString error;
-  if (LineFile::Write(Paths::OptionsIni(), OptionsFileLines(), &error)) return true;
-  const QString text = QStringLiteral("%1 could not be saved (%2); the previous file is kept.")
-                           .arg(Shown(Paths::OptionsIni()), error);
+  if (LineFile::Write(path, lines, &error)) return true;
+  const QString text =
+      QStringLiteral("%1 could not be saved (%2); the previous file is kept.").arg(Shown(path), error);
   Report(text);
   Dialogs::Message(text, Dialogs::Icon::Error);
   return false;
 }
 
+bool Settings::SaveOptionsFile() const { return WriteFile(Paths::OptionsIni(), OptionsFileLines()); }
+
 bool Settings::SaveLocalInputHistory() const {
-  QString error;
   QStringList entries;
   for (const QString& entry : localInputHistory_) entries += OneLine(entry);
-  if (LineFile::Write(Paths::LihDat(), entries, &error)) return true;
-  const QString text = QStringLiteral("%1 could not be saved (%2); the previous file is kept.")
-                           .arg(Shown(Paths::LihDat()), error);
-  Report(text);
-  Dialogs::Message(text, Dialogs::Icon::Error);
-  return false;
+  return WriteFile(Paths::LihDat(), entries);
 }

@@ -107,6 +107,8 @@ class Settings : public QObject {
   QString WriteLine(const OptionLine& row) const;
   std::optional<QStringList> ReadOptionsLines();
   std::optional<QStringList> ReadFile(const QString& path, int expectedLines, const QString& what);
+  // Replaces the file whole; on failure the previous file stays and the failure is logged and shown.
+  bool WriteFile(const QString& path, const QStringList& lines) const;
   void Report(const QString& text) const;
 
   QHash<QString, Option> options_;
