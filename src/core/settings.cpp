@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QtGlobal>
 
+#include <utility>
+
 #include "core/nick_text.h"
 #include "core/options_layout.h"
 #include "platform/dialogs.h"
@@ -68,13 +70,6 @@ void Settings::Report(const QString& text) const {
   }
 }
 
-Settings::Option* Settings::Find(const QString& name) {
-  auto it = options_.find(name);
-  if (it != options_.end()) return &*it;
-  qWarning().noquote() << "Settings: no option named" << name;
-  return nullptr;
-}
-
 const Settings::Option* Settings::Find(const QString& name) const {
   auto it = options_.constFind(name);
   if (it != options_.constEnd()) return &*it;
@@ -82,22 +77,28 @@ const Settings::Option* Settings::Find(const QString& name) const {
   return nullptr;
 }
 
-bool Settings::Box(const QString& name) const {
-  const Option* option = Find(name);
-  return option && option->checked;
+Settings::Option* Settings::Find(const QString& name) {
+  return const_cast<Option*>(std::as_const(*this).Find(name));
 }
 
-void Settings::SetBox(const QString& name, bool checked) {
+template <typename T>
+T Settings::Get(const QString& name, T Option::*field) const {
+  const Option* option = Find(name);
+  return option ? option->*field : T();
+}
+
+template <typename T>
+void Settings::Assign(const QString& name, T Option::*field, const T& value) {
   Option* option = Find(name);
-  if (!option || option->checked == checked) return;
-  option->checked = checked;
+  if (!option || option->*field == value) return;
+  option->*field = value;
   emit Changed(name);
 }
 
-QString Settings::Text(const QString& name) const {
-  const Option* option = Find(name);
-  return option ? option->text : QString();
-}
+bool Settings::Box(const QString& name) const { return Get(name, &Option::checked); }
+void Settings::SetBox(const QString& name, bool checked) { Assign(name, &Option::checked, checked); }
+
+QString Settings::Text(const QString& name) const { return Get(name, &Option::text); }
 
 void Settings::SetText(const QString& name, const QString& given) {
   const QString text = IsNickField(name) ? FilterNickCharacters(given) : given;
@@ -112,41 +113,14 @@ void Settings::SetText(const QString& name, const QString& given) {
   emit Changed(name);
 }
 
-int Settings::Number(const QString& name) const {
-  const Option* option = Find(name);
-  return option ? option->number : 0;
-}
+int Settings::Number(const QString& name) const { return Get(name, &Option::number); }
+void Settings::SetNumber(const QString& name, int value) { Assign(name, &Option::number, value); }
 
-void Settings::SetNumber(const QString& name, int value) {
-  Option* option = Find(name);
-  if (!option || option->number == value) return;
-  option->number = value;
-  emit Changed(name);
-}
+bool Settings::Enabled(const QString& name) const { return Get(name, &Option::enabled); }
+void Settings::SetEnabled(const QString& name, bool enabled) { Assign(name, &Option::enabled, enabled); }
 
-bool Settings::Enabled(const QString& name) const {
-  const Option* option = Find(name);
-  return option && option->enabled;
-}
-
-void Settings::SetEnabled(const QString& name, bool enabled) {
-  Option* option = Find(name);
-  if (!option || option->enabled == enabled) return;
-  option->enabled = enabled;
-  emit Changed(name);
-}
-
-QString Settings::Hint(const QString& name) const {
-  const Option* option = Find(name);
-  return option ? option->hint : QString();
-}
-
-void Settings::SetHint(const QString& name, const QString& hint) {
-  Option* option = Find(name);
-  if (!option || option->hint == hint) return;
-  option->hint = hint;
-  emit Changed(name);
-}
+QString Settings::Hint(const QString& name) const { return Get(name, &Option::hint); }
+void Settings::SetHint(const QString& name, const QString& hint) { Assign(name, &Option::hint, hint); }
 
 void Settings::SetFlag(const QString& name, bool on) {
   const OptionLine* row = FindOptionLine(name);

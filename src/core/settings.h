@@ -103,6 +103,12 @@ class Settings : public QObject {
 
   Option* Find(const QString& name);
   const Option* Find(const QString& name) const;
+  // One field of the named option, and the field set with Changed raised when its value changes;
+  // an unknown name reads as the field's empty value and sets nothing.
+  template <typename T>
+  T Get(const QString& name, T Option::*field) const;
+  template <typename T>
+  void Assign(const QString& name, T Option::*field, const T& value);
   void ReadLine(const OptionLine& row, const QString& line);
   QString WriteLine(const OptionLine& row) const;
   std::optional<QStringList> ReadOptionsLines();
