@@ -15,8 +15,6 @@ namespace T = PhraseToken;
 
 namespace {
 
-const std::array<RewriteRow, 2> kBlankPass = {{{"   ", " "}, {"  ", " "}}};
-
 // Only emoticons with a blank on both sides go here; the endings step takes those at the end.
 const RewriteRow kEmoticons[] = {
     {" ;) ", " "},   {" :) ", " "},   {" :D ", " "},   {" ;D ", " "},   {" :P ", " "},
@@ -103,8 +101,6 @@ QString Trimmed(QString text) {
   return text.mid(start);
 }
 
-QString Blanks(const QString& text, int passes) { return ApplyChain(text, kBlankPass, passes); }
-
 QString BracketSpacing(const QString& text) { return ApplyChain(text, kBracketSpacing, 10); }
 
 // A teaching operator anywhere in the message moves to its front.
@@ -155,7 +151,7 @@ QString RestoreLinks(QString text, const EngineState& s, const QString& after) {
       head = ReplaceAll(head, sign, " ");
       tail = ReplaceAll(tail, sign, " ");
     }
-    text = Blanks(head + s.LinkText + tail, 10);
+    text = FoldBlanks(head + s.LinkText + tail, 10);
   }
   for (qsizetype i = 0; i < s.FurtherLinks.size(); ++i)
     text = ReplaceAll(text, QString(QChar(char16_t(T::FurtherLinkBase + i))), s.FurtherLinks[i]);
@@ -212,7 +208,7 @@ void CorrectInput(Core& core) {
   p = EncodeOperatorSigns(TeachingToFront(p));
   // 2-5. Emoticons, bracket spacing, apostrophes, slashes and colons, signs.
   p = ApplyChain(p, kEmoticons);
-  p = Blanks(BracketSpacing(p), 3);
+  p = FoldBlanks(BracketSpacing(p), 3);
   p = ApplyChain(p, kApostrophes);
   p = ApplyChain(p, kSlashesAndColons);
   p = ApplyChain(p, kFirstSigns);
@@ -222,7 +218,7 @@ void CorrectInput(Core& core) {
   // 7-9. The variant keeps the repeated letters.
   v = p;
   CollapseRepeatedLetters(core);
-  both([](const QString& text) { return Trimmed(Blanks(text, 3)); });
+  both([](const QString& text) { return Trimmed(FoldBlanks(text, 3)); });
   // 10. Latvian letters.
   if (core.settings.Box("CheckBox9")) {
     core.log.Add("A.I. > Processing Latvian translate..");
@@ -234,12 +230,12 @@ void CorrectInput(Core& core) {
   both(chain(kSecondSigns));
   if (s.HasLink == 0) both([](const QString& text) { return ReplaceAll(text, ":", " "); });
   both(chain(kLooseColons));
-  both([](const QString& text) { return Blanks(text, 5); });
-  both([](const QString& text) { return Blanks(BracketSpacing(text), 5); });
+  both([](const QString& text) { return FoldBlanks(text, 5); });
+  both([](const QString& text) { return FoldBlanks(BracketSpacing(text), 5); });
   // 16-18. Tokens back, punctuation spacing, blanks.
   both(DecodeOperatorTokens);
   both(chain(kPunctuationSpacing));
-  both([](const QString& text) { return Trimmed(Blanks(text, 5)); });
+  both([](const QString& text) { return Trimmed(FoldBlanks(text, 5)); });
   // 19. Commas stay only in a response being taught.
   if (!p.startsWith('#')) both([](const QString& text) { return ReplaceAll(text, ",", " "); });
   // 20. Bracket pairs.
@@ -253,7 +249,7 @@ void CorrectInput(Core& core) {
   }
   // 22-25. Endings left by emoticons.
   both(DropEndings);
-  both([](const QString& text) { return Trimmed(Blanks(text, 3)); });
+  both([](const QString& text) { return Trimmed(FoldBlanks(text, 3)); });
   both(chain(kMarksClosedUp));
   both(chain(kApostrophes));
   both(DropDoubledEndings);

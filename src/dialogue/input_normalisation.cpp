@@ -27,8 +27,6 @@ const LinkLiteral kLinkLiterals[] = {
     {"WWW", "A.I. > Found simple WWW link."},
 };
 
-const std::array<RewriteRow, 2> kBlankPass = {{{"   ", " "}, {"  ", " "}}};
-
 // Length of the link literal that starts at `at`, or 0.
 qsizetype LinkLiteralAt(const QString& text, qsizetype at) {
   for (const LinkLiteral& link : kLinkLiterals) {
@@ -252,7 +250,7 @@ void ExtractInputLink(Core& core) {
     if (core.settings.Box("CheckBox18")) core.log.Add(link.found);
     break;
   }
-  s.LinkText = ApplyChain(s.LinkText, kBlankPass, 10).trimmed();
+  s.LinkText = FoldBlanks(s.LinkText, 10).trimmed();
 }
 
 void RemoveBotNick(Core& core) {
@@ -312,7 +310,7 @@ void RemoveUserNicks(Core& core) {
 void CollapseRepeatedLetters(Core& core) {
   EngineState& s = core.state;
   s.InputPhrase = CollapseRuns(s.InputPhrase, s.HasLink == 1);
-  s.InputPhrase = ApplyChain(s.InputPhrase, kBlankPass, 10);
+  s.InputPhrase = FoldBlanks(s.InputPhrase, 10);
   while (s.InputPhrase.endsWith(' ')) s.InputPhrase.chop(1);
   while (s.InputPhrase.startsWith(' ')) s.InputPhrase.remove(0, 1);
   s.HighlightHandled = 0;

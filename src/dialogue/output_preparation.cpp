@@ -18,10 +18,6 @@
 
 namespace {
 
-const RewriteRow kFoldBlanks[] = {{"   ", " "}, {"  ", " "}};
-
-QString FoldBlanks(const QString& text, int times) { return ApplyChain(text, kFoldBlanks, times); }
-
 QString TrimLeft(const QString& text) {
   qsizetype start = 0;
   while (start < text.size() && text.at(start) == ' ') ++start;

@@ -134,7 +134,6 @@ const std::array<RewriteRow, 32> kPunctuation = {{
     {"[", " "},  {"]", " "}, {"{", " "}, {"}", " "}, {"|", " "}, {"°", " "}, {"\\", " "}, {":", " "},
     {";", " "},  {"\"", " "}, {"?", " "}, {",", " "}, {".", " "}, {"<", " "}, {">", " "},  {"'", ""},
 }};
-const std::array<RewriteRow, 2> kFoldBlanks = {{{"   ", " "}, {"  ", " "}}};
 
 // Numeric replies by which the server refuses a kick or a ban.
 constexpr std::array<int, 4> kRefusals = {
@@ -425,7 +424,7 @@ bool CheckOpAndExemption(Core& core, const QString& channel, const QString& nick
 }
 
 QString StripPunctuation(const QString& text) {
-  return ApplyChain(ApplyChain(text, kPunctuation), kFoldBlanks, 3);
+  return FoldBlanks(ApplyChain(text, kPunctuation), 3);
 }
 
 void BanUser(Core& core, const QString& nick, const QString& address, const QString& channel,

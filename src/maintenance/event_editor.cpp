@@ -22,11 +22,6 @@ const QString kNoDescription = QStringLiteral("No description.");
 
 constexpr int kRounds = 10;
 
-// Runs of three blanks, then pairs, to one.
-const RewriteRow kFoldBlanks[] = {{"   ", " "}, {"  ", " "}};
-
-QString FoldBlanks(const QString& text, int rounds = kRounds) { return ApplyChain(text, kFoldBlanks, rounds); }
-
 // The stored form, after the text is padded and lower-cased.
 const RewriteRow kStoredSigns[] = {{"!", " !"}, {"?", " ?"}, {",", " , "}, {" .", " . "}, {". ", " . "}};
 const RewriteRow kStoredDots[] = {{". . . .", " . . . . "}, {". . .", " . . . "}, {". .", " . . "}};
@@ -67,7 +62,7 @@ QString CleanTypedMessage(const QString& typed) {
   return ApplyChain(text, kTypedCommas);
 }
 
-QString Finished(const QString& text) { return FoldBlanks(text).trimmed(); }
+QString Finished(const QString& text) { return FoldBlanks(text, kRounds).trimmed(); }
 
 bool IsCatalogueEvent(const QString& event) { return EventCatalogue().contains(event); }
 

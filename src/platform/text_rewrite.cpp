@@ -28,6 +28,11 @@ QString ApplyChain(QString text, std::span<const RewriteRow> rows, int passes) {
   return text;
 }
 
+QString FoldBlanks(const QString& text, int passes) {
+  static const RewriteRow kFoldBlanks[] = {{"   ", " "}, {"  ", " "}};
+  return ApplyChain(text, kFoldBlanks, passes);
+}
+
 QString ReplaceMarkedWords(const QString& text, const QString& from, const QString& to) {
   if (from.size() < 2 || to.isEmpty()) return text;
   QString result;

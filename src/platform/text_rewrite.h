@@ -27,6 +27,9 @@ struct RewriteRow {
 // The rows applied in order, the whole chain `passes` times.
 QString ApplyChain(QString text, std::span<const RewriteRow> rows, int passes = 1);
 
+// Runs of blanks folded to one: triple blanks, then double ones, the pair `passes` times.
+QString FoldBlanks(const QString& text, int passes);
+
 // Every occurrence of a marked-off word run (its marks included, as "%CAT%" or " CAT ") replaced in
 // one pass, letter case aside; two occurrences next to each other share the mark between them, and
 // replaced text is never searched again.

@@ -31,14 +31,6 @@ const QString kCoOwnerType = QStringLiteral("COOWNER");
 
 constexpr int kMostLoadTestCount = 50000;
 
-// Runs of blanks folded: runs of three, then of two, become one blank.
-const RewriteRow kBlankFolding[] = {
-    {"   ", " "},
-    {"  ", " "},
-};
-
-QString FoldBlanks(const QString& text, int passes) { return ApplyChain(text, kBlankFolding, passes); }
-
 QString TrimLeadingBlanks(QString text) {
   qsizetype blanks = 0;
   while (blanks < text.size() && text.at(blanks) == ' ') ++blanks;

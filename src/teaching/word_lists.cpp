@@ -12,6 +12,7 @@
 #include "brain/word_list_store.h"
 #include "core/core.h"
 #include "dialogue/stages.h"
+#include "platform/text_rewrite.h"
 #include "teaching/teaching_outcome.h"
 
 namespace {
@@ -89,9 +90,9 @@ void EraseMoodWord(Core& core, const Member& m, const QString& operand) {
 
 // ---- case-sensitive words ----
 
-// Blanks folded to one (triple, then double, ten times over), then trimmed.
-QString FoldBlanks(QString text) {
-  for (int pass = 0; pass < 10; ++pass) text.replace("   ", " ").replace("  ", " ");
+// Blanks folded to one, then trimmed.
+QString FoldedAndTrimmed(QString text) {
+  text = FoldBlanks(text, 10);
   while (text.endsWith(' ')) text.chop(1);
   while (text.startsWith(' ')) text.remove(0, 1);
   return text;
@@ -107,7 +108,7 @@ struct TypedEntry {
 // The entry of the words as typed, or the refusal answered when the message does not hold them.
 std::optional<TypedEntry> TypedWords(Core& core, const Member& m, const QString& operand) {
   const std::optional<QString> typed = CaseSensitiveOperand(operand, core.state.OriginalTextWide);
-  const QString folded = typed ? FoldBlanks(*typed) : QString();
+  const QString folded = typed ? FoldedAndTrimmed(*typed) : QString();
   if (!folded.isEmpty())
     return TypedEntry{typed->contains(' ') ? CaseSensitiveList::Groups : CaseSensitiveList::Words,
                       ' ' + folded + ' '};
