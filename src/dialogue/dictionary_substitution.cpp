@@ -114,12 +114,6 @@ bool IsOperator(const QString& text) { return kOperators.contains(text); }
 
 bool LatvianMode(const Core& core) { return core.settings.Box("CheckBox9"); }
 
-QString TrimBlanks(QString text) {
-  while (text.startsWith(' ')) text.remove(0, 1);
-  while (text.endsWith(' ')) text.chop(1);
-  return text;
-}
-
 // At most one blank taken from each end.
 QString DropOneBlankEachEnd(QString text) {
   if (text.startsWith(' ')) text.remove(0, 1);

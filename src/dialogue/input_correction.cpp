@@ -94,13 +94,6 @@ const RewriteRow kLatvianRuns[] = {
     {"ČČČ", "Č"}, {"ČČ", "Č"}, {"ŅŅŅ", "Ņ"}, {"ŅŅ", "Ņ"},
 };
 
-QString Trimmed(QString text) {
-  while (text.endsWith(' ')) text.chop(1);
-  qsizetype start = 0;
-  while (start < text.size() && text[start] == ' ') ++start;
-  return text.mid(start);
-}
-
 QString BracketSpacing(const QString& text) { return ApplyChain(text, kBracketSpacing, 10); }
 
 // A teaching operator anywhere in the message moves to its front.
@@ -218,7 +211,7 @@ void CorrectInput(Core& core) {
   // 7-9. The variant keeps the repeated letters.
   v = p;
   CollapseRepeatedLetters(core);
-  both([](const QString& text) { return Trimmed(FoldBlanks(text, 3)); });
+  both([](const QString& text) { return TrimBlanks(FoldBlanks(text, 3)); });
   // 10. Latvian letters.
   if (core.settings.Box("CheckBox9")) {
     core.log.Add("A.I. > Processing Latvian translate..");
@@ -235,7 +228,7 @@ void CorrectInput(Core& core) {
   // 16-18. Tokens back, punctuation spacing, blanks.
   both(DecodeOperatorTokens);
   both(chain(kPunctuationSpacing));
-  both([](const QString& text) { return Trimmed(FoldBlanks(text, 5)); });
+  both([](const QString& text) { return TrimBlanks(FoldBlanks(text, 5)); });
   // 19. Commas stay only in a response being taught.
   if (!p.startsWith('#')) both([](const QString& text) { return ReplaceAll(text, ",", " "); });
   // 20. Bracket pairs.
@@ -249,7 +242,7 @@ void CorrectInput(Core& core) {
   }
   // 22-25. Endings left by emoticons.
   both(DropEndings);
-  both([](const QString& text) { return Trimmed(FoldBlanks(text, 3)); });
+  both([](const QString& text) { return TrimBlanks(FoldBlanks(text, 3)); });
   both(chain(kMarksClosedUp));
   both(chain(kApostrophes));
   both(DropDoubledEndings);
@@ -264,5 +257,5 @@ void CorrectInput(Core& core) {
   }
   // 28-29. Operators closed up to their text.
   both(chain(kOperatorsClosedUp));
-  both(Trimmed);
+  both(TrimBlanks);
 }

@@ -311,8 +311,7 @@ void CollapseRepeatedLetters(Core& core) {
   EngineState& s = core.state;
   s.InputPhrase = CollapseRuns(s.InputPhrase, s.HasLink == 1);
   s.InputPhrase = FoldBlanks(s.InputPhrase, 10);
-  while (s.InputPhrase.endsWith(' ')) s.InputPhrase.chop(1);
-  while (s.InputPhrase.startsWith(' ')) s.InputPhrase.remove(0, 1);
+  s.InputPhrase = TrimBlanks(s.InputPhrase);
   s.HighlightHandled = 0;
   if (s.InputHighlighted == 1 && s.InputPhrase.isEmpty()) s.InputPhrase = "HIGHLIGHTED";
 }

@@ -18,17 +18,6 @@
 
 namespace {
 
-QString TrimLeft(const QString& text) {
-  qsizetype start = 0;
-  while (start < text.size() && text.at(start) == ' ') ++start;
-  return text.mid(start);
-}
-
-QString TrimRight(const QString& text) {
-  qsizetype end = text.size();
-  while (end > 0 && text.at(end - 1) == ' ') --end;
-  return text.left(end);
-}
 
 const RewriteRow kBlankAfterMarks[] = {{".", ". "}, {"!", "! "}, {"?", "? "}};
 
@@ -156,7 +145,7 @@ void RestoreLink(QString& text, OutputLink& link) {
 }
 
 void CloseSentence(QString& text) {
-  text = TrimRight(text);
+  text = TrimTrailingBlanks(text);
   static const QString closing = QStringLiteral("?.!,:");
   if (text.isEmpty() || !closing.contains(text.back())) text += '.';
 }
@@ -230,7 +219,7 @@ void ReplaceOutputSynonyms(Core& core) {
       break;
     }
   }
-  core.state.OutputText = TrimLeft(TrimRight(FoldBlanks(core.state.OutputText, 10)));
+  core.state.OutputText = TrimBlanks(FoldBlanks(core.state.OutputText, 10));
 }
 
 OutputLink ProtectOutputLink(Core& core) {
@@ -278,7 +267,7 @@ void PrepareOutput(Core& core, const QString& nick) {
 
   text = ReplaceAll(text, "[sysmsg]", "");
   text = ReplaceAll(text, " , ", ", ");
-  text = TrimLeft(FoldBlanks(text, 10));
+  text = TrimLeadingBlanks(FoldBlanks(text, 10));
 
   OutputLink link = ProtectOutputLink(core);
 

@@ -33,6 +33,20 @@ QString FoldBlanks(const QString& text, int passes) {
   return ApplyChain(text, kFoldBlanks, passes);
 }
 
+QString TrimLeadingBlanks(const QString& text) {
+  qsizetype start = 0;
+  while (start < text.size() && text.at(start) == ' ') ++start;
+  return text.mid(start);
+}
+
+QString TrimTrailingBlanks(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1) == ' ') --end;
+  return text.left(end);
+}
+
+QString TrimBlanks(const QString& text) { return TrimLeadingBlanks(TrimTrailingBlanks(text)); }
+
 QString ReplaceMarkedWords(const QString& text, const QString& from, const QString& to) {
   if (from.size() < 2 || to.isEmpty()) return text;
   QString result;

@@ -30,6 +30,11 @@ QString ApplyChain(QString text, std::span<const RewriteRow> rows, int passes = 
 // Runs of blanks folded to one: triple blanks, then double ones, the pair `passes` times.
 QString FoldBlanks(const QString& text, int passes);
 
+// Blanks cut from the start, the end, or both; other white space stays.
+QString TrimLeadingBlanks(const QString& text);
+QString TrimTrailingBlanks(const QString& text);
+QString TrimBlanks(const QString& text);
+
 // Every occurrence of a marked-off word run (its marks included, as "%CAT%" or " CAT ") replaced in
 // one pass, letter case aside; two occurrences next to each other share the mark between them, and
 // replaced text is never searched again.

@@ -31,17 +31,6 @@ const QString kCoOwnerType = QStringLiteral("COOWNER");
 
 constexpr int kMostLoadTestCount = 50000;
 
-QString TrimLeadingBlanks(QString text) {
-  qsizetype blanks = 0;
-  while (blanks < text.size() && text.at(blanks) == ' ') ++blanks;
-  return text.mid(blanks);
-}
-
-QString TrimTrailingBlanks(QString text) {
-  while (text.endsWith(' ')) text.chop(1);
-  return text;
-}
-
 QString DropOneTrailingBlank(QString text) {
   if (text.endsWith(' ')) text.chop(1);
   return text;
@@ -121,7 +110,7 @@ bool OwnerGateAndNick(Core& core) { return OwnerGate(core) && core.state.UserNic
 std::optional<QString> NickArgument(const QString& message, int n) {
   QString rest = message.mid(n);
   if (rest.isEmpty() || rest == QLatin1String(" ")) return std::nullopt;
-  rest = TrimTrailingBlanks(TrimLeadingBlanks(rest));
+  rest = TrimBlanks(rest);
   if (rest.contains(' ')) return std::nullopt;
   return rest;
 }
@@ -444,7 +433,7 @@ constexpr MatchCount kMatchCounts[] = {
 template <int kIndex>
 Outcome CountMatches(CommandCall& call) {
   const MatchCount& match = kMatchCounts[kIndex];
-  const QString sentence = TrimLeadingBlanks(TrimTrailingBlanks(FoldBlanks(call.s.InputPhrase.mid(9), 10)));
+  const QString sentence = TrimBlanks(FoldBlanks(call.s.InputPhrase.mid(9), 10));
   call.Act(QString::fromUtf8(match.announcement) + "\"" + sentence.toLower() + "\" in T.E.L.V™ brain..");
   call.Pause(1000);
   // Taken literally: whatever the user typed, no sign of it is read as a pattern.

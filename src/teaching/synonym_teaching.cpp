@@ -15,6 +15,7 @@
 #include "core/phrase_tokens.h"
 #include "dialogue/stages.h"
 #include "platform/shared_helpers.h"
+#include "platform/text_rewrite.h"
 #include "teaching/teaching_outcome.h"
 
 namespace {
@@ -24,12 +25,6 @@ const QStringList kOperators = {"#", "##", "=", "<>", ">>", "<<"};
 const QStringList kWordCommandOperators = {"#", "=", "<>", ">>", "<<"};
 
 bool IsOperator(const QString& side) { return kOperators.contains(side); }
-
-QString Trimmed(QString text) {
-  while (text.endsWith(' ')) text.chop(1);
-  while (text.startsWith(' ')) text.remove(0, 1);
-  return text;
-}
 
 QString WithoutSigns(QString text, const QString& signs) {
   for (const QChar sign : signs) text.remove(sign);
@@ -64,8 +59,8 @@ Kind DecideKind(Core& core, TeachingKind teaching, const QString& left, QString&
   const QString op = teaching == TeachingKind::Learning ? "=" : "<>";
   const QString& variant = core.state.InputPhraseVariant;
   const qsizetype at = variant.indexOf(op);
-  const QString variantLeft = at < 0 ? QString() : Trimmed(variant.left(at));
-  const QString variantRight = at < 0 ? QString() : Trimmed(variant.mid(at + op.size()));
+  const QString variantLeft = at < 0 ? QString() : TrimBlanks(variant.left(at));
+  const QString variantRight = at < 0 ? QString() : TrimBlanks(variant.mid(at + op.size()));
   if (teaching == TeachingKind::Learning &&
       (IsSystemParameter(core.db, variantRight) || variantLeft == variantRight))
     return {Verdict::Incorrect};
@@ -169,7 +164,7 @@ void DropThroughEquals(QString& side) {
   const qsizetype at = side.indexOf('=');
   if (at < 0) return;
   side = side.mid(at + 1);
-  while (side.startsWith(' ')) side.remove(0, 1);
+  side = TrimLeadingBlanks(side);
 }
 
 bool HoldsContextLink(const QString& side) {
@@ -239,8 +234,8 @@ void LearnSynonym(Core& core) {
   if (right.contains(PhraseToken::Synonym)) right.replace(right.indexOf(PhraseToken::Synonym), 1, "=");
   if (RefusedByGateOrLevel(core, TeachingKind::Learning, "Synonym")) return;
 
-  left = Trimmed(left);
-  right = Trimmed(right);
+  left = TrimBlanks(left);
+  right = TrimBlanks(right);
   const Kind kind = DecideKind(core, TeachingKind::Learning, left, right);
   if (kind.verdict != Verdict::Table) return Incorrect(core);
   if (right != "=") {
@@ -283,8 +278,8 @@ void EraseSynonym(Core& core) {
   right = WithoutSigns(right, "?!.");
   if (RefusedByGateOrLevel(core, TeachingKind::Erasing, "Synonym")) return;
 
-  left = Trimmed(left);
-  right = Trimmed(right);
+  left = TrimBlanks(left);
+  right = TrimBlanks(right);
   const Kind kind = DecideKind(core, TeachingKind::Erasing, left, right);
   const bool correction = kind.table == SynonymTable::Corrections;
   const bool command = kind.table == SynonymTable::CommandSynonyms;

@@ -90,14 +90,6 @@ void EraseMoodWord(Core& core, const Member& m, const QString& operand) {
 
 // ---- case-sensitive words ----
 
-// Blanks folded to one, then trimmed.
-QString FoldedAndTrimmed(QString text) {
-  text = FoldBlanks(text, 10);
-  while (text.endsWith(' ')) text.chop(1);
-  while (text.startsWith(' ')) text.remove(0, 1);
-  return text;
-}
-
 // The words as typed, as the list they belong to keeps them: with one blank between words and one
 // at either end.
 struct TypedEntry {
@@ -108,7 +100,7 @@ struct TypedEntry {
 // The entry of the words as typed, or the refusal answered when the message does not hold them.
 std::optional<TypedEntry> TypedWords(Core& core, const Member& m, const QString& operand) {
   const std::optional<QString> typed = CaseSensitiveOperand(operand, core.state.OriginalTextWide);
-  const QString folded = typed ? FoldedAndTrimmed(*typed) : QString();
+  const QString folded = typed ? TrimBlanks(FoldBlanks(*typed, 10)) : QString();
   if (!folded.isEmpty())
     return TypedEntry{typed->contains(' ') ? CaseSensitiveList::Groups : CaseSensitiveList::Words,
                       ' ' + folded + ' '};
