@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/phrase_tokens.h"
 #include "core/user_key.h"
+#include "dialogue/link_schemes.h"
 #include "dialogue/stages.h"
 #include "platform/text_rewrite.h"
 
@@ -15,21 +16,9 @@ namespace {
 
 // ---- web links ----
 
-struct LinkLiteral {
-  const char* literal;
-  const char* found;  // the console line, with "Show Detailed Console Log Texts"
-};
-
-// Looked for in this order; the first one present is the link of the phrase.
-const LinkLiteral kLinkLiterals[] = {
-    {"HTTPS:", "A.I. > Found HTTPS link."}, {"HTTP:", "A.I. > Found HTTP link."},
-    {"FTPS:", "A.I. > Found FTPS link."},   {"FTP:", "A.I. > Found FTP link."},
-    {"WWW", "A.I. > Found simple WWW link."},
-};
-
 // Length of the link literal that starts at `at`, or 0.
 qsizetype LinkLiteralAt(const QString& text, qsizetype at) {
-  for (const LinkLiteral& link : kLinkLiterals) {
+  for (const WebLinkScheme& link : kLinkSchemes) {
     const QLatin1String literal(link.literal);
     if (QStringView(text).mid(at).startsWith(literal, Qt::CaseInsensitive)) return literal.size();
   }
@@ -234,7 +223,7 @@ void ExtractInputLink(Core& core) {
   EngineState& s = core.state;
   s.HasLink = 0;
   s.FurtherLinks.clear();
-  for (const LinkLiteral& link : kLinkLiterals) {
+  for (const WebLinkScheme& link : kLinkSchemes) {
     const QString literal = QString::fromLatin1(link.literal);
     const qsizetype at = s.InputPhrase.indexOf(literal, 0, Qt::CaseInsensitive);
     if (at < 0) continue;
@@ -247,7 +236,7 @@ void ExtractInputLink(Core& core) {
     s.InputPhrase = SetFurtherLinksAside(s.InputPhrase, at, literal.size(), s.FurtherLinks);
     s.LinkScheme = literal;
     s.HasLink = 1;
-    if (core.settings.Box("CheckBox18")) core.log.Add(link.found);
+    if (core.settings.Box("CheckBox18")) core.log.Add(link.foundLine);
     break;
   }
   s.LinkText = FoldBlanks(s.LinkText, 10).trimmed();

@@ -7,6 +7,7 @@
 #include "brain/word_list_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
+#include "dialogue/link_schemes.h"
 #include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
@@ -76,16 +77,6 @@ const RewriteRow kSpaceMarks[] = {{".", " ."}, {",", " ,"}, {"!", " !"}, {"?", "
 const RewriteRow kUnspaceMarks[] = {{" .", "."}, {" ,", ","}, {" !", "!"}, {" ?", "?"}};
 
 const RewriteRow kSpaceSentenceMarks[] = {{".", " ."}, {"!", " !"}, {"?", " ?"}};
-
-struct LinkScheme {
-  const char* literal;
-  const char* foundLine;
-};
-const LinkScheme kLinkSchemes[] = {
-    {"HTTPS:", "A.I. > Found HTTPS link."}, {"HTTP:", "A.I. > Found HTTP link."},
-    {"FTPS:", "A.I. > Found FTPS link."},   {"FTP:", "A.I. > Found FTP link."},
-    {"WWW", "A.I. > Found simple WWW link."},
-};
 
 // After each sentence mark and its blank the next character becomes a capital; nothing else
 // changes.
@@ -225,7 +216,7 @@ void ReplaceOutputSynonyms(Core& core) {
 OutputLink ProtectOutputLink(Core& core) {
   OutputLink link;
   QString& text = core.state.OutputText;
-  for (const LinkScheme& scheme : kLinkSchemes) {
+  for (const WebLinkScheme& scheme : kLinkSchemes) {
     const QString literal = QString::fromLatin1(scheme.literal);
     const qsizetype at = text.indexOf(literal, 0, Qt::CaseInsensitive);
     if (at < 0) continue;
