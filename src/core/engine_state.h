@@ -144,6 +144,8 @@ struct EngineState : PassFlags {
   int IsLocalInput = 0;
   int Highlighted = 0;
   int InputHighlighted = 0;
+  // A private message, or one that names the bot: the input is meant for it.
+  bool MeantForTheBot() const { return IsPrivateInput == 1 || InputHighlighted == 1; }
 
   // Classification.
   int PrivilegeLevel = 0;

@@ -50,8 +50,6 @@ QString Comparable(const QString& phrase) { return ApplyChain(phrase, kComparabl
 
 bool Detailed(const Core& core) { return core.settings.Box("CheckBox18"); }
 
-bool MeantForTheBot(const EngineState& s) { return s.IsPrivateInput == 1 || s.InputHighlighted == 1; }
-
 bool HoldsContextLink(const QString& phrase) {
   return phrase.contains(PhraseToken::ContextLink) || phrase.contains(PhraseToken::ContextBack);
 }
@@ -165,7 +163,7 @@ StoredTime SplitStoredTime(const QString& time) {
 void SaveInputContext(Core& core) {
   EngineState& s = core.state;
   core.log.Add("A.I. > Saving users " + s.UserNick + " input context..");
-  if (!MeantForTheBot(s)) {
+  if (!s.MeantForTheBot()) {
     core.log.Add("A.I. > Input is not meant for T.E.L.V™.");
     core.log.Add("A.I. > Input context will not be saved.");
     return;
@@ -236,7 +234,7 @@ void UpdateTeacherStatus(Core& core) {
 void DetectUserRepetition(Core& core) {
   EngineState& s = core.state;
   s.RepetitionState = 0;
-  if (!MeantForTheBot(s)) return;
+  if (!s.MeantForTheBot()) return;
   if (s.PrivilegeLevel == 1 && core.settings.Box("CheckBox49")) return;
   if (core.settings.Box("CheckBox22") && ReadEaseTeaching(core.db, s.CurrentUserKey) == "YES") return;
 

@@ -77,7 +77,7 @@ int LonelySilenceMinutes(const TLTimers& entry) {
 
 void RegisterLonelyTalker(Core& core) {
   EngineState& s = core.state;
-  if (s.IsPrivateInput != 1 && s.InputHighlighted != 1) return;
+  if (!s.MeantForTheBot()) return;
   // Quiet processing sends nothing to IRC, so only the local console is kept company.
   if (core.settings.Box(QStringLiteral("CheckBox39")) && s.InputKind != 0) return;
 

@@ -52,8 +52,6 @@ bool Holds(const QString& phrase, const char* token) {
   return phrase.contains(QLatin1String(token), Qt::CaseInsensitive);
 }
 
-bool MeantForTheBot(const EngineState& s) { return s.IsPrivateInput == 1 || s.InputHighlighted == 1; }
-
 // Owners and co-owners, and super moderators.
 bool Administers(const EngineState& s) { return s.PrivilegeLevel == 1 || s.PrivilegeLevel == 2; }
 
@@ -118,7 +116,7 @@ void HandleEmptyInput(Core& core) {
   s.EmptyInputHandled = 0;
   if (!s.InputPhrase.isEmpty()) return;
   core.log.Add(QStringLiteral("A.I. > Warning! Empty input string."));
-  if (!MeantForTheBot(s)) return;
+  if (!s.MeantForTheBot()) return;
   AnswerWithEvent(core, QStringLiteral("On Unknown User Input"));
   SaveInputContext(core);
   s.EmptyInputHandled = 1;
@@ -209,7 +207,7 @@ void HandleAdmExpand(Core& core) {
   s.AdmExpandHandled = 0;
   if (s.InputPhrase.startsWith('#') || !Holds(s.InputPhrase, "[ADMEXPAND]")) return;
   // It rewrites taught questions: a data teacher's change, made only on purpose, to the bot.
-  if (!Administers(s) || !core.settings.Box(QStringLiteral("CheckBox2")) || !MeantForTheBot(s)) return;
+  if (!Administers(s) || !core.settings.Box(QStringLiteral("CheckBox2")) || !s.MeantForTheBot()) return;
 
   QString word = QString(s.InputPhrase).remove(QLatin1String("[ADMEXPAND]"), Qt::CaseInsensitive);
   if (word.startsWith(' ')) word.remove(0, 1);
