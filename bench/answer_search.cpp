@@ -17,6 +17,7 @@
 #include "core/core.h"
 #include "brain/interface_store.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "core/engine_state.h"
 #include "tests/fixtures/fixture_support.h"
 #include "tests/fixtures/mariadb_fixture.h"

@@ -10,6 +10,7 @@
 //   the time from the questions to the last user's first answer line ("time to the last first
 //   line"), how many VERSION replies the flood got, and whether the server kept the bot.
 
+#include "console/pass_assembly.h"
 #include "core/core.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("MERIDANE_UNATTENDED", "1");
   QApplication app(argc, argv);
+  AssembleDialoguePass();
   const int users = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
   const int ctcp = argc > 2 ? std::max(0, std::atoi(argv[2])) : 100;
   int status = 0;

@@ -17,6 +17,8 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -68,24 +70,11 @@ TInput PopInput(Core& core) {
 
 // ---- stages ----
 
-template <void (*Step)(Core&)>
-void Run(DialoguePass& pass) {
-  Step(pass.core);
-}
-
 void AnnouncePublicMessage(DialoguePass& pass) {
   Core& core = pass.core;
   if (core.settings.Box("CheckBox6") && core.state.InputKind != 3)
     core.log.Add("A.I. > Processing public message..");
   if (core.settings.Box("CheckBox17")) Seam::Call(core.seams.playSound, Paths::Sound("nlp.wav"));
-}
-
-void RunChatCommands(DialoguePass& pass) {
-  Core& core = pass.core;
-  ProcessChatCommands(core);
-  if (!core.state.CommandDone) return;
-  core.log.Add("A.I. > Command \"" + core.state.InputPhrase + "\" succeed.");
-  core.state.Answered = 1;
 }
 
 void WriteChatLogInput(DialoguePass& pass) { AppendChatLogInputLine(pass.core, pass.input); }
@@ -182,9 +171,7 @@ void RearmTimers(DialoguePass& pass) {
 
 // ---- gates ----
 
-bool NoLink(const DialoguePass& pass) { return pass.core.state.HasLink == 0; }
 bool LonelyTalkingAllowed(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox10"); }
-bool ChatCommandsAllowed(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox24"); }
 bool BotNickRemovalOn(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox28"); }
 bool DialogIntroOn(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox23"); }
 bool Answered(const DialoguePass& pass) { return pass.core.state.Answered != 0; }
@@ -205,31 +192,7 @@ bool NothingAnswered(const DialoguePass& pass) {
 
 // ---- routes ----
 
-template <auto Flag>
-PassRoute ReplyWhen(const DialoguePass& pass) {
-  return pass.core.state.*Flag ? PassRoute::Reply : PassRoute::Next;
-}
-
-template <auto Flag>
-PassRoute CloseWhen(const DialoguePass& pass) {
-  return pass.core.state.*Flag ? PassRoute::Close : PassRoute::Next;
-}
-
 PassRoute ToClose(const DialoguePass&) { return PassRoute::Close; }
-
-// An ignored user, and the owner's activation code, go no further than the privilege lookup.
-PassRoute PrivilegeRoute(const DialoguePass& pass) {
-  const EngineState& s = pass.core.state;
-  return s.PrivilegeLevel == 4 || s.OwnerActivated ? PassRoute::Close : PassRoute::Next;
-}
-
-PassRoute KeyEventRoute(const DialoguePass& pass) {
-  switch (pass.core.state.KeyEventState) {
-    case 1: return PassRoute::Close;
-    case 2: return PassRoute::Reply;
-    default: return PassRoute::Next;
-  }
-}
 
 PassRoute RepetitionRoute(const DialoguePass& pass) {
   switch (pass.core.state.RepetitionState) {
@@ -259,57 +222,43 @@ PassRoute PublicMessageRoute(const DialoguePass& pass) {
 
 using S = EngineState;
 
-DialoguePassPlan MakeStandardPlan() {
+// The user's privileges are resolved after ComputeDaytime, the chat commands run after
+// CheckCreditsPhrase, the key events are checked after CorrectInput and teaching and erasing come
+// after HandleAnswerOwner: the stages of the layers above are put in at those places.
+DialoguePassPlan MakeEnginePlan() {
   DialoguePassPlan plan;
   plan.stages = {
-      {"ResetInputState", Run<ResetInputState>},
-      {"SplitCurrentTime", Run<SplitCurrentTime>},
-      {"SplitCurrentDate", Run<SplitCurrentDate>},
-      {"CountBrainTables", Run<CountBrainTables>},
-      {"ComputeDaytime", Run<ComputeDaytime>},
-      // Ignored means no processing at all: the lookup comes before anything done for the user.
-      {"ResolveUserPrivileges", Run<ResolveUserPrivileges>, nullptr, PrivilegeRoute},
-      {"RegisterLonelyTalker", Run<RegisterLonelyTalker>, LonelyTalkingAllowed},
+      {"ResetInputState", RunStep<ResetInputState>},
+      {"SplitCurrentTime", RunStep<SplitCurrentTime>},
+      {"SplitCurrentDate", RunStep<SplitCurrentDate>},
+      {"CountBrainTables", RunStep<CountBrainTables>},
+      {"ComputeDaytime", RunStep<ComputeDaytime>},
+      {"RegisterLonelyTalker", RunStep<RegisterLonelyTalker>, LonelyTalkingAllowed},
       {"AnnouncePublicMessage", AnnouncePublicMessage},
-      {"CheckCreditsPhrase", Run<CheckCreditsPhrase>, nullptr, ReplyWhen<&S::CreditsAnswered>},
-      {"ProcessChatCommands", RunChatCommands, ChatCommandsAllowed, CloseWhen<&S::CommandDone>},
+      {"CheckCreditsPhrase", RunStep<CheckCreditsPhrase>, nullptr, ReplyWhen<&S::CreditsAnswered>},
       {"ChatLogLine", WriteChatLogInput},
-      {"ClassifyPhraseType", Run<ClassifyPhraseType>},
-      {"ExtractInputLink", Run<ExtractInputLink>},
-      {"RemoveBotNick", Run<RemoveBotNick>, BotNickRemovalOn},
-      {"RemoveUserNicks", Run<RemoveUserNicks>},
+      {"ClassifyPhraseType", RunStep<ClassifyPhraseType>},
+      {"ExtractInputLink", RunStep<ExtractInputLink>},
+      {"RemoveBotNick", RunStep<RemoveBotNick>, BotNickRemovalOn},
+      {"RemoveUserNicks", RunStep<RemoveUserNicks>},
       {"TakePhraseVariant", TakePhraseVariant},
       {"CorrectInput", RunSmartCorrection},
-      {"CheckKeyEvents", Run<CheckKeyEvents>, nullptr, KeyEventRoute},
-      {"ApplyContextKeywords", Run<ApplyContextKeywords>, NoLink},
-      {"ApplyCommandSynonyms", Run<ApplyCommandSynonyms>, NoLink},
-      {"ApplyCorrections", Run<ApplyCorrections>, NoLink},
-      {"ApplyWordSynonyms", Run<ApplyWordSynonyms>, NoLink},
-      {"RatePhraseAndPersonality", Run<RatePhraseAndPersonality>},
-      {"DetectUserRepetition", Run<DetectUserRepetition>, nullptr, RepetitionRoute},
-      {"UpdateTeacherStatus", Run<UpdateTeacherStatus>},
-      {"HandleEmptyInput", Run<HandleEmptyInput>, nullptr, EmptyInputRoute},
-      {"HandleHighlightOnly", Run<HandleHighlightOnly>, nullptr, ReplyWhen<&S::HighlightHandled>},
-      {"HandleAnswerOwner", Run<HandleAnswerOwner>, nullptr, ReplyWhen<&S::AnswerOwnerHandled>},
-      // Teaching and erasing: the first step that acts answers the input.
-      {"EraseSynonym", Run<EraseSynonym>, NoLink, ReplyWhen<&S::Erased>},
-      {"LearnSynonym", Run<LearnSynonym>, NoLink, ReplyWhen<&S::Learned>},
-      {"TeachResponse", Run<TeachResponse>, nullptr, ReplyWhen<&S::Learned>},
-      {"EraseResponse", Run<EraseResponse>, NoLink, ReplyWhen<&S::Erased>},
-      {"LearnContextKeywords", Run<LearnContextKeywords>, NoLink, ReplyWhen<&S::Learned>},
-      {"EraseContextKeywords", Run<EraseContextKeywords>, NoLink, ReplyWhen<&S::Erased>},
-      {"LearnCaseSensitiveWords", Run<LearnCaseSensitiveWords>, NoLink, ReplyWhen<&S::Learned>},
-      {"EraseCaseSensitiveWords", Run<EraseCaseSensitiveWords>, NoLink, ReplyWhen<&S::Erased>},
-      {"LearnPositiveWords", Run<LearnPositiveWords>, NoLink, ReplyWhen<&S::Learned>},
-      {"LearnNegativeWords", Run<LearnNegativeWords>, NoLink, ReplyWhen<&S::Learned>},
-      {"ErasePositiveWords", Run<ErasePositiveWords>, NoLink, ReplyWhen<&S::Erased>},
-      {"EraseNegativeWords", Run<EraseNegativeWords>, NoLink, ReplyWhen<&S::Erased>},
-      {"HandleStopLonely", Run<HandleStopLonely>, AddressedWithoutLink, CloseWhen<&S::StopLonelyHandled>},
-      {"HandleStopMmas", Run<HandleStopMmas>, NoLink, CloseWhen<&S::StopMmasHandled>},
-      {"HandleConverterCommand", Run<HandleConverterCommand>, NoLink, ReplyWhen<&S::ConverterHandled>},
-      {"HandleAdmExpand", Run<HandleAdmExpand>, nullptr, ReplyWhen<&S::AdmExpandHandled>},
-      {"SaveInputContext", Run<SaveInputContext>},
-      {"SearchAnswer", Run<SearchAnswer>},
+      {"ApplyContextKeywords", RunStep<ApplyContextKeywords>, NoLink},
+      {"ApplyCommandSynonyms", RunStep<ApplyCommandSynonyms>, NoLink},
+      {"ApplyCorrections", RunStep<ApplyCorrections>, NoLink},
+      {"ApplyWordSynonyms", RunStep<ApplyWordSynonyms>, NoLink},
+      {"RatePhraseAndPersonality", RunStep<RatePhraseAndPersonality>},
+      {"DetectUserRepetition", RunStep<DetectUserRepetition>, nullptr, RepetitionRoute},
+      {"UpdateTeacherStatus", RunStep<UpdateTeacherStatus>},
+      {"HandleEmptyInput", RunStep<HandleEmptyInput>, nullptr, EmptyInputRoute},
+      {"HandleHighlightOnly", RunStep<HandleHighlightOnly>, nullptr, ReplyWhen<&S::HighlightHandled>},
+      {"HandleAnswerOwner", RunStep<HandleAnswerOwner>, nullptr, ReplyWhen<&S::AnswerOwnerHandled>},
+      {"HandleStopLonely", RunStep<HandleStopLonely>, AddressedWithoutLink, CloseWhen<&S::StopLonelyHandled>},
+      {"HandleStopMmas", RunStep<HandleStopMmas>, NoLink, CloseWhen<&S::StopMmasHandled>},
+      {"HandleConverterCommand", RunStep<HandleConverterCommand>, NoLink, ReplyWhen<&S::ConverterHandled>},
+      {"HandleAdmExpand", RunStep<HandleAdmExpand>, nullptr, ReplyWhen<&S::AdmExpandHandled>},
+      {"SaveInputContext", RunStep<SaveInputContext>},
+      {"SearchAnswer", RunStep<SearchAnswer>},
       {"ApplyIntelligentMode", RunIntelligentMode, nullptr, CloseWhenIntelligentBlocked},
       {"FilterPublicMessage", FilterPublicMessage, PublicMessageFiltered, PublicMessageRoute},
   };
@@ -317,15 +266,15 @@ DialoguePassPlan MakeStandardPlan() {
       {"ConvertInputText", ConvertInputText},
       {"SendConversionHints", SendConversionHints},
       {"NlpLogRecord", WriteNlpLogRecord},
-      {"UpdateDialogueCounters", Run<UpdateDialogueCounters>},
+      {"UpdateDialogueCounters", RunStep<UpdateDialogueCounters>},
       {"OfferDialogIntro", OfferDialogIntro, DialogIntroOn},
-      {"UpdateDialogueHistory", Run<UpdateDialogueHistory>, nullptr, CloseWhenUserIgnoredForRepeating},
+      {"UpdateDialogueHistory", RunStep<UpdateDialogueHistory>, nullptr, CloseWhenUserIgnoredForRepeating},
       {"QueueAnswer", QueueAnswer, Answered, ToClose},
       {"QueueUnknownAnswer", QueueUnknownAnswer},
   };
   plan.close = {
       {"FinishPass", FinishPass},
-      {"SaveUnsolvedPhrase", Run<SaveUnsolvedPhrase>, NothingAnswered},
+      {"SaveUnsolvedPhrase", RunStep<SaveUnsolvedPhrase>, NothingAnswered},
       {"RearmTimers", RearmTimers},
   };
   return plan;
@@ -341,11 +290,32 @@ PassRoute RunStages(const std::vector<PassStage>& stages, DialoguePass& pass) {
   return PassRoute::Next;
 }
 
+// The plan in use; empty until the first pass or UseDialoguePass.
+std::optional<DialoguePassPlan>& PlanInUse() {
+  static std::optional<DialoguePassPlan> plan;
+  return plan;
+}
+
 }  // namespace
 
+bool NoLink(const DialoguePass& pass) { return pass.core.state.HasLink == 0; }
+
+DialoguePassPlan DialogueEnginePass() { return MakeEnginePlan(); }
+
+void InsertStagesAfter(std::vector<PassStage>& section, std::string_view anchor,
+                       const std::vector<PassStage>& stages) {
+  const auto at = std::find_if(section.begin(), section.end(),
+                               [anchor](const PassStage& stage) { return stage.name == anchor; });
+  if (at == section.end())
+    throw std::logic_error("The dialogue pass has no stage \"" + std::string(anchor) + "\" to add stages after");
+  section.insert(at + 1, stages.begin(), stages.end());
+}
+
+void UseDialoguePass(DialoguePassPlan plan) { PlanInUse() = std::move(plan); }
+
 const DialoguePassPlan& StandardDialoguePass() {
-  static const DialoguePassPlan plan = MakeStandardPlan();
-  return plan;
+  if (!PlanInUse()) PlanInUse() = MakeEnginePlan();
+  return *PlanInUse();
 }
 
 void RunDialoguePass(Core& core, const DialoguePassPlan& plan) {

@@ -3,14 +3,18 @@
 // dialogue stages in their fixed order, then through the reply stage and the close. The road is a
 // plan of named stages; each stage may run only under its gate and may end its section: to the
 // reply stage or to the close.
+//
+// The dialogue engine owns the plan and its own stages. Layers above add their stages to it at
+// start-up, each at its place after a named stage, and hand the whole plan back through
+// UseDialoguePass; the engine calls nothing of theirs by name.
 
+#include "core/core.h"
 #include "core/engine_state.h"
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
-
-struct Core;
 
 // What one pass carries beside the engine state.
 struct DialoguePass {
@@ -34,8 +38,32 @@ struct DialoguePassPlan {
   std::vector<PassStage> close;   // always run last
 };
 
-// The dialogue engine's road of an input.
+// The dialogue engine's own stages, in their order; the stages of the layers above are not in it.
+DialoguePassPlan DialogueEnginePass();
+// Puts `stages` into `section` right after the stage named `anchor`; a missing anchor is a fault of
+// the program's assembly and throws std::logic_error naming it.
+void InsertStagesAfter(std::vector<PassStage>& section, std::string_view anchor,
+                       const std::vector<PassStage>& stages);
+// The plan every pass runs from now on (set once at start-up, where the program is assembled).
+void UseDialoguePass(DialoguePassPlan plan);
+// The road of an input: the plan given to UseDialoguePass, else the dialogue engine's own.
 const DialoguePassPlan& StandardDialoguePass();
+
+// Building blocks for stages: a step on the Core run as a stage, the gate of the steps that need
+// no web link in the input, and routes on one of the pass's flags.
+template <void (*Step)(Core&)>
+void RunStep(DialoguePass& pass) {
+  Step(pass.core);
+}
+bool NoLink(const DialoguePass& pass);
+template <auto Flag>
+PassRoute ReplyWhen(const DialoguePass& pass) {
+  return pass.core.state.*Flag ? PassRoute::Reply : PassRoute::Next;
+}
+template <auto Flag>
+PassRoute CloseWhen(const DialoguePass& pass) {
+  return pass.core.state.*Flag ? PassRoute::Close : PassRoute::Next;
+}
 
 // One pass over the plan: NLPtimer off, the oldest input popped (nothing else on an empty queue),
 // the stages, the reply stage unless a stage closed the pass, the close. A failed statement has the

@@ -1,7 +1,9 @@
 #pragma once
-// The steps of one pass of the dialogue engine and the engine's entry points used across
-// subsystems. Each step works on the Core: it reads the current input from core.state, sets the
-// result flags it owns and may end the pass through them. The driver calls them in its fixed order.
+// The dialogue engine's steps of one pass and the engine's entry points used across subsystems.
+// Each step works on the Core: it reads the current input from core.state, sets the result flags
+// it owns and may end the pass through them. The driver calls them in its fixed order; the
+// privilege, chat command and teaching steps belong to the teaching layer, which adds them to the
+// plan from above.
 
 #include <QString>
 
@@ -31,10 +33,6 @@ void HandleAdmExpand(Core& core);
 // kick removes it for that channel only, dialogue/lonely_talking.h).
 void RemoveLonelyTalker(Core& core);
 
-// Privileges and chat commands.
-void ResolveUserPrivileges(Core& core);
-void ProcessChatCommands(Core& core);
-
 // Classification.
 void ClassifyPhraseType(Core& core);
 void RatePhraseAndPersonality(Core& core);
@@ -57,21 +55,6 @@ void UpdateTeacherStatus(Core& core);
 void SaveInputContext(Core& core);
 void UpdateDialogueHistory(Core& core);
 void SaveUnsolvedPhrase(Core& core);
-
-// Teaching and erasing.
-void CheckKeyEvents(Core& core);
-void EraseSynonym(Core& core);
-void LearnSynonym(Core& core);
-void TeachResponse(Core& core);
-void EraseResponse(Core& core);
-void LearnContextKeywords(Core& core);
-void EraseContextKeywords(Core& core);
-void LearnCaseSensitiveWords(Core& core);
-void EraseCaseSensitiveWords(Core& core);
-void LearnPositiveWords(Core& core);
-void LearnNegativeWords(Core& core);
-void ErasePositiveWords(Core& core);
-void EraseNegativeWords(Core& core);
 
 // Answer search and Intelligent Mode.
 void SearchAnswer(Core& core);

@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "core/user_key.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "platform/irc/irc_client.h"
 #include "platform/program_folder.h"
 #include "platform/shared_helpers.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The "!" chat commands (ProcessChatCommands is a step of the pass, declared in dialogue/stages.h):
+// The "!" chat commands (ProcessChatCommands is a step of the pass, declared in teaching_stages.h):
 // one table of commands, each with its name, how it is recognised in the input, who may use it,
 // what it does and the help block that explains it. The first command that is recognised and
 // allowed runs; its replies go straight to the IRC client (see chat_replies.h).

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/user_key.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "platform/irc/irc_client.h"
 #include "platform/program_folder.h"
 #include "teaching/teaching_state.h"

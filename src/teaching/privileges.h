@@ -1,5 +1,5 @@
 #pragma once
-// User privileges (ResolveUserPrivileges is a step of the pass, declared in dialogue/stages.h):
+// User privileges (ResolveUserPrivileges is a step of the pass, declared in teaching_stages.h):
 // levels 0 basic user, 1 owner or co-owner, 2 super moderator, 3 basic or temporary moderator,
 // 4 ignored, kept per user key and host in users_privileges.
 //

@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/phrase_tokens.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "platform/text_rewrite.h"
 #include "teaching/privileges.h"
 #include "teaching/teaching_outcome.h"

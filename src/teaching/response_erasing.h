@@ -1,5 +1,5 @@
 #pragma once
-// Response erasing by chat (EraseResponse is a step of the pass, declared in dialogue/stages.h):
+// Response erasing by chat (EraseResponse is a step of the pass, declared in teaching_stages.h):
 // "[ERASE]" erases the bot's last answer to the user under the question it answered, "[ERASEALL]"
 // every answer to that question; taught responses and the contextual responses that hang on an
 // answer are protected as the owner's options say.

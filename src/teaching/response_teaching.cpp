@@ -13,6 +13,7 @@
 #include "core/phrase_tokens.h"
 #include "core/user_key.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"

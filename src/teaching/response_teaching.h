@@ -1,6 +1,6 @@
 #pragma once
 // Response teaching by chat (TeachResponse and CheckKeyEvents are steps of the pass, declared in
-// dialogue/stages.h): "#" teaches a response to the user's last input, "##" adds a line to the
+// teaching_stages.h): "#" teaches a response to the user's last input, "##" adds a line to the
 // bot's last answer, and a response to a contextual input waits for the user's choice, "A" for
 // this context or "B" for its keyword alone.
 

@@ -14,6 +14,7 @@
 #include "core/core.h"
 #include "core/phrase_tokens.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "platform/shared_helpers.h"
 #include "platform/text_rewrite.h"
 #include "teaching/teaching_outcome.h"

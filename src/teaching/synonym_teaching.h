@@ -1,6 +1,6 @@
 #pragma once
 // Synonyms and corrections taught by chat (LearnSynonym "=" and EraseSynonym "<>" are steps of the
-// pass, declared in dialogue/stages.h): a definition goes to the command synonyms, the word and
+// pass, declared in teaching_stages.h): a definition goes to the command synonyms, the word and
 // phrase synonyms or the corrections of misspelt words, and the owner may have the stored
 // questions, answers, context keywords and event messages rewritten along with it.
 

@@ -12,6 +12,7 @@
 #include "brain/word_list_store.h"
 #include "core/core.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "platform/text_rewrite.h"
 #include "teaching/teaching_outcome.h"
 

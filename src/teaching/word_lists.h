@@ -1,5 +1,5 @@
 #pragma once
-// The word lists taught by chat (the steps are declared in dialogue/stages.h): case-sensitive words
+// The word lists taught by chat (the steps are declared in teaching_stages.h): case-sensitive words
 // ("[CSWORD]", "[NOCSWORD]"), positive and negative words ("[POSITIVE]", "[NEGATIVE]",
 // "[NOPOSITIVE]", "[NONEGATIVE]") and context keywords (">>", "<<").
 

@@ -2,6 +2,7 @@
 #include "console/recording_dialogs.h"
 #include "dialogue/dialogue_logs.h"
 #include "platform/error_guard.h"
+#include "teaching/teaching_stages.h"
 #include "dialogue_test_support.h"
 
 #include <QCoreApplication>
@@ -595,6 +596,47 @@ TEST_F(NlpDriverTest, ThePassFollowsTheRouteOfEachStage) {
     RunDialoguePass(core, plan);
     EXPECT_EQ(Calls(), c.road) << RouteName(c.route) << (c.gate ? "" : " behind a shut gate");
   }
+}
+
+// The dialogue engine's own plan names no teaching step; the teaching layer adds its steps, each
+// right after the engine's stage it follows, and the program runs the plan so assembled.
+TEST_F(NlpDriverTest, TheTeachingStagesJoinTheEnginesPlanAtTheirPlaces) {
+  const QStringList teaching = {"ResolveUserPrivileges", "ProcessChatCommands", "CheckKeyEvents",
+                                "EraseSynonym", "LearnSynonym", "TeachResponse", "EraseResponse",
+                                "LearnContextKeywords", "EraseContextKeywords", "LearnCaseSensitiveWords",
+                                "EraseCaseSensitiveWords", "LearnPositiveWords", "LearnNegativeWords",
+                                "ErasePositiveWords", "EraseNegativeWords"};
+  const DialoguePassPlan engine = DialogueEnginePass();
+  for (const auto* section : {&engine.stages, &engine.reply, &engine.close})
+    for (const PassStage& stage : *section) EXPECT_FALSE(teaching.contains(stage.name)) << stage.name;
+
+  DialoguePassPlan assembled = DialogueEnginePass();
+  AddTeachingStages(assembled);
+  const std::pair<const char*, const char*> follows[] = {
+      {"ResolveUserPrivileges", "ComputeDaytime"}, {"ProcessChatCommands", "CheckCreditsPhrase"},
+      {"CheckKeyEvents", "CorrectInput"},          {"EraseSynonym", "HandleAnswerOwner"},
+      {"EraseNegativeWords", "ErasePositiveWords"}, {"HandleStopLonely", "EraseNegativeWords"},
+  };
+  for (const auto& [stage, before] : follows) {
+    const int at = IndexOf(assembled.stages, stage);
+    ASSERT_GT(at, 0) << stage;
+    EXPECT_EQ(QString(assembled.stages[size_t(at) - 1].name), before) << stage;
+  }
+  QStringList added;
+  for (const PassStage& stage : assembled.stages)
+    if (teaching.contains(stage.name)) added << stage.name;
+  EXPECT_EQ(added, teaching);
+  EXPECT_EQ(assembled.stages.size(), engine.stages.size() + size_t(teaching.size()));
+
+  QStringList running;
+  for (const PassStage& stage : StandardDialoguePass().stages) running << stage.name;
+  QStringList expected;
+  for (const PassStage& stage : assembled.stages) expected << stage.name;
+  EXPECT_EQ(running, expected);
+
+  std::vector<PassStage> section = engine.stages;
+  EXPECT_THROW(InsertStagesAfter(section, "NoSuchStage", {{"Lost", [](DialoguePass&) {}}}), std::logic_error);
+  EXPECT_EQ(section.size(), engine.stages.size());
 }
 
 // A failed statement may mean the brain's server has gone: the link is probed before anything is

@@ -6,6 +6,7 @@
 
 #include "core/user_key.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "irc/irc_test_support.h"
 #include "irc/scripted_irc_server.h"
 #include "platform/irc/irc_client.h"

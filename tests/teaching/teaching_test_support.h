@@ -5,6 +5,7 @@
 #include "dialogue/dialogue_test_support.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/output_delivery.h"
+#include "teaching/teaching_stages.h"
 #include "teaching/teaching_state.h"
 #include "tests/fixtures/event_wait.h"
 

@@ -3,6 +3,7 @@
 
 #include "core/user_key.h"
 #include "dialogue/stages.h"
+#include "teaching/teaching_stages.h"
 #include "teaching/privileges.h"
 #include "tests/fixtures/core_fixture.h"
 

@@ -1,6 +1,7 @@
 // The main program's entry: the application object, the start before the windows (the database
 // service installed when due), then the program put together: one Core, its IRC client, the six
-// windows in their order, every subsystem's handlers on the console's timers, and the message loop.
+// windows in their order, the dialogue pass with the teaching stages added, every subsystem's
+// handlers on the console's timers, and the message loop.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "console/forms/program_forms.h"
 #include "console/forms/program_seams.h"
 #include "console/main_block.h"
+#include "console/pass_assembly.h"
 #include "console/startup_chain.h"
 #include "core/core.h"
 #include "dialogue/lonely_talking.h"
@@ -121,6 +123,7 @@ int main(int argc, char* argv[]) {
   FillConsoleSeams(core, console, additional);
   InstallIrcConnectionHandlers(core);
   InstallIrcEventHandlers(core);
+  AssembleDialoguePass();
   InstallDialogueDriverHandlers(core);
   InstallMultiLineAnsweringHandlers(core);
   InstallLonelyTalkingHandlers(core);
