@@ -85,6 +85,9 @@ QStringList Extract(const QString& dataFilePath, const QStringList& entries, con
 void Pack(const QString& target, const QStringList& files, bool replace, const Progress& progress) {
   if (!replace && QFileInfo::exists(target))
     throw Zlb::ArchiveError(QStringLiteral("%1 already exists in the archive").arg(target));
+  // The folder of data files is made when the first one is written: a fresh program folder has none.
+  if (!Paths::EnsurePrivateDir(QFileInfo(target).absolutePath()))
+    throw Zlb::ArchiveError(QStringLiteral("Unable to write %1: its folder cannot be created").arg(target));
   const QString temporary = FreeNameBeside(target);
   Zlb::ZLBArchive archive;
   archive.savePaths = false;
@@ -140,7 +143,7 @@ void CopyIn(const QString& sourcePath) {
   if (QFileInfo(sourcePath).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) return;
   QFile source(sourcePath);
   if (!source.open(QIODevice::ReadOnly)) fail(source.errorString());
-  if (!QDir().mkpath(Paths::ExchangeDir())) fail(QStringLiteral("the folder cannot be created"));
+  if (!Paths::EnsurePrivateDir(Paths::ExchangeDir())) fail(QStringLiteral("the folder cannot be created"));
   QTemporaryFile copy(QFileInfo(target).absolutePath() + "/." + name + ".XXXXXX");
   if (!copy.open()) fail(copy.errorString());
   while (!source.atEnd()) {

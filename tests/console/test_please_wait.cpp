@@ -9,6 +9,7 @@
 #include "maintenance/forms/import_and_export.h"
 #include "platform/time_source.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 #include <QWidget>
 
@@ -95,10 +96,9 @@ TEST_F(PleaseWaitTest, TheSixWindowsAreCreatedInOrderAndOnlyTheMainConsoleEndsTh
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose)) << title.toStdString();
   }
-  EXPECT_TRUE(forms.Form1->testAttribute(Qt::WA_QuitOnClose));
-  EXPECT_FALSE(forms.Form2->testAttribute(Qt::WA_QuitOnClose));
+  // What closing each window does to the program is shown in test_program_end_rule.cpp.
+  EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
 
   forms.Form1->show();
   forms.Form2->show();

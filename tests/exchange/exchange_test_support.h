@@ -152,8 +152,8 @@ class ExchangeTest : public ProgramBrainTest {
   void SetUp() override {
     ProgramBrainTest::SetUp();
     if (HasFatalFailure()) return;
+    // As in a fresh program folder: the program makes the folder of data files itself.
     QDir(Paths::ExchangeDir()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(Paths::ExchangeDir()));
   }
   void TearDown() override {
     QDir(Paths::ExchangeDir()).removeRecursively();

@@ -139,6 +139,9 @@ TEST_F(ExchangeJobsTest, AnExportHoldsTheTickedTablesRowsAndItsDescription) {
   EXPECT_EQ(view.progress.last(), 100);
 
   ASSERT_EQ(DataFiles::List(), QStringList{"my_data_x.xpt"});
+  EXPECT_EQ(QFileInfo(Paths::ExchangeDir()).permissions() & 0x7077,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+      << "the export made the folder, for its owner alone";
   Zlb::ZLBArchive archive;
   archive.Open(DataFiles::PathOf("my_data_x.xpt"));
   ASSERT_EQ(archive.Entries().size(), 2);

@@ -7,6 +7,8 @@
 #include "maintenance/forms/backupbox.h"
 #include "maintenance/forms/import_and_export.h"
 
+#include <QGuiApplication>
+
 ProgramForms::ProgramForms() = default;
 ProgramForms::ProgramForms(ProgramForms&&) noexcept = default;
 ProgramForms::~ProgramForms() = default;
@@ -27,13 +29,10 @@ ProgramForms CreateProgramForms(const FormFactory& mainConsole, const FormFactor
   skinned(forms.Form5.get());
   forms.Form6 = std::make_unique<TForm6>();
   skinned(forms.Form6.get());
-  // Only the main console's closing ends the program, as the main form's did.
-  for (QWidget* other : {forms.Form2.get(), static_cast<QWidget*>(forms.Form3.get()),
-                         static_cast<QWidget*>(forms.Form4.get()),
-                         static_cast<QWidget*>(forms.Form5.get()),
-                         static_cast<QWidget*>(forms.Form6.get())}) {
-    other->setAttribute(Qt::WA_QuitOnClose, false);
-  }
+  // The program ends only when the main console closes (its close event quits: the "X", the tray's
+  // EXIT, a quit signal, the update's hand-over). No other window or box closing ever ends it, also
+  // while the main console is hidden behind a job or in the tray and a box is all there is on screen.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   forms.JobWindows = std::make_unique<FormJobWindows>(*forms.Form1, *forms.Form2, *forms.Form3);
   forms.Form3->SetConsoleHider([jobWindows = forms.JobWindows.get()] { jobWindows->HideConsole(); });
   return forms;

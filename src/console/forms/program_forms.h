@@ -1,7 +1,8 @@
 #pragma once
 // The six windows of the program, created in their order on every start: main console,
 // additional console, please-wait window, backup file box, export/import manager, language
-// selection. They live until the program ends; closing the main console ends it.
+// selection. They live until the program ends; closing the main console ends it, and nothing else
+// that closes does.
 
 #include <QWidget>
 
