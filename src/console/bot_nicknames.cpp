@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/bot_nickname_store.h"
+#include "brain/bot_nickname_store.h"
 #include "core/core.h"
 #include "core/nick_text.h"
 #include "core/user_key.h"

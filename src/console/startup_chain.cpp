@@ -1,11 +1,11 @@
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 
+#include "brain/answer_queue_store.h"
 #include "brain/online_users_store.h"
 #include "console/option_reactions.h"
 #include "console/setup_file.h"
 #include "core/core.h"
-#include "dialogue/answer_queue_store.h"
 #include "irc/irc_connection.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/db_repair.h"

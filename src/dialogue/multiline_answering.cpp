@@ -1,8 +1,8 @@
 #include "dialogue/multiline_answering.h"
 
+#include "brain/answer_queue_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
-#include "dialogue/answer_queue_store.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"

@@ -5,11 +5,11 @@
 
 #include "dialogue/special_inputs.h"
 
+#include "brain/answer_queue_store.h"
 #include "brain/interface_store.h"
 #include "brain/last_phrase_store.h"
 #include "core/core.h"
 #include "core/phrase_tokens.h"
-#include "dialogue/answer_queue_store.h"
 #include "dialogue/intelligent_mode.h"
 #include "dialogue/stages.h"
 #include "platform/time_source.h"

@@ -1,10 +1,10 @@
 #include "irc/irc_events.h"
 
+#include "brain/answer_queue_store.h"
 #include "brain/last_phrase_store.h"
 #include "brain/online_users_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
-#include "dialogue/answer_queue_store.h"
 #include "dialogue/lonely_talking.h"
 #include "dialogue/stages.h"
 #include "irc/channel_guard.h"

@@ -1,5 +1,6 @@
 #include "maintenance/cleanup.h"
 
+#include "brain/answer_queue_store.h"
 #include "brain/bad_content_store.h"
 #include "brain/banned_users_store.h"
 #include "brain/channel_store.h"
@@ -18,7 +19,6 @@
 #include "brain/word_list_store.h"
 #include "core/core.h"
 #include "core/user_key.h"
-#include "dialogue/answer_queue_store.h"
 #include "irc/irc_connection.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"

@@ -2,7 +2,7 @@
 // named the bot, and the in-dialogue commands with their gates and events.
 
 #include "core/phrase_tokens.h"
-#include "dialogue/answer_queue_store.h"
+#include "brain/answer_queue_store.h"
 #include "dialogue/special_inputs.h"
 #include "dialogue_test_support.h"
 #include "core/user_key.h"

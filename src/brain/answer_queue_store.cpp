@@ -1,4 +1,4 @@
-#include "dialogue/answer_queue_store.h"
+#include "brain/answer_queue_store.h"
 
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"

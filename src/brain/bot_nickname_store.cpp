@@ -1,4 +1,4 @@
-#include "console/bot_nickname_store.h"
+#include "brain/bot_nickname_store.h"
 
 #include "platform/query_component.h"
 
