@@ -175,6 +175,15 @@ void OnlineUpdate::NoUpdateFound() {
 void OnlineUpdate::UpdateAvailable(const UpdateCheck::UpdateOffer& offer) {
   Log(QStringLiteral("Update(s) for T.E.L.V™ available."));
   Log(QStringLiteral("Current version: ") + currentVersion_ + QStringLiteral(" -> New version: ") + offer.version);
+  // A build that could not check the archive downloads none: it would only be refused.
+  if (!UpdateArchive::HasTrustedKey()) {
+    stage_ = Stage::Idle;
+    Log(kNoUpdateKeyText);
+    if (core_.Part<StartupState>().SilentUpdateCheck == 0) Dialogs::Message(kNoUpdateKeyText);
+    ShowProgress(false);
+    if (!core_.IrcConnected()) core_.timers.Timer4.start();
+    return;
+  }
   if (core_.Part<StartupState>().SilentUpdateCheck == 0 && !Dialogs::Confirm(DownloadQuestion(offer.version))) {
     stage_ = Stage::Idle;
     Log(QStringLiteral("Updating cancelled by user."));
@@ -358,8 +367,13 @@ void OnlineUpdate::Timer6Timer() {
     if (Seam::Ask(core_.seams.isMainConsoleActive))
       Log(QStringLiteral("Update %1 installed.").arg(startup.UpdateFileCount));
   };
+  // The progress shows on whichever window the owner is at: the main console or the manager.
   const auto progress = [this](const QString&, int percent) {
-    if (view.setProgress && Seam::Ask(core_.seams.isMainConsoleActive)) view.setProgress(100, percent);
+    if (Seam::Ask(core_.seams.isMainConsoleActive)) {
+      if (view.setProgress) view.setProgress(100, percent);
+    } else if (view.setManagerProgress) {
+      view.setManagerProgress(percent);
+    }
   };
   const UpdateArchive::InstallResult result =
       UpdateArchive::InstallUpdate(file_->fileName(), offer_, extracted, progress);

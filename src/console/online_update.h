@@ -39,6 +39,9 @@ struct UpdateView {
   std::function<void(bool shown)> showProgressBar;
   // maximum below 1: the size is not known.
   std::function<void(qint64 maximum, qint64 position)> setProgress;
+  // The export/import manager's ProgressBar1 (0 to 100), shown there while the manager is the
+  // active window.
+  std::function<void(int percent)> setManagerProgress;
   std::function<void()> hideOptionsPanel;
   // Closes the main console, which ends the program.
   std::function<void()> closeMainConsole;
@@ -49,6 +52,8 @@ inline const QString kManualCheckQuestion = QStringLiteral("Check for program up
 inline const QString kLatestVersionText = QStringLiteral("You already have the latest T.E.L.V™ version.");
 inline const QString kUpdateServerOfflineText =
     QStringLiteral("Cannot check for update(s) because T.E.L.V™ Brenholt™ is offline.");
+inline const QString kNoUpdateKeyText =
+    QStringLiteral("This build carries no key to check updates with, so the update is not downloaded.");
 // "New T.E.L.V™ update(s) version No. " + version + " is available. Download and install update(s)?"
 QString DownloadQuestion(const QString& newVersion);
 

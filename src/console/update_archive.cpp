@@ -68,6 +68,8 @@ QByteArray TrustedKey() {
   return QByteArray::fromHex(QByteArrayLiteral(MERIDANE_UPDATE_PUBLIC_KEY));
 }
 
+bool HasTrustedKey() { return TrustedKey().size() == crypto_sign_PUBLICKEYBYTES; }
+
 void SetTrustedKeyForTests(const QByteArray& publicKey) { TestKey() = publicKey; }
 
 bool VerifySignature(const QString& archiveFile, const QString& version, const QString& signatureBase64,

@@ -23,6 +23,8 @@ namespace UpdateArchive {
 // The maker's public key built into this program (MERIDANE_UPDATE_PUBLIC_KEY at configuration, in
 // hex); empty when the build names none, and then every update is refused.
 QByteArray TrustedKey();
+// The build carries a key to check updates with; without one no update is downloaded at all.
+bool HasTrustedKey();
 // Tests only: trusts another key in this process; an empty key returns to the built-in one.
 void SetTrustedKeyForTests(const QByteArray& publicKey);
 

@@ -14,6 +14,7 @@
 #include "core/core.h"
 #include "core/options_layout.h"
 #include "maintenance/batch_runner.h"
+#include "platform/time_source.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
 
@@ -50,6 +51,17 @@ struct OptionsPanelTest : SettingsFolderTest {
     return {};
   }
 };
+
+TEST_F(OptionsPanelTest, TheCleanupYearsRunFrom2005ToThisYear) {
+  TimeSource::SetNowForTests(QDateTime(QDate(2031, 2, 3), QTime(4, 5)));
+  Open();
+  TimeSource::SetNowForTests({});
+  auto* years = Control<QComboBox>("ComboBox1");
+  ASSERT_EQ(years->count(), 1 + 2031 - 2005 + 1);
+  EXPECT_EQ(years->itemText(0), "____");
+  EXPECT_EQ(years->itemText(1), "2005");
+  EXPECT_EQ(years->itemText(years->count() - 1), "2031");
+}
 
 TEST_F(OptionsPanelTest, EveryOptionHasItsControl) {
   Open();

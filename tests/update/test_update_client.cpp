@@ -237,6 +237,19 @@ TEST_F(UpdateClientTest, ADeclinedUpdateIsNotDownloaded) {
   EXPECT_EQ(ReadAll(Paths::UpdateDat()), kOldUpdateDat);
 }
 
+TEST_F(UpdateClientTest, ABuildWithoutAnUpdateKeySaysSoAndDownloadsNothing) {
+  UpdateArchive::SetTrustedKeyForTests({});
+  if (UpdateArchive::HasTrustedKey()) GTEST_SKIP() << "this build carries an update key";
+  OfferSigned(kVersion + ".8");
+  update.SXSkinButton19Click();
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(Dialogs().shown, QStringList({kManualCheckQuestion, kNoUpdateKeyText}));
+  EXPECT_EQ(http.requested, QStringList{kPagePath});
+  EXPECT_EQ(core.log.Lines().last(), "A.I. > " + kNoUpdateKeyText);
+  EXPECT_TRUE(core.timers.Timer4.isActive());
+  EXPECT_EQ(ReadAll(Paths::UpdateDat()), kOldUpdateDat);
+}
+
 // A check whose month and year have had a check already does not run again, whatever month the
 // settings were last saved in.
 TEST_F(UpdateClientTest, TheMonthlyCheckGoesByTheMonthAndYearOfTheLastCheck) {
@@ -429,6 +442,22 @@ TEST_F(UpdateClientTest, AnUpdateThatCannotBeUnpackedWholeIsNotHandedOver) {
   EXPECT_EQ(core.Part<StartupState>().DownloadFinished, 0) << "the idle view can come back";
   EXPECT_TRUE(core.timers.Timer4.isActive());
   EXPECT_FALSE(QFile::exists(UpdaterRan()));
+}
+
+// With the export/import manager in front, the unpacking's progress shows on its ProgressBar1, not
+// on the main console's bar behind it.
+TEST_F(UpdateClientTest, TheUnpackingShowsItsProgressOnTheManagerWhenTheManagerIsInFront) {
+  core.seams.isMainConsoleActive = [] { return false; };
+  QList<int> managerProgress;
+  update.view.setManagerProgress = [&](int percent) { managerProgress << percent; };
+  const QByteArray archive = GoodArchive();
+  Offer(kVersion + ".8", archive, Sign(archive, kVersion + ".8"));
+  update.SXSkinButton19Click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return closes > 0; }, 20000)) << core.log.Lines().join('\n').toStdString();
+  ASSERT_FALSE(managerProgress.isEmpty());
+  EXPECT_EQ(managerProgress.last(), 100);
+  for (const auto& [maximum, position] : progress)
+    EXPECT_EQ(maximum, archive.size()) << "only the download's progress goes to the main console's bar";
 }
 
 TEST_F(UpdateClientTest, AnUpdaterThatCannotBeStartedTakesTheUpdateBack) {

@@ -132,6 +132,9 @@ int main(int argc, char* argv[]) {
   InstallMaintenanceHandlers(core, maintenance);
   forms.Form5->Attach(core, runner, *forms.JobWindows,
                       console.findChild<QAbstractButton*>(QStringLiteral("SXSkinButton24")));
+  console.Update().view.setManagerProgress = [&forms](int percent) {
+    if (forms.Form5->isActiveWindow()) forms.Form5->ShowProgress(percent);
+  };
   core.timers.Configure(true);
 
   // A handler whose brain statement failed has the link probed before anything is shown.

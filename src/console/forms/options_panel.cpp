@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLayout>
 
+#include "platform/time_source.h"
 #include "ui_options_panel.h"
 
 namespace {
@@ -27,8 +28,9 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QTabWidget(parent), ui(new Ui::Opt
   }
   for (QGroupBox* box : findChildren<QGroupBox*>()) box->layout()->setContentsMargins(4, 4, 4, 3);
   setFixedSize(627, 222);
-  // The cleanup's date and time criteria; the underscores match any value.
-  ui->ComboBox1->addItems(Numbered(QStringLiteral("____"), 2005, 2020, 4));
+  // The cleanup's date and time criteria; the underscores match any value. The years run from the
+  // brain's first to this one.
+  ui->ComboBox1->addItems(Numbered(QStringLiteral("____"), 2005, TimeSource::Now().date().year(), 4));
   ui->ComboBox3->addItems(Numbered(QStringLiteral("__"), 1, 12));
   ui->ComboBox2->addItems(Numbered(QStringLiteral("__"), 1, 31));
   ui->ComboBox4->addItems(Numbered(QStringLiteral("__"), 0, 23));
