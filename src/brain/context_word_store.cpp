@@ -3,14 +3,19 @@
 #include "brain/interface_store.h"
 #include "brain/marked_word_rewrite.h"
 #include "brain/row_cleanup.h"
+#include "brain/stored_text.h"
 #include "platform/query_component.h"
 
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase) {
-  return db.Open("SELECT `index` FROM words_context WHERE context_words = ? LIMIT 1", {paddedPhrase});
+  return db.Open("SELECT `index` FROM words_context WHERE context_words = ? LIMIT 1",
+                 {StoredText(paddedPhrase)});
 }
 
-std::optional<QString> FindContextKeyword(MySQL& db, const QString& paddedPhrase,
+std::optional<QString> FindContextKeyword(MySQL& db, const QString& heldPhrase,
                                           const QStringList& anyOrderWords) {
+  // A keyword is looked up as stored, and given back as stored: a marker word that data put into
+  // a keyword stays a word in the phrase built from it.
+  const QString paddedPhrase = StoredText(heldPhrase);
   QString sql = "SELECT context_words FROM words_context WHERE CHAR_LENGTH(context_words) = CHAR_LENGTH(?)";
   QVariantList values{paddedPhrase};
   if (anyOrderWords.isEmpty()) {
@@ -19,7 +24,7 @@ std::optional<QString> FindContextKeyword(MySQL& db, const QString& paddedPhrase
   }
   for (const QString& word : anyOrderWords) {
     sql += " AND context_words RLIKE ?";
-    values << RegexLiteral(word);
+    values << RegexLiteral(StoredText(word));
   }
   if (!db.Open(sql + " LIMIT 1", values)) return std::nullopt;
   return db.Text("context_words");
@@ -32,11 +37,11 @@ int ClearContextKeywords(MySQL& db, const CleanupCriteria& criteria) {
 void InsertContextKeyword(MySQL& db, const QString& padded, const QString& owner, const QString& date,
                           const QString& time) {
   db.Execute("INSERT INTO words_context (context_words, date_learned, time_learned, owner) VALUES (?, ?, ?, ?)",
-             {padded, date, time, owner});
+             {StoredText(padded), date, time, owner});
 }
 
 int DeleteContextKeyword(MySQL& db, const QString& padded) {
-  db.Execute("DELETE FROM words_context WHERE context_words = ?", {padded});
+  db.Execute("DELETE FROM words_context WHERE context_words = ?", {StoredText(padded)});
   return db.RowsAffected();
 }
 

@@ -1,14 +1,15 @@
 #include "brain/dialogue_history_store.h"
 
 #include "brain/row_cleanup.h"
+#include "brain/stored_text.h"
 #include "platform/query_component.h"
 
 std::optional<HistoryRow> FindHistoryRow(MySQL& db, const QString& phrase, const QString& type) {
   if (!db.Open("SELECT `index`, user, phrase, type, date_said, time_said, times_said FROM users_history "
                "WHERE phrase = ? AND type = ? ORDER BY `index` LIMIT 1",
-               {phrase, type}))
+               {StoredText(phrase), type}))
     return std::nullopt;
-  return HistoryRow{db.Int("index"),     db.Text("user"),      db.Text("phrase"),
+  return HistoryRow{db.Int("index"),     db.Text("user"),      HeldText(db.Text("phrase")),
                     db.Text("type"),     db.Text("date_said"), db.Text("time_said"),
                     db.Int("times_said")};
 }
@@ -16,13 +17,14 @@ std::optional<HistoryRow> FindHistoryRow(MySQL& db, const QString& phrase, const
 void InsertHistoryRow(MySQL& db, const HistoryRow& row) {
   db.Execute("INSERT INTO users_history (user, phrase, type, date_said, time_said, times_said) "
              "VALUES (?, ?, ?, ?, ?, ?)",
-             {row.user, row.phrase, row.type, row.dateSaid, row.timeSaid, row.timesSaid});
+             {row.user, StoredText(row.phrase), row.type, row.dateSaid, row.timeSaid, row.timesSaid});
 }
 
 void ReplaceHistoryRow(MySQL& db, const HistoryRow& row) {
   db.Execute("REPLACE INTO users_history (`index`, user, phrase, type, date_said, time_said, times_said) "
              "VALUES (?, ?, ?, ?, ?, ?, ?)",
-             {row.index, row.user, row.phrase, row.type, row.dateSaid, row.timeSaid, row.timesSaid});
+             {row.index, row.user, StoredText(row.phrase), row.type, row.dateSaid, row.timeSaid,
+              row.timesSaid});
 }
 
 int ClearDialogueHistory(MySQL& db, const CleanupCriteria& criteria) {

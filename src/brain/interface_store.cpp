@@ -3,6 +3,7 @@
 #include "brain/marked_word_rewrite.h"
 #include "brain/question_index.h"
 #include "brain/row_cleanup.h"
+#include "brain/stored_text.h"
 #include "core/phrase_tokens.h"
 #include "platform/query_component.h"
 #include "platform/text_rewrite.h"
@@ -30,7 +31,7 @@ InterfaceRow ReadInterfaceRow(const MySQL& db) {
   row.personality = db.Text("personality");
   row.daylightTime = db.Text("daylight_time");
   row.category = db.Text("category");
-  row.question = db.Text("question");
+  row.question = HeldText(db.Text("question"));
   row.answer = db.Text("answer");
   row.owner = db.Text("owner");
   row.step = db.Int("search_step");
@@ -128,8 +129,11 @@ QString InterfaceTableName(const QString& name) {
   throw DbError("Table 'telv." + name.toStdString() + "' doesn't exist");
 }
 
-std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& search) {
-  const QString table = InterfaceTableName(search.table);
+std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& held) {
+  const QString table = InterfaceTableName(held.table);
+  // The table and its copy hold the questions as stored: so is the pattern compared.
+  StandardSearch search = held;
+  search.pattern = StoredText(held.pattern);
   const QString step = StandardStep(search.match == QuestionMatch::EqualThenPattern
                                         ? "question = UPPER(?)"
                                         : "TRUE");
@@ -203,8 +207,8 @@ const QString kStoredPatternMatch =
 // ADM C and D: the input's words, each compared as itself, in order; never a contextual row.
 const QString kInputPatternMatch =
     "question COLLATE utf8_bin LIKE ?"
-    " AND question NOT RLIKE '" + PhraseToken::ContextLink + "' AND question NOT RLIKE '" +
-    PhraseToken::ContextBack + "'";
+    " AND question NOT RLIKE '" + PhraseToken::StoredContextLink + "' AND question NOT RLIKE '" +
+    PhraseToken::StoredContextBack + "'";
 
 // The ADM statement over the steps asked for, on the whole table or on the candidate rows only.
 std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSearch& search,
@@ -234,8 +238,11 @@ std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSea
 
 }  // namespace
 
-std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& search) {
-  const QString table = InterfaceTableName(search.table);
+std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& held) {
+  const QString table = InterfaceTableName(held.table);
+  AdmSearch search = held;
+  search.pattern = StoredText(held.pattern);
+  search.inputPhrase = StoredText(held.inputPhrase);
   const QuestionIndex* copy = QuestionIndex::Current(db, table);
   if (!copy) return RunAdm(db, table, search, true, search.withInputPattern, nullptr);
 
@@ -265,8 +272,9 @@ std::optional<QString> FindAnswerOwner(MySQL& db, const QString& table, const QS
 
 int ExpandOneWordQuestion(MySQL& db, const QString& table, const QString& word) {
   const QString name = InterfaceTableName(table);
+  const QString stored = StoredText(word);
   db.Execute("UPDATE `" + name + "` SET `question` = ? WHERE `question` = ?",
-             {"%%" + word + "%%", "%" + word + "%"});
+             {"%%" + stored + "%%", "%" + stored + "%"});
   return db.RowsAffected();
 }
 
@@ -316,29 +324,30 @@ bool HasSameResponse(MySQL& db, const TaughtResponse& r) {
   return db.Open("SELECT `index` FROM `" + table +
                      "` WHERE personality = ? AND daylight_time = ? AND category = ? AND question = ? "
                      "AND answer = ? LIMIT 1",
-                 {r.personality, r.daytime, r.category, r.question, r.answer});
+                 {r.personality, r.daytime, r.category, StoredText(r.question), r.answer});
 }
 
 bool HasResponse(MySQL& db, const QString& table, const QString& question, const QString& answer) {
   return db.Open("SELECT `index` FROM `" + InterfaceTableName(table) +
                      "` WHERE question = ? AND answer = ? LIMIT 1",
-                 {question, answer});
+                 {StoredText(question), answer});
 }
 
 bool HasAnyResponse(MySQL& db, const QString& table, const QString& question) {
   return db.Open("SELECT `index` FROM `" + InterfaceTableName(table) + "` WHERE question = ? LIMIT 1",
-                 {question});
+                 {StoredText(question)});
 }
 
 void InsertTaughtResponse(MySQL& db, const TaughtResponse& r) {
   const QString table = InterfaceTableName(r.table);
+  const QString question = StoredText(r.question);
   OwnQuestionChange change(db, {table});
   db.Execute("INSERT INTO `" + table +
                  "` (personality, daylight_time, category, question, answer, owner, date_learned, "
                  "time_learned) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-             {r.personality, r.daytime, r.category, r.question, r.answer, r.owner, r.date, r.time});
+             {r.personality, r.daytime, r.category, question, r.answer, r.owner, r.date, r.time});
   db.Open("SELECT LAST_INSERT_ID() AS `index`");
-  change.Added(table, db.Int("index"), r.question);
+  change.Added(table, db.Int("index"), question);
   change.Finish();
 }
 
@@ -346,7 +355,7 @@ int ReplaceTaughtAnswer(MySQL& db, const QString& table, const QString& question
                         const QString& newAnswer, const QString& onlyOwner) {
   const QString name = InterfaceTableName(table);
   QString sql = "UPDATE `" + name + "` SET answer = ? WHERE question = ? AND answer = ?";
-  QVariantList values = {newAnswer, question, oldAnswer};
+  QVariantList values = {newAnswer, StoredText(question), oldAnswer};
   if (!onlyOwner.isEmpty()) {
     sql += " AND owner = ?";
     values << onlyOwner;
@@ -362,15 +371,16 @@ int ReplaceTaughtAnswer(MySQL& db, const QString& table, const QString& question
 std::optional<QString> FindContextualQuestionHolding(MySQL& db, const QString& linkText) {
   for (const char* table : {"interface_s", "interface_q"}) {
     if (db.Open("SELECT question FROM " + QLatin1String(table) + " WHERE " + kHoldsText + " LIMIT 1",
-                {HoldingPattern(linkText)}))
-      return db.Text("question");
+                {HoldingPattern(StoredText(linkText))}))
+      return HeldText(db.Text("question"));
   }
   return std::nullopt;
 }
 
-int EraseTaughtResponses(MySQL& db, const QString& table, const QString& question,
+int EraseTaughtResponses(MySQL& db, const QString& table, const QString& heldQuestion,
                          const std::optional<QString>& answer, const QString& linkedContext) {
   const QString name = InterfaceTableName(table);
+  const QString question = StoredText(heldQuestion);
   OwnQuestionChange change(db, {name, "interface_q", "interface_s"});
   QString where = SameText("question");
   QVariantList values = {question, question};
@@ -383,7 +393,8 @@ int EraseTaughtResponses(MySQL& db, const QString& table, const QString& questio
   DeleteRows(db, change, name, responses);
   if (!responses.isEmpty() && !linkedContext.isEmpty()) {
     for (const QString& linked : {QStringLiteral("interface_q"), QStringLiteral("interface_s")}) {
-      db.Open("SELECT `index` FROM `" + linked + "` WHERE " + kHoldsText, {HoldingPattern(linkedContext)});
+      db.Open("SELECT `index` FROM `" + linked + "` WHERE " + kHoldsText,
+              {HoldingPattern(StoredText(linkedContext))});
       DeleteRows(db, change, linked, Indexes(db));
     }
   }
@@ -396,7 +407,7 @@ namespace {
 // A contextual question taught for the keyword starts with the keyword in stored question form
 // and the context link.
 QString KeywordContextPrefix(const QString& keyword) {
-  return LikeLiteral(QuestionPattern(keyword) + PhraseToken::ContextLink) + "%";
+  return LikeLiteral(StoredText(QuestionPattern(keyword) + PhraseToken::ContextLink)) + "%";
 }
 
 const QString kStartsWith = "UPPER(question) COLLATE utf8_bin LIKE UPPER(?)";
@@ -434,8 +445,9 @@ int RewriteInterfaceWords(MySQL& db, const QString& table, InterfaceColumn colum
   const auto marked = [&](const QString& words) {
     return separator + words.simplified().split(' ').join(separator) + separator;
   };
-  const QString from = marked(oldWords);
-  const QString to = marked(newWords);
+  // Questions are rewritten in their stored form.
+  const QString from = marked(questions ? StoredText(oldWords) : oldWords);
+  const QString to = marked(questions ? StoredText(newWords) : newWords);
   if (from == separator + separator) return 0;
   const QString columnName = questions ? "question" : "answer";
   OwnQuestionChange change(db, {name});
@@ -451,7 +463,7 @@ int RewriteInterfaceWords(MySQL& db, const QString& table, InterfaceColumn colum
 }
 
 int CountQuestionsHolding(MySQL& db, const QString& table, const QString& text) {
-  return CountHolding(db, table, "question", text);
+  return CountHolding(db, table, "question", StoredText(text));
 }
 
 int CountAnswersHolding(MySQL& db, const QString& table, const QString& text) {
@@ -465,5 +477,6 @@ void InsertInterfaceCopies(MySQL& db, const QString& table, const InterfaceRow& 
                             "date_learned, time_learned) "
                             "SELECT ?, ?, ?, ?, ?, ?, ? FROM seq_1_to_50000 WHERE seq <= ?")
                  .arg(InterfaceTableName(table)),
-             {row.personality, row.daylightTime, row.question, row.answer, row.owner, date, time, count});
+             {row.personality, row.daylightTime, StoredText(row.question), row.answer, row.owner, date, time,
+              count});
 }

@@ -2,6 +2,8 @@
 // The interface tables (interface_q, interface_s): the stored forms of their questions and answers,
 // and the statements that look answers up in them. Text taken from an input always reaches the
 // server bound and, where the server reads it as a pattern, escaped so that it means only itself.
+// Questions, patterns and link texts are given and returned in the form the engine holds them and
+// stored in the form rows keep them (brain/stored_text.h); answers hold no marker and pass as they are.
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "brain/last_phrase_store.h"
 
 #include "brain/row_cleanup.h"
+#include "brain/stored_text.h"
 #include "platform/query_component.h"
 
 std::optional<AiLastPhrase> FindAiLastPhrase(MySQL& db, const QString& userKey) {
@@ -37,12 +38,13 @@ std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userK
   UserLastPhrase row;
   row.index = db.Int("index");
   row.user = db.Text("user");
-  row.phrase = db.Text("phrase");
+  // The user's phrases may be contextual questions: they come back in the form held in memory.
+  row.phrase = HeldText(db.Text("phrase"));
   row.teacher = db.Text("teacher");
   row.contextual = db.Text("contextual");
-  row.mmasQuestion = db.Text("mmas_question");
+  row.mmasQuestion = HeldText(db.Text("mmas_question"));
   row.mmasAnswer = db.Text("mmas_answer");
-  row.originalQuestion = db.Text("original_question");
+  row.originalQuestion = HeldText(db.Text("original_question"));
   row.interfaceType = db.Text("interface_type");
   return row;
 }
@@ -50,16 +52,16 @@ std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userK
 void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
   db.Execute("INSERT INTO lastphrase_user (user, phrase, teacher, contextual, mmas_question, "
              "mmas_answer, original_question, interface_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-             {row.user, row.phrase, row.teacher, row.contextual, row.mmasQuestion, row.mmasAnswer,
-              row.originalQuestion, row.interfaceType});
+             {row.user, StoredText(row.phrase), row.teacher, row.contextual, StoredText(row.mmasQuestion),
+              row.mmasAnswer, StoredText(row.originalQuestion), row.interfaceType});
 }
 
 void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
   db.Execute("REPLACE INTO lastphrase_user (`index`, user, phrase, teacher, contextual, "
              "mmas_question, mmas_answer, original_question, interface_type) "
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {row.index, row.user, row.phrase, row.teacher, row.contextual, row.mmasQuestion,
-              row.mmasAnswer, row.originalQuestion, row.interfaceType});
+             {row.index, row.user, StoredText(row.phrase), row.teacher, row.contextual,
+              StoredText(row.mmasQuestion), row.mmasAnswer, StoredText(row.originalQuestion), row.interfaceType});
 }
 
 void RenameLastPhraseUser(MySQL& db, const QString& oldKey, const QString& newKey) {

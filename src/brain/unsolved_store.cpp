@@ -1,10 +1,12 @@
 #include "brain/unsolved_store.h"
 
 #include "brain/row_cleanup.h"
+#include "brain/stored_text.h"
 #include "platform/query_component.h"
 
 std::optional<int> FindUnsolvedPhrase(MySQL& db, const QString& phrase) {
-  if (!db.Open("SELECT `index` FROM unsolved_data WHERE phrase = ? ORDER BY `index` LIMIT 1", {phrase}))
+  if (!db.Open("SELECT `index` FROM unsolved_data WHERE phrase = ? ORDER BY `index` LIMIT 1",
+               {StoredText(phrase)}))
     return std::nullopt;
   return db.Int("index");
 }
@@ -12,14 +14,14 @@ std::optional<int> FindUnsolvedPhrase(MySQL& db, const QString& phrase) {
 void InsertUnsolvedPhrase(MySQL& db, const QString& userKey, const QString& phrase, const QString& date,
                           const QString& time) {
   db.Execute("INSERT INTO unsolved_data (user, phrase, date_said, time_said) VALUES (?, ?, ?, ?)",
-             {userKey, phrase, date, time});
+             {userKey, StoredText(phrase), date, time});
 }
 
 void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const QString& phrase,
                            const QString& date, const QString& time) {
   db.Execute("REPLACE INTO unsolved_data (`index`, user, phrase, date_said, time_said) "
              "VALUES (?, ?, ?, ?, ?)",
-             {index, userKey, phrase, date, time});
+             {index, userKey, StoredText(phrase), date, time});
 }
 
 int ClearUnsolvedData(MySQL& db, const CleanupCriteria& criteria) {
@@ -27,6 +29,6 @@ int ClearUnsolvedData(MySQL& db, const CleanupCriteria& criteria) {
 }
 
 int DeleteUnsolvedPhrase(MySQL& db, const QString& phrase) {
-  db.Execute("DELETE FROM unsolved_data WHERE phrase = ?", {phrase});
+  db.Execute("DELETE FROM unsolved_data WHERE phrase = ?", {StoredText(phrase)});
   return db.RowsAffected();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/core.h"
+#include "core/reserved_words.h"
 #include "dialogue/dialogue_logs.h"
 #include "platform/codepage1257.h"
 #include "platform/dialogs.h"
@@ -73,9 +74,11 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
   state.CurrentUserKey = owner;
   ShowInChatWindow(core, SystemTimeText(TimeSource::Now()) + " > " + owner + " : " + text);
 
-  state.InputPhrase = text.toUpper();
-  state.OriginalText = text;
-  state.OriginalTextWide = text;
+  // The chat window and the history keep the line as typed; the engine takes it with no reserved word.
+  const QString taken = DefuseIncomingText(core, text);
+  state.InputPhrase = taken.toUpper();
+  state.OriginalText = taken;
+  state.OriginalTextWide = taken;
   state.Highlighted = 0;
   state.IsLocalInput = 1;
   state.IsPrivateInput = 1;

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins that normalisation puts into a phrase while it splits and tidies it, and the link that
-// joins a context keyword to the bot's last phrase. Each is a private-use character: text is folded
+// joins a context keyword to the bot's last phrase. In memory each is a private-use character: text is folded
 // to the Windows-1257 repertoire where it enters, so nothing a user types or sends can produce one,
 // and a user who types a stand-in's old spelled name ("phraseteachingcmd") gets plain text.
 
@@ -25,6 +25,11 @@ inline const QString BracketClose = QString(QChar(0xE00B)); // "]" of that pair
 inline const QString ContextLink = QString(QChar(0xE00C));
 // Between the bot's last phrase and the question the user asked before it, in the same phrases.
 inline const QString ContextBack = QString(QChar(0xE00D));
+// The two markers as rows and files spell them: plain words, which every data file, backup and the
+// Windows-1257 repertoire carry. The brain's stores turn one form into the other where rows are
+// written and read; typed text that holds these words is defused where it enters.
+inline const QString StoredContextLink = QStringLiteral("0Y1Z0X1Y");
+inline const QString StoredContextBack = QStringLiteral("1Y0Z1X0Y");
 
 // A further web link of the phrase, kept aside whole while normalisation tidies the words: the
 // n-th (from 0) stands as FurtherLinkBase + n.

@@ -35,3 +35,9 @@ QString DecodeUserKey(const QString& key) {
   }
   return nick;
 }
+
+QStringList UserKeyTokens() {
+  QStringList tokens;
+  for (const auto& [character, token] : kTokens) tokens << QLatin1String(token);
+  return tokens;
+}

@@ -5,6 +5,7 @@
 
 #include "brain/context_word_store.h"
 #include "brain/last_phrase_store.h"
+#include "brain/stored_text.h"
 #include "brain/system_pattern_store.h"
 #include "core/core.h"
 #include "core/phrase_tokens.h"
@@ -21,7 +22,8 @@
 namespace {
 
 // A contextual phrase is stored as the user's last phrase, as his original question and, taught,
-// as a question in pattern form (two "%" longer); those columns hold 2048 characters.
+// as a question in pattern form (two "%" longer); those columns hold 2048 characters of the stored
+// form, in which each marker is a word of eight.
 constexpr int kLongestContextualPhrase = 2046;
 
 const QString kSkipContext = QStringLiteral("[SKIPCONTEXT]");
@@ -65,13 +67,13 @@ QString DefuseCommands(Core& core, QString phrase) {
 }
 
 // The phrase as long as the columns that keep it hold: the deepest levels go first, and a single
-// level that is still too long loses its end.
+// level that is still too long loses its end. Every character cut takes at least one stored one.
 QString FitToColumns(Core& core, QString phrase) {
-  if (phrase.size() <= kLongestContextualPhrase) return phrase;
+  if (StoredLength(phrase) <= kLongestContextualPhrase) return phrase;
   for (qsizetype level = phrase.lastIndexOf(LevelMarker());
-       phrase.size() > kLongestContextualPhrase && level >= 0; level = phrase.lastIndexOf(LevelMarker()))
+       StoredLength(phrase) > kLongestContextualPhrase && level >= 0; level = phrase.lastIndexOf(LevelMarker()))
     phrase.truncate(level);
-  phrase.truncate(kLongestContextualPhrase);
+  if (const qsizetype over = StoredLength(phrase) - kLongestContextualPhrase; over > 0) phrase.chop(over);
   core.log.Add(QStringLiteral("A.I. > Context kept at %1 phrases: a stored question holds %2 symbols.")
                    .arg(phrase.count(LevelMarker()) + 1)
                    .arg(kLongestContextualPhrase));
@@ -133,8 +135,9 @@ void BuildContextualPhrase(Core& core) {
   const QString kept = FitToColumns(core, phrase);
   const int shown = kept == phrase ? depth : int(kept.count(LevelMarker())) + 1;
   phrase = kept;
+  // The symbols are counted as the phrase is stored, each marker a word of its own.
   const QString deepth =
-      QStringLiteral("Context deepth is %1 phrases (%2 symbols).").arg(shown).arg(phrase.size());
+      QStringLiteral("Context deepth is %1 phrases (%2 symbols).").arg(shown).arg(StoredLength(phrase));
   core.log.Add("A.I. > " + deepth);
   SendHint(core, "context keyword(s) found: \"" + named + "\". " + deepth);
 }

@@ -1,6 +1,7 @@
 #include "irc/input_intake.h"
 
 #include "core/core.h"
+#include "core/reserved_words.h"
 #include "dialogue/input_normalisation.h"
 #include "dialogue/stages.h"
 #include "irc/guard_entry.h"
@@ -50,6 +51,14 @@ void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, 
     core.log.Add("A.I. > Public message processing is disabled.");
     core.log.Add("A.I. > NLP skipped.");
     return;
+  }
+
+  // What the engine takes in holds no reserved word; the guard above judged the message as sent.
+  const QString taken = DefuseIncomingText(core, received);
+  if (taken != received) {
+    state.OriginalText = taken;
+    state.OriginalTextWide = taken;
+    state.InputPhrase = taken.toUpper();
   }
 
   if (core.settings.Box("CheckBox9")) ConvertMacrons(core);

@@ -9,8 +9,11 @@
 
 namespace {
 
+// The context markers as the engine holds them, and as rows spell them.
 const QString& kLink = PhraseToken::ContextLink;
 const QString& kBack = PhraseToken::ContextBack;
+const QString kStoredLink = QStringLiteral("0Y1Z0X1Y");
+const QString kStoredBack = QStringLiteral("1Y0Z1X0Y");
 
 // A row of an interface table as a test teaches it.
 struct Taught {
@@ -231,7 +234,7 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingSteps) {
        open + ", (algorithm: B), (algorithm: C).",
        "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"},
       {"C never takes a contextual row",
-       {{"%I%REALLY%LIKE%CARS%", " C "}, {"%I%LIKE%" + kLink + "%CARS%", " CTX "}},
+       {{"%I%REALLY%LIKE%CARS%", " C "}, {"%I%LIKE%" + kStoredLink + "%CARS%", " CTX "}},
        "I LIKE CARS",
        open + ", (algorithm: B), (algorithm: C).",
        "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"},
@@ -256,7 +259,7 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingSteps) {
        kAdmMissLine,
        "A.I. > Answer not found."},
       {"contextual rows are never found by C or D",
-       {{"%I%LIKE%" + kLink + "%CARS%", ""}, {"%I%LIKE%" + kBack + "%CARS%", ""}},
+       {{"%I%LIKE%" + kStoredLink + "%CARS%", ""}, {"%I%LIKE%" + kStoredBack + "%CARS%", ""}},
        "I LIKE CARS",
        kAdmMissLine,
        "A.I. > Answer not found."},
@@ -311,12 +314,13 @@ TEST_F(AnswerSearchTest, ContextualInputGetsASecondAttemptOnItsKeyword) {
             QStringList({kMissLine, "A.I. > Changing context matching rules..",
                          "A.I. > Analysing interface data with MWR + CTXT (algorithm: A).",
                          "A.I. > Answer found (match by category, daytime and personality)."}));
-  // The keyword's row answered; the phrase recorded is the whole contextual phrase.
+  // The keyword's row answered; the phrase recorded is the whole contextual phrase, its markers
+  // spelt as words.
   EXPECT_EQ(Column("SELECT CONCAT(phrase, '|', original_question) FROM lastphrase_user"),
-            QStringList({phrase + "|WHY"}));
+            QStringList({"WHY 0Y1Z0X1Y I AM A BOT 1Y0Z1X0Y WHAT ARE YOU|WHY"}));
 
-  // A row taught for the whole context answers in the first attempt.
-  Teach({QuestionPattern(phrase), " IN CONTEXT "});
+  // A row stored for the whole context answers in the first attempt, in any letter case.
+  Teach({"%why%0y1z0x1y%I%AM%A%BOT%1Y0Z1X0Y%WHAT%ARE%YOU%", " IN CONTEXT "});
   Search(phrase);
   EXPECT_EQ(core.state.ResponseText, " IN CONTEXT ");
   EXPECT_EQ(SearchLines().size(), 2);
@@ -511,8 +515,8 @@ class StepByStepStatements : public AnswerSearchTest {
     if (!b.isEmpty()) return {2, b};
     if (search.pattern.count('%') <= 2) return {};
     const QString inputPattern =
-        "question COLLATE utf8_bin LIKE ? AND question NOT RLIKE '" + kLink + "' AND "
-        "question NOT RLIKE '" + kBack + "'";
+        "question COLLATE utf8_bin LIKE ? AND question NOT RLIKE '" + kStoredLink + "' AND "
+        "question NOT RLIKE '" + kStoredBack + "'";
     const QSet<int> c = Indexes("SELECT `index` FROM " + table + " WHERE " + inputPattern +
                                     " AND category = ?",
                                 {search.pattern, search.category});

@@ -12,6 +12,9 @@ namespace {
 const QString& kLink = PhraseToken::ContextLink;
 const QString& kBack = PhraseToken::ContextBack;
 
+// A phrase as rows keep it: the markers spelt as their words.
+QString Spelt(QString phrase) { return phrase.replace(kLink, "0Y1Z0X1Y").replace(kBack, "1Y0Z1X0Y"); }
+
 struct Case {
   const char* name;
   QString phrase;
@@ -37,7 +40,8 @@ class ContextKeywordTest : public DialogueTest {
     Sql("DELETE FROM lastphrase_user");
     if (botSaid) Sql("INSERT INTO lastphrase_ai (user, phrase) VALUES ('ann', ?)", {*botSaid});
     if (askedBefore)
-      Sql("INSERT INTO lastphrase_user (user, phrase, original_question) VALUES ('ann', 'X', ?)", {*askedBefore});
+      Sql("INSERT INTO lastphrase_user (user, phrase, original_question) VALUES ('ann', 'X', ?)",
+          {Spelt(*askedBefore)});
   }
 
   void Apply(const QString& phrase, int hasLink = 0) {
@@ -59,7 +63,8 @@ TEST_F(ContextKeywordTest, AKeywordBecomesTheContextualQuestionOfTheLastExchange
        "WHY " + kLink + " I LIKE CARS " + kBack + " WHAT DO YOU LIKE",
        "I LIKE CARS",
        "WHAT DO YOU LIKE",
-       {"A.I. > Context keyword(s) found: \"why\".", "A.I. > Context deepth is 2 phrases (36 symbols)."}},
+       // The symbols are those of the phrase as stored: "WHY 0Y1Z0X1Y I LIKE CARS 1Y0Z1X0Y WHAT DO YOU LIKE".
+       {"A.I. > Context keyword(s) found: \"why\".", "A.I. > Context deepth is 2 phrases (50 symbols)."}},
       {"only the first line of the bot's phrase",
        "WHY",
        "WHY " + kLink + " I LIKE CARS " + kBack + " WHAT DO YOU LIKE",
@@ -70,7 +75,7 @@ TEST_F(ContextKeywordTest, AKeywordBecomesTheContextualQuestionOfTheLastExchange
        "WHY " + kLink + " BECAUSE " + kBack + " WHY " + kLink + " I LIKE CARS " + kBack + " WHAT",
        "BECAUSE",
        "WHY " + kLink + " I LIKE CARS " + kBack + " WHAT",
-       {"A.I. > Context deepth is 3 phrases (40 symbols)."}},
+       {"A.I. > Context deepth is 3 phrases (68 symbols)."}},
       {"the same words in another order with mixed word recognition",
        "YOU AND",
        "AND YOU " + kLink + " I LIKE CARS " + kBack + " WHAT DO YOU LIKE",
@@ -101,7 +106,7 @@ TEST_F(ContextKeywordTest, AKeywordBecomesTheContextualQuestionOfTheLastExchange
        "WHY " + kLink + " HMM , I SEE [XYSYSMSG]",
        " HMM , I SEE [SYSMSG]",
        "WHAT DO YOU LIKE",
-       {"A.I. > Context deepth is 2 phrases (28 symbols)."}},
+       {"A.I. > Context deepth is 2 phrases (35 symbols)."}},
       {"a command asked before is defused",
        "WHY",
        "WHY " + kLink + " I LIKE CARS " + kBack + " [XYSTOPMAS] NOW",
@@ -138,7 +143,7 @@ TEST_F(ContextKeywordTest, AKeywordBecomesTheContextualQuestionOfTheLastExchange
            " WHY " + kLink + " " + longQuestion + " " + kBack + " WHY " + kLink + " " + longQuestion + " " + kBack +
            " WHAT",
        {"A.I. > Context kept at 4 phrases: a stored question holds 2046 symbols.",
-        "A.I. > Context deepth is 4 phrases (1789 symbols)."}},
+        "A.I. > Context deepth is 4 phrases (1838 symbols)."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,17 +170,18 @@ TEST_F(ContextKeywordTest, NothingHappensToAPhraseHoldingALink) {
 TEST_F(ContextKeywordTest, APassAnswersTheContextWithTheResponseTaughtForIt) {
   core.settings.SetBox("CheckBox23", false);
   const QString contextual = "WHY " + kLink + " I LIKE CARS " + kBack + " WHAT DO YOU LIKE";
+  // The row as the brain stores it, written by hand.
   Sql("INSERT INTO interface_q (personality, daylight_time, category, question, answer) "
-      "VALUES ('Normal', 'Morning', 'DEFAULT', ?, ' BECAUSE THEY ARE FAST ')",
-      {QuestionPattern(contextual)});
+      "VALUES ('Normal', 'Morning', 'DEFAULT', '%WHY%0Y1Z0X1Y%I%LIKE%CARS%1Y0Z1X0Y%WHAT%DO%YOU%LIKE%', "
+      "' BECAUSE THEY ARE FAST ')");
   Sql("INSERT INTO lastphrase_ai (user, phrase) VALUES ('Ann', ' I LIKE CARS ')");
   Sql("INSERT INTO lastphrase_user (user, phrase, original_question) VALUES ('Ann', 'X', 'WHAT DO YOU LIKE')");
   Receive(3, "Ann", "why?");
   NLPtimerTimer(core);
-  EXPECT_TRUE(core.log.Lines().contains("A.I. > Context deepth is 2 phrases (36 symbols)."));
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Context deepth is 2 phrases (50 symbols)."));
   EXPECT_EQ(core.state.ResponseText, " BECAUSE THEY ARE FAST ");
   EXPECT_EQ(Column("SELECT original_question FROM lastphrase_user WHERE user = 'Ann'"),
-            QStringList{contextual});
+            QStringList{"WHY 0Y1Z0X1Y I LIKE CARS 1Y0Z1X0Y WHAT DO YOU LIKE"});
 
   // A long bot phrase nests that context one level deeper; the pass stores it as it is.
   const QString longLine = QString("A LONG LINE OF WORDS ").repeated(25).trimmed();  // 524 characters
@@ -184,20 +190,20 @@ TEST_F(ContextKeywordTest, APassAnswersTheContextWithTheResponseTaughtForIt) {
   NLPtimerTimer(core);
   const QString nested = "WHY " + kLink + " " + longLine + " " + kBack + " " + contextual;
   EXPECT_TRUE(core.log.Lines().contains(
-      QStringLiteral("A.I. > Context deepth is 3 phrases (%1 symbols).").arg(nested.size())));
-  EXPECT_EQ(Column("SELECT phrase FROM lastphrase_user WHERE user = 'Ann'"), QStringList{nested});
+      QStringLiteral("A.I. > Context deepth is 3 phrases (%1 symbols).").arg(Spelt(nested).size())));
+  EXPECT_EQ(Column("SELECT phrase FROM lastphrase_user WHERE user = 'Ann'"), QStringList{Spelt(nested)});
 
   // Deeper than the columns hold: the deepest levels go, and every statement of the pass holds
   // what is left.
   const QString level = "WHY " + kLink + " " + longLine + " " + kBack + " ";
-  Sql("UPDATE lastphrase_user SET original_question = ?", {level + level + level + contextual});
+  Sql("UPDATE lastphrase_user SET original_question = ?", {Spelt(level + level + level + contextual)});
   Receive(3, "Ann", "why");
   NLPtimerTimer(core);
   EXPECT_TRUE(core.log.Lines().contains("A.I. > NLP finished."));
   EXPECT_TRUE(core.log.Lines().contains("A.I. > Context kept at 3 phrases: a stored question holds 2046 symbols."))
       << core.log.Lines().join('\n').toStdString();
   const QString kept = level + level + "WHY " + kLink + " " + longLine;
-  EXPECT_EQ(Column("SELECT phrase FROM lastphrase_user WHERE user = 'Ann'"), QStringList{kept});
+  EXPECT_EQ(Column("SELECT phrase FROM lastphrase_user WHERE user = 'Ann'"), QStringList{Spelt(kept)});
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // queue all on their timers, and other users as plain socket clients.
 
 #include "brain/interface_store.h"
-#include "core/phrase_tokens.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"
@@ -252,17 +251,15 @@ TEST_F(IrcConversationTest, AnInvalidTaughtPatternIsNamedAndTheUserStillAnswered
     EXPECT_EQ(lines.count(QStringLiteral("A.I. > Skipped %1 with invalid pattern: [.").arg(kind)), 1) << kind;
 }
 
-// "Why?" right after an exchange is the contextual question of that exchange, and the answer taught
-// for exactly that context is the one given.
+// "Why?" right after an exchange is the contextual question of that exchange, and the answer stored
+// for exactly that context, its markers spelt as words, is the one given.
 TEST_F(IrcConversationTest, AContextKeywordIsAnsweredForTheExchangeBeforeIt) {
   Sql("INSERT INTO words_context (context_words) VALUES (' WHY ')");
   Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer) "
       "VALUES ('Normal', 'Morning', 'DEFAULT', '%WHAT%DO%YOU%LIKE%', ' I LIKE CARS ')");
-  const QString contextual = "WHY " + PhraseToken::ContextLink + " I LIKE CARS " + PhraseToken::ContextBack +
-                             " WHAT DO YOU LIKE";
   Sql("INSERT INTO interface_q (personality, daylight_time, category, question, answer) "
-      "VALUES ('Normal', 'Morning', 'DEFAULT', ?, ' BECAUSE THEY ARE FAST ')",
-      {QuestionPattern(contextual)});
+      "VALUES ('Normal', 'Morning', 'DEFAULT', '%WHY%0Y1Z0X1Y%I%LIKE%CARS%1Y0Z1X0Y%WHAT%DO%YOU%LIKE%', "
+      "' BECAUSE THEY ARE FAST ')");
   ObserverClient& al = Observer("al");
   for (const QByteArray& text : {QByteArray("what do you like"), QByteArray("why?")}) {
     al.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + text);
@@ -271,7 +268,7 @@ TEST_F(IrcConversationTest, AContextKeywordIsAnsweredForTheExchangeBeforeIt) {
   }
   EXPECT_EQ(Text(BotMessagesTo(al, "al")), "PRIVMSG al :I like cars.\nPRIVMSG al :Because they are fast.");
   EXPECT_TRUE(LogHas("A.I. > Context keyword(s) found: \"why\"."));
-  EXPECT_TRUE(LogHas("A.I. > Context deepth is 2 phrases (36 symbols)."));
+  EXPECT_TRUE(LogHas("A.I. > Context deepth is 2 phrases (50 symbols)."));
 }
 
 // One session of other users coming and going; after each step users_online holds exactly the

@@ -15,6 +15,9 @@ namespace {
 
 const QString& kLink = PhraseToken::ContextLink;
 const QString& kBack = PhraseToken::ContextBack;
+// The same markers as rows spell them.
+const QString kRowLink = QStringLiteral("0Y1Z0X1Y");
+const QString kRowBack = QStringLiteral("1Y0Z1X0Y");
 
 class ErasingTest : public TeachingTest {
  protected:
@@ -35,12 +38,12 @@ TEST_F(ErasingTest, ProtectionsDecideWhatGoes) {
     QString ack = "";
   };
   const QStringList all = {
-      "%WHY%" + kLink + "%HI%THERE%" + kBack + "%HELLO%| BECAUSE |TEACHER",
-      "%WHY%" + kLink + "%HI%" + kBack + "%HELLO%| OTHER |TEACHER",
+      "%WHY%" + kRowLink + "%HI%THERE%" + kRowBack + "%HELLO%| BECAUSE |TEACHER",
+      "%WHY%" + kRowLink + "%HI%" + kRowBack + "%HELLO%| OTHER |TEACHER",
       "--",
       "%HELLO%| HI THERE |TEACHER",
       "%HELLO%| HI |TEACHER",
-      "%SO%" + kLink + "%HI%THERE%" + kBack + "%HELLO%| SO WHAT |TEACHER",
+      "%SO%" + kRowLink + "%HI%THERE%" + kRowBack + "%HELLO%| SO WHAT |TEACHER",
       "%HI%THERE%| HI THERE |TEACHER",
   };
   const QStringList withoutLinked = {all[1], "--", all[4], all[6]};
@@ -80,11 +83,11 @@ TEST_F(ErasingTest, ProtectionsDecideWhatGoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    TeachRow("%WHY%" + kLink + "%HI%THERE%" + kBack + "%HELLO%", " BECAUSE ", "TEACHER", "interface_q");
-    TeachRow("%WHY%" + kLink + "%HI%" + kBack + "%HELLO%", " OTHER ", "TEACHER", "interface_q");
+    TeachRow("%WHY%" + kRowLink + "%HI%THERE%" + kRowBack + "%HELLO%", " BECAUSE ", "TEACHER", "interface_q");
+    TeachRow("%WHY%" + kRowLink + "%HI%" + kRowBack + "%HELLO%", " OTHER ", "TEACHER", "interface_q");
     TeachRow("%HELLO%", " HI THERE ");
     TeachRow("%HELLO%", " HI ");
-    TeachRow("%SO%" + kLink + "%HI%THERE%" + kBack + "%HELLO%", " SO WHAT ");
+    TeachRow("%SO%" + kRowLink + "%HI%THERE%" + kRowBack + "%HELLO%", " SO WHAT ");
     TeachRow("%HI%THERE%", " HI THERE ");
     LastExchange(EncodeUserKey(c.nick), "HELLO", "HELLO", " HI THERE ");
     if (c.options) c.options();
@@ -100,7 +103,7 @@ TEST_F(ErasingTest, ProtectionsDecideWhatGoes) {
 // included, and the user is told so.
 TEST_F(ErasingTest, NothingStoredErasesNothing) {
   core.settings.SetBox("CheckBox25", false);
-  TeachRow("%WHY%" + kLink + "%HMM%" + kBack + "%HELLO%", " BECAUSE ");
+  TeachRow("%WHY%" + kRowLink + "%HMM%" + kRowBack + "%HELLO%", " BECAUSE ");
   LastExchange(kOwner, "HELLO", "HELLO", " HMM ");
   const QStringList before = AllRows();
   EXPECT_EQ(Say(kOwner, "[erase]"), "On Manual Erasing - System");
@@ -153,7 +156,7 @@ TEST_F(ErasingTest, AnswersAreMatchedAsTheyStand) {
       Fresh();
       core.settings.SetBox("CheckBox25", !linked);
       for (const QString& other : others) TeachRow("%HELLO%", other);
-      TeachRow("%WHY%" + kLink + "%A%" + kBack + "%HELLO%", " NOT LINKED ");
+      TeachRow("%WHY%" + kRowLink + "%A%" + kRowBack + "%HELLO%", " NOT LINKED ");
       TeachRow("%HELLO%", answer);
       LastExchange(kOwner, "HELLO", "HELLO", answer);
       const int before = Responses().size();
@@ -183,8 +186,8 @@ TEST_F(ErasingTest, ATaughtAnswerWithSignsIsErasedAlone) {
     Fresh();
     core.settings.SetBox("CheckBox25", false);
     TeachRow("%WHAT%", " A ");
-    const QString lookalike = QString(c.lookalike).replace(' ', '%') + kBack + "%WHAT%IS%IT%";
-    TeachRow("%WHY%" + kLink + lookalike, " NOT LINKED ", "TEACHER", "interface_q");
+    const QString lookalike = QString(c.lookalike).replace(' ', '%') + kRowBack + "%WHAT%IS%IT%";
+    TeachRow("%WHY%" + kRowLink + lookalike, " NOT LINKED ", "TEACHER", "interface_q");
     EXPECT_EQ(Say(kOwner, "what is it"), "On Unknown Answer - Standard Level 1");
     EXPECT_EQ(Say(kOwner, "#" + c.taught), "On Manual Learning - Response - success");
     EXPECT_EQ(Text(Responses()), ("%WHAT%| A |TEACHER\n%WHAT%IS%IT%|" + c.stored + "|Boss").toStdString());

@@ -25,6 +25,9 @@ using ResponseTeachingTest = TeachingTest;
 const QString& kLink = PhraseToken::ContextLink;
 const QString& kBack = PhraseToken::ContextBack;
 
+// A phrase as rows keep it: the markers spelt as their words.
+QString Spelt(QString phrase) { return phrase.replace(kLink, "0Y1Z0X1Y").replace(kBack, "1Y0Z1X0Y"); }
+
 // Teach, ask, extend, ask again: the taught rows as they are stored and answered.
 TEST_F(ResponseTeachingTest, TaughtAndExtendedResponsesAnswerOtherUsers) {
   EXPECT_EQ(Say(kOwner, "hello"), "On Unknown Answer - Standard Level 1");
@@ -221,12 +224,12 @@ TEST_F(ResponseTeachingTest, AResponseToAContextualInputWaitsForTheChoice) {
   };
   const Case cases[] = {
       {"b", "%WHY%"},
-      {"a", "%WHY%" + kLink + "%I%LIKE%CARS%" + kBack + "%WHAT%DO%YOU%LIKE%"},
+      {"a", "%WHY%0Y1Z0X1Y%I%LIKE%CARS%1Y0Z1X0Y%WHAT%DO%YOU%LIKE%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice.toStdString());
     Fresh();
-    LastExchange(kOwner, contextual, "", " I LIKE CARS ");
+    LastExchange(kOwner, Spelt(contextual), "", " I LIKE CARS ");
     EXPECT_EQ(Say(kOwner, "#because they are fast"), "On Manual Learning - Response - KeyEvent - Context");
     EXPECT_TRUE(Responses().isEmpty());
     EXPECT_EQ(Stats(kOwner), "");
@@ -254,7 +257,7 @@ TEST_F(ResponseTeachingTest, AResponseToAContextualInputWaitsForTheChoice) {
 // A choice nobody answers is not waited for: after its lifetime, or once its user has left.
 TEST_F(ResponseTeachingTest, AnUnansweredChoiceIsForgotten) {
   const QString contextual = "WHY " + kLink + " I LIKE CARS";
-  LastExchange("su", contextual, "", " I LIKE CARS ");
+  LastExchange("su", Spelt(contextual), "", " I LIKE CARS ");
   EXPECT_EQ(Say("su", "#fast"), "On Manual Learning - Response - KeyEvent - Context");
   TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), QTime(9, 7 + kKeyEventLifetimeMinutes, 4)));
   EXPECT_EQ(Say("su", "b"), "On Unknown Answer - Standard Level 1");

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/phrase_tokens.h"
 #include "teaching/teaching_test_support.h"
 #include "teaching/word_lists.h"
 
 namespace {
 
-const QString& kLink = PhraseToken::ContextLink;
-const QString& kBack = PhraseToken::ContextBack;
+// The context markers as rows spell them.
+const QString kLink = QStringLiteral("0Y1Z0X1Y");
+const QString kBack = QStringLiteral("1Y0Z1X0Y");
 
 class WordListTest : public TeachingTest {
  protected:

@@ -1,0 +1,31 @@
+#include "brain/stored_text.h"
+
+#include "core/phrase_tokens.h"
+#include "core/reserved_words.h"
+
+namespace {
+
+struct Marker {
+  const QString& held;
+  const QString& stored;
+};
+const Marker kMarkers[] = {
+    {PhraseToken::ContextLink, PhraseToken::StoredContextLink},
+    {PhraseToken::ContextBack, PhraseToken::StoredContextBack},
+};
+
+}  // namespace
+
+QString StoredText(const QString& held) {
+  QString stored = ReservedWords::Defuse(held, ReservedWords::Markers());
+  for (const Marker& marker : kMarkers) stored.replace(marker.held, marker.stored);
+  return stored;
+}
+
+QString HeldText(const QString& stored) {
+  QString held = stored;
+  for (const Marker& marker : kMarkers) held.replace(marker.stored, marker.held, Qt::CaseInsensitive);
+  return held;
+}
+
+qsizetype StoredLength(const QString& held) { return StoredText(held).size(); }
