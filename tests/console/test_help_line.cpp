@@ -10,8 +10,9 @@
 
 #include <memory>
 
+#include "console/forms/help_line_binding.h"
 #include "console/forms/main_console.h"
-#include "console/forms/running_text.h"
+#include "platform/ui/running_text.h"
 #include "console/help_line.h"
 #include "console/startup_state.h"
 #include "core/core.h"
@@ -44,6 +45,7 @@ struct HelpLineTest : SettingsFolderTest {
     console = std::make_unique<TForm1>(core, texts);
     console->show();
     manager = std::make_unique<TForm5>();
+    BindExportImportHelpLine(*manager);  // as the program's windows are created
     manager->show();
   }
   void TearDown() override {

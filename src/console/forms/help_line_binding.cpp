@@ -4,7 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "console/forms/running_text.h"
+#include "maintenance/forms/import_and_export.h"
+#include "platform/ui/running_text.h"
 #include "platform/error_guard.h"
 
 namespace {
@@ -58,3 +59,7 @@ bool HelpLineBinding::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HelpLineBinding::scroolhelpTimer() { line_.setText(HelpLine::DefaultText(which_)); }
+
+void BindExportImportHelpLine(TForm5& manager) {
+  new HelpLineBinding(manager, HelpLine::Window::ExportImportManager, manager.HelpStrip(), manager.HelpTimer());
+}

@@ -14,6 +14,7 @@
 class QTimer;
 class QWidget;
 class RunningText;
+class TForm5;
 
 class HelpLineBinding : public QObject {
   Q_OBJECT
@@ -35,3 +36,7 @@ class HelpLineBinding : public QObject {
   // Each watched widget and the control it belongs to (a memo's viewport belongs to the memo).
   QHash<QObject*, QString> controlOf_;
 };
+
+// The export/import manager's help line: the manager shows the strip, the console's hint table
+// fills it. Bound once, when the program's windows are created.
+void BindExportImportHelpLine(TForm5& manager);

@@ -24,7 +24,7 @@
 #include "console/forms/help_line_binding.h"
 #include "console/forms/memo_look.h"
 #include "console/forms/option_binding.h"
-#include "console/forms/running_text.h"
+#include "platform/ui/running_text.h"
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 #include "core/core.h"

@@ -1,6 +1,7 @@
 #include "console/forms/program_forms.h"
 
 #include "console/forms/form_job_windows.h"
+#include "console/forms/help_line_binding.h"
 #include "console/forms/lang_sel.h"
 #include "console/forms/pleasewait.h"
 #include "maintenance/batch_runner.h"
@@ -27,6 +28,7 @@ ProgramForms CreateProgramForms(const FormFactory& mainConsole, const FormFactor
   skinned(forms.Form4.get());
   forms.Form5 = std::make_unique<TForm5>();
   skinned(forms.Form5.get());
+  BindExportImportHelpLine(*forms.Form5);
   forms.Form6 = std::make_unique<TForm6>();
   skinned(forms.Form6.get());
   // The program ends only when the main console closes (its close event quits: the "X", the tray's

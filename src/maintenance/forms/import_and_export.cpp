@@ -1,10 +1,9 @@
 #include "maintenance/forms/import_and_export.h"
 
-#include "console/forms/help_line_binding.h"
-#include "console/forms/running_text.h"
 #include "maintenance/data_files.h"
 #include "platform/error_guard.h"
 #include "platform/time_source.h"
+#include "platform/ui/running_text.h"
 #include "ui_import_and_export.h"
 
 #include <QAbstractButton>
@@ -26,7 +25,6 @@ TForm5::TForm5(QWidget* parent)
   ui->RunningText1->setPalette(strip);
   scroolhelp_->setObjectName(QStringLiteral("scroolhelp"));
   scroolhelp_->setInterval(TimeSource::Ms(20000));
-  new HelpLineBinding(*this, HelpLine::Window::ExportImportManager, *ui->RunningText1, *scroolhelp_);
   scroolhelp_->start();
 
   filemenu_ = new QMenu(this);
@@ -67,6 +65,8 @@ TForm5::TForm5(QWidget* parent)
 }
 
 TForm5::~TForm5() { delete ui; }
+
+RunningText& TForm5::HelpStrip() { return *ui->RunningText1; }
 
 void TForm5::Attach(Core& core, BatchRunner& runner, JobWindows& windows, QAbstractButton* openButton) {
   core_ = &core;

@@ -1,6 +1,8 @@
 #pragma once
-// TForm5, the export/import manager of the brain's data files, with its help line. A thin view:
-// the work is the exchange engine's (maintenance/data_exchange.h).
+// TForm5, the export/import manager of the brain's data files, with its help line strip and the
+// strip's 20-second timer. A thin view: the work is the exchange engine's
+// (maintenance/data_exchange.h); the hints come from the console, which binds the strip to the
+// window when it creates the program's windows (console/forms/help_line_binding.h).
 
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +16,7 @@ class BatchRunner;
 class JobWindows;
 class QAbstractButton;
 class QMenu;
+class RunningText;
 struct Core;
 
 class TForm5 : public QWidget, public ExchangeView {
@@ -40,6 +43,9 @@ class TForm5 : public QWidget, public ExchangeView {
   void ShowProgress(int percent) override;
 
   QTimer& Timer1() { return *timer1_; }
+  // The help line strip and its timer `scroolhelp`, which brings the default text back.
+  RunningText& HelpStrip();
+  QTimer& HelpTimer() { return *scroolhelp_; }
   QMenu& FileMenu() { return *filemenu_; }
 
  protected:

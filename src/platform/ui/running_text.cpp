@@ -1,4 +1,4 @@
-#include "console/forms/running_text.h"
+#include "platform/ui/running_text.h"
 
 #include <QPainter>
 #include <QStyleOption>
