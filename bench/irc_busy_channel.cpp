@@ -11,129 +11,16 @@
 //   line"), how many VERSION replies the flood got, and whether the server kept the bot.
 
 #include "console/pass_assembly.h"
-#include "core/core.h"
-#include "dialogue/multiline_answering.h"
-#include "dialogue/nlp_driver.h"
-#include "irc/irc_connection.h"
-#include "irc/irc_events.h"
-#include "platform/irc/irc_client.h"
-#include "platform/time_source.h"
-#include "tests/fixtures/event_wait.h"
-#include "tests/fixtures/fixture_support.h"
-#include "tests/fixtures/mariadb_fixture.h"
-#include "tests/fixtures/ngircd_fixture.h"
+#include "bench/irc_bench_support.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QTcpSocket>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
-const QByteArray kBot = "MeridaneBOT";
-
-QList<QByteArray> Topics() {
-  return QByteArray("ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL INDIA JULIETT KILO LIMA MIKE "
-                    "NOVEMBER OSCAR PAPA QUEBEC ROMEO SIERRA TANGO")
-      .split(' ');
-}
-
-// A user on the server: registers, sends lines, notes when each of the bot's messages arrived.
-class User {
- public:
-  bool Connect(const TestIrcServer& server, const QByteArray& nick) {
-    nick_ = nick;
-    socket_.connectToHost(server.Host(), server.Port());
-    if (!socket_.waitForConnected(5000)) return false;
-    Send("NICK " + nick);
-    Send("USER " + nick + " 0 * :bench user");
-    return ProcessEventsUntil([&] {
-      Read();
-      return registered_;
-    });
-  }
-
-  void Send(const QByteArray& line) {
-    socket_.write(line + "\r\n");
-    socket_.flush();
-  }
-
-  void Read() {
-    buffer_ += socket_.readAll();
-    for (qsizetype end; (end = buffer_.indexOf("\r\n")) >= 0; buffer_.remove(0, end + 2)) {
-      const QByteArray line = buffer_.left(end);
-      if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
-      if (line.contains(" 001 " + nick_ + " ")) registered_ = true;
-      if (!line.startsWith(":" + kBot + "!")) continue;
-      if (line.contains(" PRIVMSG " + nick_ + " :")) answers_.push_back(clock_->elapsed());
-      if (line.contains("\x01VERSION ")) ++versions_;
-    }
-  }
-
-  void SetClock(const QElapsedTimer* clock) { clock_ = clock; }
-  const std::vector<qint64>& Answers() const { return answers_; }
-  int Versions() const { return versions_; }
-
- private:
-  QTcpSocket socket_;
-  QByteArray nick_;
-  QByteArray buffer_;
-  bool registered_ = false;
-  const QElapsedTimer* clock_ = nullptr;
-  std::vector<qint64> answers_;
-  int versions_ = 0;
-};
-
-bool Prepare(Core& core, IrcClient& client, TestIrcServer& irc) {
-  TestDb& db = TestDb::Get();
-  if (!db.IsReady()) {
-    std::fprintf(stderr, "%s\n", qPrintable(db.StartError()));
-    return false;
-  }
-  db.UseProgramFolder();
-  const DbServer::DbResult loaded = db.LoadSqlFiles({"schema.sql", "system_messages.sql"});
-  if (!loaded.ok || !irc.Start()) {
-    std::fprintf(stderr, "%s%s\n", qPrintable(loaded.errorText), qPrintable(irc.Error()));
-    return false;
-  }
-  core.db.SetDatabase(db.Open("core"));
-  core.DbReady = true;
-  // The taught row is for the morning and a speaker of normal mood, as every speaker starts.
-  TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
-  QSqlQuery teach(db.Open("bench"));
-  teach.prepare("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
-                "VALUES ('Normal', 'Morning', 'DEFAULT', ?, ?, 'TEACHER')");
-  teach.addBindValue("%HI%");
-  teach.addBindValue(" HELLO , HOW ARE YOU ? ");
-  teach.exec();
-  // Questions with answers of their own: a user's answer is queued once while it waits.
-  for (const QByteArray& topic : Topics()) {
-    teach.addBindValue("%" + topic + "%");
-    teach.addBindValue(" ANSWER " + topic + " ");
-    teach.exec();
-  }
-  core.timers.Configure(false);
-  core.irc = &client;
-  InstallIrcConnectionHandlers(core);
-  InstallIrcEventHandlers(core);
-  FillIrcSeams(core);
-  InstallDialogueDriverHandlers(core);
-  InstallMultiLineAnsweringHandlers(core);
-  core.settings.SetBox("CheckBox23", false);  // no dialogue intro for a new user
-  core.settings.SetText("iserver", irc.Host());
-  core.settings.SetText("iport", QString::number(irc.Port()));
-  core.settings.SetText("inickname", QString::fromLatin1(kBot));
-  core.settings.SetText("ichannel", "#home");
-  core.settings.SetText("nsidentify", "");
-  ConnectToServer(core, true);
-  return ProcessEventsUntil([&] { return core.log.Lines().contains("A.I. > Channel: #home joined."); },
-                            30000);
-}
+using namespace IrcBench;
 
 void QuestionsFasterThanTheTick(const TestIrcServer& irc) {
   User al;

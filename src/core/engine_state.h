@@ -125,6 +125,8 @@ struct PassFlags {
 struct EngineState : PassFlags {
   // Queues.
   QVector<TInput> InputQueue;
+  // Nicks whose inputs are being dropped for having too many waiting: the console names a burst once.
+  QStringList InputFloodNicks;
   QVector<TMMAS> MmasQueue;
   // User keys of the answers being sent, in the order they were started (served in that order).
   QStringList MmasStartOrder;

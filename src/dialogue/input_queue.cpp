@@ -23,8 +23,24 @@ void EnqueueInput(Core& core) {
   CreateConversationLogs(ConversationName(s.ReplyTarget, nick));
 
   bool queued = false;
-  for (const TInput& entry : std::as_const(s.InputQueue))
-    if (entry.Nick == nick && entry.Phrase == s.InputPhrase) queued = true;
+  int waiting = 0;
+  for (const TInput& entry : std::as_const(s.InputQueue)) {
+    if (entry.Nick != nick) continue;
+    ++waiting;
+    if (entry.Phrase == s.InputPhrase) queued = true;
+  }
+  // One user who pastes a page must not hold back everyone else: a few of his inputs wait, the
+  // lines that come while they do are dropped, and the console says so once per burst.
+  if (waiting >= kMaxWaitingInputsPerUser) {
+    if (!s.InputFloodNicks.contains(nick)) {
+      s.InputFloodNicks.append(nick);
+      core.log.Add("A.I. > " + nick + " has " + QString::number(waiting) +
+                   " inputs waiting: further lines from this user are dropped until they are processed.");
+    }
+    queued = true;
+  } else {
+    s.InputFloodNicks.removeAll(nick);
+  }
   if (!queued) {
     s.InputQueue.append(TInput{s.InputKind, s.UserAddress, s.ReplyTarget, nick, s.OriginalText,
                                s.OriginalTextWide, s.InputPhrase, s.Highlighted});

@@ -10,6 +10,8 @@
 struct Core;
 
 // Intake: the current-input values -> one queued TInput (the caller enables NLPtimer afterwards).
+// A nick with kMaxWaitingInputsPerUser inputs already waiting has the new one dropped.
+inline constexpr int kMaxWaitingInputsPerUser = 5;
 void ResolveInputKind(Core& core);
 void EnqueueInput(Core& core);
 // Latvian doubled letters of the received text -> Latvian letters (Latvian language mode).

@@ -75,6 +75,36 @@ TEST_F(InputQueueTest, AnInputIsDroppedOnlyForTheSameNickAndPhrase) {
   }
 }
 
+// A user who pastes a page has a few inputs waiting and the rest of the burst dropped, named once
+// on the console; the others' inputs go on in their order, and once his have been processed he is
+// taken again (a new burst is named again).
+TEST_F(InputQueueTest, OneUsersFloodKeepsAFewInputsAndTheOthersTheirOrder) {
+  const auto floodLines = [this] { return core.log.Lines().filter("further lines from this user are dropped"); };
+  Receive(3, "Bob", "first");
+  for (int line = 1; line <= 40; ++line) {
+    Receive(3, "Ann", "line " + QString::number(line));
+    if (line == 3) Receive(3, "Cid", "between");
+  }
+  Receive(3, "Bob", "second");
+  QStringList expected{"Bob:FIRST"};
+  for (int line = 1; line <= kMaxWaitingInputsPerUser; ++line) {
+    expected << "Ann:LINE " + QString::number(line);
+    if (line == 3) expected << "Cid:BETWEEN";
+  }
+  expected << "Bob:SECOND";
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state), expected);
+  EXPECT_EQ(floodLines(), QStringList{"A.I. > Ann has 5 inputs waiting: further lines from this user are "
+                                      "dropped until they are processed."});
+
+  NLPtimerTimer(core);  // Bob's
+  NLPtimerTimer(core);  // Ann's first: one of hers is taken again
+  Receive(3, "Ann", "line 41");
+  Receive(3, "Ann", "line 42");
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Ann:").size(), kMaxWaitingInputsPerUser);
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state).last(), "Ann:LINE 41");
+  EXPECT_EQ(floodLines().size(), 2);
+}
+
 TEST_F(InputQueueTest, TheQueuedEntryKeepsTheInputAsReceived) {
   Receive(2, "Ann", "MeridaneBOT hi there", "#room");
   ASSERT_EQ(core.state.InputQueue.size(), 1);

@@ -144,7 +144,8 @@ TEST_F(ChannelGuardServerTest, NoRuleActsWithoutOperatorStatusOrAgainstAnIncogni
   for (const QString& channel : {theirs, ours})
     for (int i = 0; i < 6; ++i) Say(*owner, channel, channel + " line " + QString::number(i));
   EXPECT_EQ(core.state.UserVariablesFor(owner->Nick()).FloodLineCount, 0);
-  EXPECT_EQ(core.state.InputQueue.size(), 12) << "nothing was dropped";
+  // Every line reached the input queue's door (the queue itself keeps a few of one user's).
+  EXPECT_EQ(core.log.Lines().filter("preparing process").size(), 12) << "nothing was dropped";
   EXPECT_TRUE(Actions(theirs).isEmpty());
   EXPECT_TRUE(Actions(ours).isEmpty());
 }

@@ -21,8 +21,9 @@ struct IrcClientTest : ::testing::Test {
     client.SetNick("Bot");
     client.SetUsername("u");
     client.SetRealName("Real Name");
-    // Every line read here goes out at once; the pacing has tests of its own.
-    client.SetPacing({1000, 1000});
+    // Every line read here goes out at once, and every CTCP query is answered; the pacing and the
+    // CTCP cap have tests of their own.
+    client.SetPacing({1000, 1000, 1000});
     Record();
   }
 

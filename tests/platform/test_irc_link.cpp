@@ -132,6 +132,64 @@ TEST_F(UnfriendlyServerTest, OneSendersCtcpQueriesGetAFewRepliesThenNone) {
   EXPECT_EQ(replies, QList<QByteArray>({"NOTICE AL", "NOTICE al", "NOTICE AL", "NOTICE bo"}));
 }
 
+// Many nicks sending one CTCP query each get a few replies between them, not one each, and the
+// replies that wait for their turn go out after a chat line queued behind them.
+TEST_F(UnfriendlyServerTest, CtcpRepliesHaveOneCapOverAllSendersAndWaitBehindChat) {
+  client.SetPacing({3, 500, 4});
+  ConnectAndRegister();  // NICK and USER took two of the burst
+  for (int sender = 0; sender < 30; ++sender)
+    server.Send(":n" + QByteArray::number(sender) + "!a@h PRIVMSG Bot :\x01VERSION\x01");
+  server.Send("PING :handled");  // answered ahead of the queue, once every query before it was handled
+  EXPECT_EQ(server.NextLine().value_or("").left(10), QByteArray("NOTICE n0 "));
+  EXPECT_EQ(server.NextLine(), QByteArray("PONG :handled"));
+  client.Say("al", "the answer");
+  QList<QByteArray> sent;
+  for (int line = 0; line < 4; ++line) sent << server.NextLine().value_or("").left(10);
+  EXPECT_EQ(sent, QList<QByteArray>({"PRIVMSG al", "NOTICE n1 ", "NOTICE n2 ", "NOTICE n3 "}));
+  client.Raw("MARK");
+  EXPECT_EQ(server.NextLine(), QByteArray("MARK"));
+}
+
+// Past its bound the queue drops the lines that are no chat message, with one console line; the
+// chat lines all go out, in order.
+TEST_F(UnfriendlyServerTest, AFullQueueDropsOtherLinesButNeverChat) {
+  TimeSource::SetScale(60);  // a minute between two paced lines: nothing paced comes while we look
+  ConnectAndRegister();
+  const int burstLeft = IrcPacing{}.burstLines - 2;
+  const int lines = IrcLinkLimits::MaxQueuedLines + burstLeft + 10;
+  for (int line = 1; line <= lines; ++line) {
+    client.Say("al", "answer " + QString::number(line));
+    if (line % 50 == 0) client.Join("#c" + QString::number(line));
+  }
+  client.Quit("bye");  // writes what waits
+  QList<QByteArray> sent;
+  while (const auto line = server.NextLine()) sent << *line;
+  QList<QByteArray> expected;
+  for (int line = 1; line <= lines; ++line) {
+    expected << "PRIVMSG al :answer " + QByteArray::number(line);
+    if (line % 50 == 0 && line < IrcLinkLimits::MaxQueuedLines) expected << "JOIN #c" + QByteArray::number(line);
+  }
+  expected << "QUIT :bye";
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(reported.filter("lines that are no chat message are dropped").size(), 1);
+}
+
+TEST_F(UnfriendlyServerTest, CtcpRepliesOverTheCapAreNotSentAtAll) {
+  client.SetPacing({1000, 1000, 4});
+  ConnectAndRegister();
+  for (int sender = 0; sender < 30; ++sender)
+    server.Send(":n" + QByteArray::number(sender) + "!a@h PRIVMSG Bot :\x01VERSION\x01");
+  server.Send(":al!a@h PRIVMSG Bot :hello");
+  ASSERT_TRUE(WaitForEvent("message:hello"));
+  client.Raw("MARK");
+  QList<QByteArray> replies;
+  while (const auto line = server.NextLine()) {
+    if (*line == "MARK") break;
+    replies << line->left(line->indexOf(" :"));
+  }
+  EXPECT_EQ(replies, QList<QByteArray>({"NOTICE n0", "NOTICE n1", "NOTICE n2", "NOTICE n3"}));
+}
+
 TEST_F(UnfriendlyServerTest, BothNicksTakenTheClientTriesVariantsAndRegisters) {
   client.SetPacing({1000, 1000});
   ConnectUnwelcomed();

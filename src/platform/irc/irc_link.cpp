@@ -79,6 +79,7 @@ quint64 IrcLink::Open(const QString& host, quint16 port, int timeoutMs, const Ir
   sinceRefill_.start();
   awaitingReply_ = false;
   ctcpAllowances_.clear();
+  ctcpReplyTimes_.clear();
   connect(socket_, &QTcpSocket::readyRead, this, &IrcLink::OnReadyRead);
   connect(socket_, &QTcpSocket::disconnected, this, &IrcLink::OnDisconnected);
   connect(socket_, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
@@ -119,9 +120,36 @@ void IrcLink::SendText(const std::function<QList<QByteArray>(int reserve)>& buil
   Enqueue(build(IrcLines::RelayPrefixBytes(nick_.isEmpty() ? registration_.nick : nick_, registration_.username)));
 }
 
+namespace {
+// What the bot says to users and channels: never dropped from the queue.
+bool IsChatLine(const QByteArray& line) { return line.startsWith("PRIVMSG ") || line.startsWith("NOTICE "); }
+}  // namespace
+
 void IrcLink::Enqueue(const QList<QByteArray>& lines) {
-  queue_.append(lines);
-  linesQueued_ += quint64(lines.size());
+  for (const QByteArray& line : lines) {
+    if (queue_.size() + ctcpQueue_.size() >= MaxQueuedLines) {
+      // Over the bound the CTCP replies go first, then the lines that are no chat message.
+      ctcpQueue_.clear();
+      if (queue_.size() >= MaxQueuedLines && !IsChatLine(line)) {
+        if (!std::exchange(overflowReported_, true))
+          LogSink::Write(QStringLiteral("The IRC link has %1 lines waiting to go out: lines that are no chat "
+                                        "message are dropped until the queue is shorter.")
+                             .arg(queue_.size()));
+        continue;
+      }
+    } else {
+      overflowReported_ = false;
+    }
+    queue_.append(line);
+    ++linesQueued_;
+  }
+  Pump();
+}
+
+void IrcLink::EnqueueCtcpReply(const QByteArray& line) {
+  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
+  if (ctcpQueue_.size() >= pacing_.ctcpReplies || queue_.size() + ctcpQueue_.size() >= MaxQueuedLines) return;
+  ctcpQueue_.append(line);
   Pump();
 }
 
@@ -145,13 +173,17 @@ void IrcLink::WriteNow(const QByteArray& line) {
 void IrcLink::Pump() {
   const double paceMs = TimeSource::Ms(pacing_.paceMs);
   allowance_ = std::min<double>(pacing_.burstLines, allowance_ + sinceRefill_.restart() / paceMs);
-  while (!queue_.isEmpty() && allowance_ >= 1) {
-    WriteNow(queue_.takeFirst());
-    ++linesWritten_;
+  while ((!queue_.isEmpty() || !ctcpQueue_.isEmpty()) && allowance_ >= 1) {
+    if (!queue_.isEmpty()) {
+      WriteNow(queue_.takeFirst());
+      ++linesWritten_;
+    } else {
+      WriteNow(ctcpQueue_.takeFirst());
+    }
     allowance_ -= 1;
   }
   CallWrittenWaiters(false);
-  if (!queue_.isEmpty() && !paceTimer_->isActive())
+  if ((!queue_.isEmpty() || !ctcpQueue_.isEmpty()) && !paceTimer_->isActive())
     paceTimer_->start(int(std::ceil((1 - allowance_) * paceMs)));
 }
 
@@ -183,6 +215,8 @@ void IrcLink::Discard() {
   quietTimer_->stop();
   registrationTimer_->stop();
   queue_.clear();
+  ctcpQueue_.clear();
+  overflowReported_ = false;
   linesQueued_ = linesWritten_ = 0;
   // Nothing more leaves this link: whoever waits for its lines waits no longer.
   CallWrittenWaiters(true);
@@ -343,7 +377,7 @@ void IrcLink::AnswerCtcp(const IrcMessage& msg) {
     return;
   }
   if (!MayAnswerCtcp(msg.nick)) return;
-  Send(IrcLines::CtcpReply(msg.nick, ctcp->command, reply));
+  EnqueueCtcpReply(IrcLines::CtcpReply(msg.nick, ctcp->command, reply));
 }
 
 bool IrcLink::MayAnswerCtcp(const QString& sender) {
@@ -352,10 +386,14 @@ bool IrcLink::MayAnswerCtcp(const QString& sender) {
   if (ctcpAllowances_.size() >= kCtcpSendersKept) {
     ctcpAllowances_.removeIf([&](const auto& entry) { return now - entry.value().windowStart >= window; });
   }
+  // Over all senders: a flood from many nicks gets no more replies than one sender would.
+  while (!ctcpReplyTimes_.isEmpty() && now - ctcpReplyTimes_.first() >= window) ctcpReplyTimes_.removeFirst();
+  if (ctcpReplyTimes_.size() >= pacing_.ctcpReplies) return false;
   CtcpAllowance& allowance = ctcpAllowances_[IrcFold(sender, caseMapping_)];
   if (allowance.replies == 0 || now - allowance.windowStart >= window) allowance = {now, 0};
   if (allowance.replies >= CtcpRepliesPerSender) return false;
   ++allowance.replies;
+  ctcpReplyTimes_.append(now);
   return true;
 }
 

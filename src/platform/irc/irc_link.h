@@ -8,10 +8,15 @@
 // - lines go out through one queue that lets a short burst pass and then paces, so that no server
 //   drops the bot for flooding; only the answers to the server's PING and the link's own PING
 //   pass ahead of it;
+// - the queue is bounded: past its bound the lines that are no chat message (PRIVMSG, NOTICE) are
+//   dropped, never a chat message, since what the bot says is itself held back upstream;
 // - a link that stays quiet gets a PING of the link's own, and one that does not answer in time, or
 //   that does not complete the registration in time, is given up as lost;
 // - a received line longer than any server may send is dropped (a server never fills memory);
-// - one sender's CTCP queries are answered a few times, then not for a while.
+// - CTCP queries are answered a few times a minute over all senders together (and one sender's a
+//   few times, then not for a while); a query over that gets no reply at all. The replies wait in a
+//   short queue of their own that goes out only when no other line waits, so a flood of queries
+//   never holds back what the bot says.
 
 #include "platform/irc/irc_message.h"
 
@@ -42,6 +47,7 @@ struct IrcRegistration {
 struct IrcPacing {
   int burstLines = 5;
   int paceMs = 1000;
+  int ctcpReplies = 5;  // CTCP replies within one CTCP window, over all senders together
 };
 
 namespace IrcLinkLimits {
@@ -51,6 +57,8 @@ constexpr int ReplyMs = 60000;             // and gives the link up when nothing
 constexpr int RegistrationMs = 60000;      // from USER to the welcome
 constexpr int CtcpRepliesPerSender = 3;    // within one window
 constexpr int CtcpWindowMs = 60000;
+// Lines that may wait in the outgoing queue before lines that are no chat message are dropped.
+constexpr int MaxQueuedLines = 200;
 // However fast the clock runs in tests, the link waits at least this many real milliseconds for a
 // server: a busy machine may take that long to pass on any line.
 constexpr int LeastAnswerMs = 2000;
@@ -101,6 +109,7 @@ class IrcLink : public QObject {
   void WriteNow(const QByteArray& line);
   void Pump();
   void Enqueue(const QList<QByteArray>& lines);
+  void EnqueueCtcpReply(const QByteArray& line);
   // Calls the waiters whose lines are all written; every waiter when `all`.
   void CallWrittenWaiters(bool all);
   void OnQuiet();
@@ -128,6 +137,8 @@ class IrcLink : public QObject {
   // Pacing: whole lines that may go out now, refilled with time.
   IrcPacing pacing_;
   QList<QByteArray> queue_;
+  QList<QByteArray> ctcpQueue_;  // CTCP replies: written only while queue_ is empty, counted nowhere
+  bool overflowReported_ = false;  // the queue has dropped lines since it was last below its bound
   quint64 linesQueued_ = 0;   // lines queued on this link so far
   quint64 linesWritten_ = 0;  // of them, written
   QList<std::pair<quint64, std::function<void()>>> writtenWaiters_;  // by the count they wait for
@@ -143,5 +154,6 @@ class IrcLink : public QObject {
     int replies = 0;
   };
   QHash<QString, CtcpAllowance> ctcpAllowances_;  // by folded sender nick
+  QList<qint64> ctcpReplyTimes_;  // when the replies of the current window were allowed, oldest first
   QElapsedTimer clock_;
 };
