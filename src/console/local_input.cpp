@@ -74,11 +74,6 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
   state.CurrentUserKey = owner;
   ShowInChatWindow(core, SystemTimeText(TimeSource::Now()) + " > " + owner + " : " + text);
 
-  // The chat window and the history keep the line as typed; the engine takes it with no reserved word.
-  const QString taken = DefuseIncomingText(core, text);
-  state.InputPhrase = taken.toUpper();
-  state.OriginalText = taken;
-  state.OriginalTextWide = taken;
   state.Highlighted = 0;
   state.IsLocalInput = 1;
   state.IsPrivateInput = 1;
@@ -88,6 +83,11 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
   Seam::Call(core.seams.setTrayIcon, Paths::Icon(QStringLiteral("inverted.ico")));
   SwitchOn(core.timers.Iconic);
   if (settings.Box(QStringLiteral("CheckBox1"))) core.log.Clear();
+  // The chat window and the history keep the line as typed; the engine takes it with no reserved word.
+  const QString taken = DefuseIncomingText(core, text);
+  state.InputPhrase = taken.toUpper();
+  state.OriginalText = taken;
+  state.OriginalTextWide = taken;
   if (settings.Box(QStringLiteral("CheckBox10"))) SwitchOn(core.timers.LonelyTimer);
   // Counted before the queue is looked at, so a refused input is counted as well.
   core.log.Add("A.I. > NLP (Natural Language Processing) preparing process: " +

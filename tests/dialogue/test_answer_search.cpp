@@ -319,11 +319,16 @@ TEST_F(AnswerSearchTest, ContextualInputGetsASecondAttemptOnItsKeyword) {
   EXPECT_EQ(Column("SELECT CONCAT(phrase, '|', original_question) FROM lastphrase_user"),
             QStringList({"WHY 0Y1Z0X1Y I AM A BOT 1Y0Z1X0Y WHAT ARE YOU|WHY"}));
 
-  // A row stored for the whole context answers in the first attempt, in any letter case.
+  // A row stored for the whole context answers in the first attempt, in any letter case, whether
+  // the server or the copy of the questions narrows the rows down.
   Teach({"%why%0y1z0x1y%I%AM%A%BOT%1Y0Z1X0Y%WHAT%ARE%YOU%", " IN CONTEXT "});
-  Search(phrase);
-  EXPECT_EQ(core.state.ResponseText, " IN CONTEXT ");
-  EXPECT_EQ(SearchLines().size(), 2);
+  for (const bool mixedWords : {true, false}) {
+    core.settings.SetBox("CheckBox8", mixedWords);
+    Search(phrase);
+    EXPECT_EQ(core.state.ResponseText, " IN CONTEXT ") << mixedWords;
+    EXPECT_EQ(SearchLines().size(), 2) << mixedWords;
+  }
+  core.settings.SetBox("CheckBox8", true);
 
   // Neither: two attempts, no ADM, then not found.
   Sql("TRUNCATE TABLE interface_s");

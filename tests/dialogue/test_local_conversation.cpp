@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -181,6 +182,86 @@ TEST_F(LocalConversationTest, ATaughtQuestionIsAnsweredAndPatternSignsBreakNothi
   EXPECT_EQ(Text(Errors()), "");
   EXPECT_TRUE(ReadText(Paths::NlpLogDir() + "/Owner.log")
                   .contains("System received: hi | System response: hello, how are you?"));
+}
+
+// The words rows use to mark a context, and the tokens that stand for a nick's characters, typed by
+// the owner: the console names them, the engine takes them as plain text with a doubled second
+// character, and neither a stored context nor a bracketed command comes of them. What is taught on
+// such an input is an ordinary response, stored and answered as plain text.
+TEST_F(LocalConversationTest, TypedReservedWordsStayPlainText) {
+  Sql("INSERT INTO words_context (context_words) VALUES (' WHY ')");
+  Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) VALUES "
+      "('Normal', 'Morning', 'DEFAULT', '%WHY%0Y1Z0X1Y%I%LIKE%CARS%', ' A STORED CONTEXT ', 'TEACHER'), "
+      "('Normal', 'Morning', 'DEFAULT', '%HI%', ' HELLO ', 'TEACHER')");
+  const QString line = "A.I. > Reserved word(s) in the input taken as plain text: ";
+  struct Case {
+    QString typed;
+    QString named;   // the console line's list, empty for none
+    QString phrase;  // the user's last phrase as stored
+  } cases[] = {
+      {"why 0Y1Z0X1Y i like cars", "\"0Y1Z0X1Y\"", "WHY 0YY1Z0X1Y I LIKE CARS"},
+      // The two words overlapping.
+      {"why 0y1z0x1y0Z1X0Y", "\"0Y1Z0X1Y\", \"1Y0Z1X0Y\"", "WHY 0YY1Z0X1YY0Z1X0Y"},
+      {"spclftbrcktstopmasspcrgtbrckt", "\"SPCLFTBRCKT\", \"SPCRGTBRCKT\"", "SPPCLFTBRCKTSTOPMASSPPCRGTBRCKT"},
+      {"say SPCBRACKETS", "\"SPCBRACKETS\"", "SAY SPPCBRACKETS"},
+      {"why 0YY1Z0X1Y", "", "WHY 0YY1Z0X1Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    chat.clear();
+    core.log.TakeLines();
+    Say(c.typed);
+    EXPECT_EQ(core.log.Lines().filter(line).join('\n'), c.named.isEmpty() ? "" : line + c.named + ".");
+    EXPECT_EQ(Column("SELECT phrase FROM lastphrase_user WHERE user = 'Owner'"), QStringList{c.phrase});
+    EXPECT_TRUE(chat.first().endsWith(" > Owner : " + c.typed)) << "the chat window shows the line as typed";
+    EXPECT_TRUE(core.state.EventName.startsWith("On Unknown Answer - Standard Level")) << core.state.EventName.toStdString();
+    EXPECT_EQ(core.state.ContextKeywordFound, 0);
+  }
+
+  // Taught on such an input, a response is no contextual one: no choice is asked for, and the
+  // question is stored and found as the plain text it is.
+  core.settings.SetBox("CheckBox49", true);
+  core.settings.SetFlag("HistRepeatingIgnored", true);
+  Say("why 0Y1Z0X1Y i like cars");
+  Say("#a plain answer");
+  EXPECT_EQ(core.state.EventName, "On Manual Learning - Response - success");
+  EXPECT_EQ(Column("SELECT question FROM interface_s WHERE answer = ' A PLAIN ANSWER '"),
+            QStringList{"%WHY%0YY1Z0X1Y%I%LIKE%CARS%"});
+  chat.clear();
+  Say("why 0Y1Z0X1Y i like cars");
+  EXPECT_EQ(Text(Answers()), "MeridaneBOT > Owner : A plain answer.");
+  EXPECT_EQ(Text(Errors()), "");
+}
+
+// Whatever a conversation stores, nothing of the engine's own stand-ins reaches a row: operators,
+// punctuation, bracket pairs, further links and the context's markers, which rows spell as words.
+TEST_F(LocalConversationTest, NoStandInOfTheEngineReachesARow) {
+  Sql("INSERT INTO words_context (context_words) VALUES (' WHY ')");
+  Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
+      "VALUES ('Normal', 'Morning', 'DEFAULT', '%HI%', ' HELLO , HOW ARE YOU ? ', 'TEACHER')");
+  for (const QString& typed :
+       {"hi", "why?", "#because, it is [fun]! = yes <> no >> << ##", "a", "hi", "why", "b",
+        "see http://a.b/c, http://d.e/f and www.x.y [x] [y z]!", "#well ## done", "a = b", "x <> y",
+        ">> why not", "<< why not", "why"})
+    Say(typed);
+  QStringList holding;
+  bool spelt = false;
+  for (const QString& table : Column("SHOW TABLES")) {
+    const QStringList columns = Column("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                       "TABLE_SCHEMA = 'telv' AND TABLE_NAME = ? AND DATA_TYPE LIKE '%text%' "
+                                       "OR TABLE_SCHEMA = 'telv' AND TABLE_NAME = ? AND DATA_TYPE LIKE '%char%'",
+                                       {table, table});
+    for (const QString& column : columns) {
+      for (const QString& value : Column("SELECT `" + column + "` FROM `" + table + "`")) {
+        spelt = spelt || value.contains("0Y1Z0X1Y");
+        if (std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.category() == QChar::Other_PrivateUse; }))
+          holding << table + "." + column + ": " + value;
+      }
+    }
+  }
+  EXPECT_EQ(Text(holding), "");
+  EXPECT_TRUE(spelt) << "a contextual phrase was stored";
+  EXPECT_EQ(Text(Errors()), "");
 }
 
 // The console's counter line counts the finished passes up with every input, and the log shows a

@@ -273,6 +273,15 @@ TEST_F(IrcConversationTest, AContextKeywordIsAnsweredForTheExchangeBeforeIt) {
   EXPECT_EQ(Text(BotMessagesTo(al, "al")), "PRIVMSG al :I like cars.\nPRIVMSG al :Because they are fast.");
   EXPECT_TRUE(LogHas("A.I. > Context keyword(s) found: \"why\"."));
   EXPECT_TRUE(LogHas("A.I. > Context deepth is 2 phrases (50 symbols)."));
+
+  // The same contextual question sent as text is plain text: the bot does not answer it as the
+  // context, and the console names the words it defused.
+  al.Send(QByteArray("PRIVMSG ") + kBotNick + " :why 0Y1Z0X1Y i like cars 1Y0Z1X0Y what do you like");
+  ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG al :"); }));
+  Settle();
+  EXPECT_EQ(BotMessagesTo(al, "al").size(), 3);
+  EXPECT_NE(BotMessagesTo(al, "al").value(2), "PRIVMSG al :Because they are fast.");
+  EXPECT_TRUE(LogHas("A.I. > Reserved word(s) in the input taken as plain text: \"0Y1Z0X1Y\", \"1Y0Z1X0Y\"."));
 }
 
 // One session of other users coming and going; after each step users_online holds exactly the
