@@ -5,6 +5,7 @@
 #include "brain/interface_store.h"
 #include "brain/last_phrase_store.h"
 #include "brain/privilege_store.h"
+#include "brain/stored_text.h"
 #include "brain/synonym_store.h"
 #include "brain/user_options_store.h"
 #include "brain/user_stats_store.h"
@@ -481,7 +482,8 @@ Outcome LastPhrase(CommandCall& call) {
   const QString nick = LastPhraseNick(call.s);
   const QString key = nick.isEmpty() ? call.s.CurrentUserKey : EncodeUserKey(nick);
   const std::optional<UserLastPhrase> row = FindUserLastPhrase(call.core.db, key);
-  const QString phrase = row ? row->phrase : kUnknownValue;
+  // Shown as the row spells it: a contextual phrase with its markers as words.
+  const QString phrase = row ? StoredText(row->phrase) : kUnknownValue;
   call.Say(nick.isEmpty() ? "Your Last Phrase: " + phrase : "Users " + nick + " Last Phrase: " + phrase);
   return Outcome::Done;
 }

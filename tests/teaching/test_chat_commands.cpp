@@ -333,12 +333,13 @@ TEST_F(ChatCommandTest, TrainingModeIsSetInTheUsersOptions) {
 // ---- last phrases and counts ----
 
 TEST_F(ChatCommandTest, LastPhrasesOfOthersAreForPrivilegedUsersOnly) {
-  Sql("INSERT INTO lastphrase_user (user, phrase) VALUES ('al', 'HELLO THERE'), ('bob', 'GOOD DAY')");
+  // Bob's last phrase was contextual: it is shown as the row spells it.
+  Sql("INSERT INTO lastphrase_user (user, phrase) VALUES ('al', 'HELLO THERE'), ('bob', 'WHY 0Y1Z0X1Y GOOD DAY')");
   AddUser("sue", "sue@s.test", "SUPER MODERATOR");
   AddUser("mo", "mo@m.test", "BASIC MODERATOR");
   EXPECT_EQ(Text(Lines("al", "al@a.test", "!LAST PHRASE")), Text({Say("al", "Your Last Phrase: HELLO THERE")}));
   EXPECT_EQ(Text(Lines("tim", "tim@t.test", "!last phrase ")), Text({Say("tim", "Your Last Phrase: UNKNOWN VALUE")}));
-  EXPECT_EQ(Text(Owner("!last phrase bob")), Text({Say(kOwner, "Users BOB Last Phrase: GOOD DAY")}));
+  EXPECT_EQ(Text(Owner("!last phrase bob")), Text({Say(kOwner, "Users BOB Last Phrase: WHY 0Y1Z0X1Y GOOD DAY")}));
   EXPECT_EQ(Text(Lines("sue", "sue@s.test", "!LAST PHRASE nobody")),
             Text({Say("sue", "Users NOBODY Last Phrase: UNKNOWN VALUE")}));
   for (const auto& [nick, address] : {std::pair<QString, QString>{"al", "al@a.test"}, {"mo", "mo@m.test"}}) {
