@@ -76,12 +76,8 @@ struct TLTimers {
   quint32 LastTalkTick = 0;
 };
 
-// Intelligent Mode: time of day of the last highlight / last public message on a channel.
+// Intelligent Mode: time of day of the last highlight, or of the last public message, on a channel.
 struct TLPRecord {
-  QString Channel;
-  int Hour = 0, Minute = 0, Second = 0;
-};
-struct TLPRecord3 {
   QString Channel;
   int Hour = 0, Minute = 0, Second = 0;
 };
@@ -115,7 +111,6 @@ struct PassFlags {
   int StopLonelyHandled = 0;
   int StopMmasHandled = 0;
   int ConverterHandled = 0;
-  int BotNickFound = 0;
   int NickRemoved = 0;
   int OwnerActivated = 0;  // the input was the owner's activation code and enrolled its host
   // The pattern tables whose unusable patterns this pass has already named on the console.
@@ -135,7 +130,6 @@ struct EngineState : PassFlags {
   int InputKind = 0;
   QString CurrentUserKey;  // the nick as received at intake; its user-key form from the reset on
   QString UserNick;        // the nick as received
-  QString OwnerKey;
   QString UserAddress;
   QString ReplyTarget;
   QString OriginalText;
@@ -159,7 +153,6 @@ struct EngineState : PassFlags {
   QString Personality;
   QString Category = "DEFAULT";
   QString InterfaceTable;
-  QString HourText, MinuteText, YearText, MonthText, DayText;
 
   // Flags that their own stage clears when it starts.
   int HasLink = 0;
@@ -227,14 +220,19 @@ struct EngineState : PassFlags {
   std::deque<TUserVariables> UserVariables;
   QVector<TLTimers> LonelyTimers;
   QVector<TLPRecord> HighlightTimes;
-  QVector<TLPRecord3> PublicMessageTimes;
+  QVector<TLPRecord> PublicMessageTimes;
   QVector<TLPRecord2> AnsweredPhrases;
   QVector<TTString> SeenSubstitutions;
 
+  // The entry of a nick as received, if it has one.
+  TUserVariables* FindUserVariables(const QString& nick) {
+    for (TUserVariables& entry : UserVariables)
+      if (entry.Nick == nick) return &entry;
+    return nullptr;
+  }
   // The entry of a nick as received, created with every counter 0 the first time it is needed.
   TUserVariables& UserVariablesFor(const QString& nick) {
-    for (TUserVariables& entry : UserVariables)
-      if (entry.Nick == nick) return entry;
+    if (TUserVariables* entry = FindUserVariables(nick)) return *entry;
     UserVariables.push_back(TUserVariables{});
     UserVariables.back().Nick = nick;
     return UserVariables.back();

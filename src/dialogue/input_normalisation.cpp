@@ -246,7 +246,6 @@ void RemoveBotNick(Core& core) {
   EngineState& s = core.state;
   const QString nick = core.settings.Text("inickname");
   if (!NamesNickAsWord(s.InputPhrase, nick)) return;
-  s.BotNickFound = 1;
   s.InputPhrase = ReplaceAll(ReplaceAll(s.InputPhrase, nick, QString(), Qt::CaseInsensitive), "  ", " ");
   core.log.Add("A.I. > Removed T.E.L.V™ nickname from message.");
 }

@@ -21,23 +21,20 @@ int ReadSeconds(const Core& core, const QString& field) {
   return value;
 }
 
-template <class Stamp>
-void SetStamp(Stamp& stamp, const QTime& now) {
+void SetStamp(TLPRecord& stamp, const QTime& now) {
   stamp.Hour = now.hour();
   stamp.Minute = now.minute();
   stamp.Second = now.second();
 }
 
-template <class Stamp>
-Stamp* FindChannel(QVector<Stamp>& stamps, const QString& channel) {
-  for (Stamp& stamp : stamps)
+TLPRecord* FindChannel(QVector<TLPRecord>& stamps, const QString& channel) {
+  for (TLPRecord& stamp : stamps)
     if (stamp.Channel == channel) return &stamp;
   return nullptr;
 }
 
-template <class Stamp>
-void AppendStamp(QVector<Stamp>& stamps, const QString& channel, const QTime& now) {
-  Stamp stamp;
+void AppendStamp(QVector<TLPRecord>& stamps, const QString& channel, const QTime& now) {
+  TLPRecord stamp;
   stamp.Channel = channel;
   SetStamp(stamp, now);
   stamps.append(stamp);
@@ -76,7 +73,7 @@ void ApplyIntelligentMode(Core& core) {
 
   const QTime now = TimeSource::Now().time();
   bool reset = false;
-  if (TLPRecord3* last = FindChannel(s.PublicMessageTimes, channel)) {
+  if (TLPRecord* last = FindChannel(s.PublicMessageTimes, channel)) {
     const int elapsed = ElapsedSecondsOfDay(now, last->Hour, last->Minute, last->Second);
     SetStamp(*last, now);
     if (elapsed >= ReadSeconds(core, "PubTickTimeout")) {

@@ -229,8 +229,6 @@ DialoguePassPlan MakeEnginePlan() {
   DialoguePassPlan plan;
   plan.stages = {
       {"ResetInputState", RunStep<ResetInputState>},
-      {"SplitCurrentTime", RunStep<SplitCurrentTime>},
-      {"SplitCurrentDate", RunStep<SplitCurrentDate>},
       {"CountBrainTables", RunStep<CountBrainTables>},
       {"ComputeDaytime", RunStep<ComputeDaytime>},
       {"RegisterLonelyTalker", RunStep<RegisterLonelyTalker>, LonelyTalkingAllowed},
@@ -368,7 +366,6 @@ void InstallDialogueDriverHandlers(Core& core) {
 void ResetInputState(Core& core) {
   EngineState& s = core.state;
   s.UserNick = s.CurrentUserKey;
-  s.OwnerKey = EncodeUserKey(core.settings.Text("ownersnick"));
   s.CurrentUserKey = EncodeUserKey(s.UserNick);
 
   static_cast<PassFlags&>(s) = PassFlags{};
@@ -376,19 +373,6 @@ void ResetInputState(Core& core) {
   s.PrivilegeLevel = 0;
   s.Category = "DEFAULT";
   s.IsPrivateInput = (s.InputKind == 0 || s.InputKind == 3) ? 1 : 0;
-}
-
-void SplitCurrentTime(Core& core) {
-  const QTime now = TimeSource::Now().time();
-  core.state.HourText = QString::number(now.hour());
-  core.state.MinuteText = QString::number(now.minute());
-}
-
-void SplitCurrentDate(Core& core) {
-  const QDate today = TimeSource::Now().date();
-  core.state.YearText = today.toString("yyyy");
-  core.state.MonthText = QString::number(today.month());
-  core.state.DayText = QString::number(today.day());
 }
 
 void UpdateDialogueCounters(Core& core) {

@@ -85,10 +85,8 @@ void InstallDialogueDriverHandlers(Core& core);
 QString DialogueCountersCaption(const EngineState& state);
 void ShowDialogueCounters(Core& core);
 
-// Steps at the start of every pass.
+// The step at the start of every pass.
 void ResetInputState(Core& core);
-void SplitCurrentTime(Core& core);
-void SplitCurrentDate(Core& core);
 
 // The user's answered/unanswered counters in lastphrase_ai for the current input.
 void UpdateDialogueCounters(Core& core);

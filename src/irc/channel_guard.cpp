@@ -196,12 +196,6 @@ std::optional<Limits> ReadLimits(Core& core, const GuardRule& rule) {
   return limits;
 }
 
-TUserVariables* FindUser(EngineState& state, const QString& nick) {
-  for (TUserVariables& user : state.UserVariables)
-    if (user.Nick == nick) return &user;
-  return nullptr;
-}
-
 // A record made by a rule: every field zero or empty but the nick and what the rule sets.
 TUserVariables& AddUser(EngineState& state, const QString& nick) {
   state.UserVariables.push_back(TUserVariables{});
@@ -336,7 +330,7 @@ void CheckFlood(Core& core, MayActOn& mayAct) {
   if (!limits) return;
   EngineState& state = core.state;
   const quint32 now = Now(core);
-  TUserVariables* user = FindUser(state, state.UserNick);
+  TUserVariables* user = state.FindUserVariables(state.UserNick);
   if (!user) {
     AddUser(state, state.UserNick).LastMessageTick = now;
     return;
@@ -357,7 +351,7 @@ void CheckSpam(Core& core, MayActOn& mayAct) {
   EngineState& state = core.state;
   const QString& phrase = state.InputPhrase;
   const quint32 now = Now(core);
-  TUserVariables* user = FindUser(state, state.UserNick);
+  TUserVariables* user = state.FindUserVariables(state.UserNick);
   if (!user) {
     TUserVariables& added = AddUser(state, state.UserNick);
     added.History.fill(phrase);
@@ -396,7 +390,7 @@ void CheckBadContent(Core& core, MayActOn& mayAct) {
   const std::optional<Limits> limits = ReadLimits(core, kBadContentRule);
   if (!limits) return;
   EngineState& state = core.state;
-  TUserVariables* user = FindUser(state, state.UserNick);
+  TUserVariables* user = state.FindUserVariables(state.UserNick);
   if (!user) {
     AddUser(state, state.UserNick);
     return;
@@ -453,14 +447,14 @@ void RunJoinGuard(Core& core, const QString& nick, const QString& address, const
   const quint32 now = Now(core);
   const std::optional<Limits> floodLimits = ReadLimits(core, kJoinFloodRule);
   const std::optional<Limits> nickLimits = BadNickLimits(core);
-  TUserVariables* user = FindUser(state, nick);
+  TUserVariables* user = state.FindUserVariables(nick);
   MayActOn mayAct(core, channel, nick, address);
 
   if (!user) {
     AddUser(state, nick).LastJoinTick = now;
     if (!nickLimits || !mayAct()) return;
     const bool bad = IsBadNick(core, nick);
-    FindUser(state, nick)->BadNickCount = bad ? 1 : 0;
+    state.FindUserVariables(nick)->BadNickCount = bad ? 1 : 0;
     if (bad) KickNewBadNick(core, nick, {channel});
     return;
   }
@@ -480,7 +474,7 @@ bool RunNickChangeGuard(Core& core, const QString& oldNick, const QString& newNi
   const std::optional<Limits> limits = BadNickLimits(core);
   if (!limits) return false;
   EngineState& state = core.state;
-  TUserVariables* user = FindUser(state, newNick);
+  TUserVariables* user = state.FindUserVariables(newNick);
   const bool isNew = user == nullptr;
   if (isNew) user = &AddUser(state, newNick);
 

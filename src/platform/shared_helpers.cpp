@@ -91,28 +91,7 @@ QString ProgramPath(const QString& file, const QString& folder) {
 
 }  // namespace
 
-TextSearchState& SearchState() {
-  static TextSearchState state;
-  return state;
-}
-
-int FindText(const QString& needle, const QString& haystack) {
-  TextSearchState& state = SearchState();
-  state.FindNeedle = needle;
-  state.FindHaystack = haystack;
-  state.FindPos = Search(needle, haystack);
-  state.FindFound = state.FindPos != 0 ? 1 : 0;
-  return state.FindPos;
-}
-
-int FindText2(const QString& needle, const QString& haystack) {
-  TextSearchState& state = SearchState();
-  state.FindNeedle = needle;
-  state.FindHaystack = haystack;
-  state.FindPos2 = Search(needle, haystack);
-  state.FindFound2 = state.FindPos2 != 0 ? 1 : 0;
-  return state.FindPos2;
-}
+int FindText(const QString& needle, const QString& haystack) { return Search(needle, haystack); }
 
 bool IsLowerText(const QString& text) {
   return std::none_of(text.begin(), text.end(), [](QChar c) { return c >= 'A' && c <= 'Z'; });

@@ -9,24 +9,9 @@
 #include <functional>
 #include <stdexcept>
 
-// The inputs and results of the last searches, kept for callers that read them later.
-// A found flag is 1 when its position is not 0, else 0.
-struct TextSearchState {
-  QString FindNeedle;
-  QString FindHaystack;
-  int FindPos = 0;
-  int FindFound = 0;
-  int FindPos2 = 0;
-  int FindFound2 = 0;
-};
-TextSearchState& SearchState();
-
 // Position from 1 of the first occurrence of the needle in the haystack, ignoring letter case
 // (letters with diacritics included); 0 when absent or when either text is empty.
-// FindText stores its result as FindPos/FindFound, FindText2 as FindPos2/FindFound2, so a caller can
-// hold one beside the other.
 int FindText(const QString& needle, const QString& haystack);
-int FindText2(const QString& needle, const QString& haystack);
 
 // True when the text holds none of the 26 capitals "A" to "Z"; other capitals do not count.
 bool IsLowerText(const QString& text);

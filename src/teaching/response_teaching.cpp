@@ -68,12 +68,6 @@ void RefuseWithError(Core& core, const Teaching& t, const QString& event, const 
          {"A.I. > " + words + " error: " + error, "A.I. > " + words + " canceled."});
 }
 
-TUserVariables* ExistingUserVariables(EngineState& s) {
-  for (TUserVariables& user : s.UserVariables)
-    if (user.Nick == s.UserNick) return &user;
-  return nullptr;
-}
-
 // ---- context choices ----
 
 TKeyEvents* KeyEventOf(Core& core, const QString& userKey) {
@@ -279,7 +273,7 @@ void TeachResponse(Core& core) {
       // The choice is answered: the command is taught now, and nothing waits any longer.
       t.question = KeyEventOf(core, s.CurrentUserKey)->Question;
       ForgetKeyEvents(core, s.CurrentUserKey);
-      if (TUserVariables* user = ExistingUserVariables(s)) user->LastAnswer = t.response;
+      if (TUserVariables* user = s.FindUserVariables(s.UserNick)) user->LastAnswer = t.response;
       if (choice == "B") {
         const qsizetype link = t.question.indexOf(PhraseToken::ContextLink);
         if (link >= 0) t.question.truncate(link);

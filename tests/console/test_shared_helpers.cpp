@@ -24,22 +24,7 @@ TEST(FindText, PositionsIgnoreLetterCase) {
       {"capital needle", "ĀČ", "āč", 1},
       {"sharp s keeps later positions", "x", "straße x", 8},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FindText(c.needle, c.haystack), c.pos) << c.name;
-    EXPECT_EQ(FindText2(c.needle, c.haystack), c.pos) << c.name;
-  }
-}
-
-TEST(FindText, EachTwinKeepsItsOwnResult) {
-  FindText("b", "abc");
-  FindText2("z", "abc");
-  const TextSearchState& state = SearchState();
-  EXPECT_EQ(state.FindPos, 2);
-  EXPECT_EQ(state.FindFound, 1);
-  EXPECT_EQ(state.FindPos2, 0);
-  EXPECT_EQ(state.FindFound2, 0);
-  EXPECT_EQ(state.FindNeedle, "z");
-  EXPECT_EQ(state.FindHaystack, "abc");
+  for (const Case& c : cases) EXPECT_EQ(FindText(c.needle, c.haystack), c.pos) << c.name;
 }
 
 TEST(IsLowerText, OnlyTheTwentySixCapitalsCount) {

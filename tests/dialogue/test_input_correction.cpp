@@ -204,7 +204,6 @@ TEST_F(CorrectionTest, ABotNickWithEncodedCharacters) {
       core.settings.SetBox("CheckBox28", removeBotNick);
       Normalise(QString(c.nick) + ", hi there", 1);
       EXPECT_EQ(core.state.InputPhrase, removeBotNick ? "HI THERE" : c.kept) << removeBotNick;
-      EXPECT_EQ(core.state.BotNickFound, removeBotNick ? 1 : 0);
       EXPECT_EQ(core.state.NickRemoved, 0);
       EXPECT_FALSE(core.state.MentionsOnlineUser);
     }

@@ -115,7 +115,6 @@ TEST_F(NormalisationTest, TheBotsNickGoesOnlyWhenItStandsAsAWord) {
     SCOPED_TRACE(c.name);
     core.settings.SetText("inickname", c.nick);
     EXPECT_EQ(Through(RemoveBotNick, c.phrase), c.left);
-    EXPECT_EQ(core.state.BotNickFound, c.found);
     const QStringList expected =
         c.found ? QStringList{"A.I. > Removed T.E.L.V™ nickname from message."} : QStringList{};
     EXPECT_EQ(core.log.Lines(), expected);

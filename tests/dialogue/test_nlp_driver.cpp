@@ -86,7 +86,6 @@ TEST_F(NlpDriverTest, TheInstalledTimerWorksThroughTheQueue) {
 }
 
 TEST_F(NlpDriverTest, ResetTakesTheNickAndItsUserKeyAndClearsTheFlags) {
-  core.settings.SetText("ownersnick", "[Boss]");
   core.state.Answered = 1;
   core.state.CommandDone = 1;
   core.state.RepetitionState = 2;
@@ -98,33 +97,12 @@ TEST_F(NlpDriverTest, ResetTakesTheNickAndItsUserKeyAndClearsTheFlags) {
   EXPECT_EQ(core.state.UserNick, "a[b]-_^`|\\");
   EXPECT_EQ(core.state.CurrentUserKey,
             "aSPCLFTBRCKTbSPCRGTBRCKTSPCMNUSYMBLSPCUNDRSMBLSPCUPERSMBLSPCGRMRSMBLSPCGLINSMBLSPCBLINSMBL");
-  EXPECT_EQ(core.state.OwnerKey, "SPCLFTBRCKTBossSPCRGTBRCKT");
   EXPECT_EQ(core.state.Answered, 0);
   EXPECT_EQ(core.state.CommandDone, 0);
   EXPECT_EQ(core.state.RepetitionState, 0);
   EXPECT_EQ(core.state.PrivilegeLevel, 0);
   EXPECT_EQ(core.state.Category, "DEFAULT");
   EXPECT_EQ(core.state.IsPrivateInput, 0);
-}
-
-TEST_F(NlpDriverTest, ClockPartsLoseOneLeadingZero) {
-  struct Case {
-    QDateTime now;
-    QString hour, minute, year, month, day;
-  };
-  const Case cases[] = {
-      {QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)), "9", "7", "2024", "3", "5"},
-      {QDateTime(QDate(2031, 12, 31), QTime(0, 0, 59)), "0", "0", "2031", "12", "31"},
-      {QDateTime(QDate(2024, 10, 10), QTime(23, 10)), "23", "10", "2024", "10", "10"},
-  };
-  for (const Case& c : cases) {
-    TimeSource::SetNowForTests(c.now);
-    SplitCurrentTime(core);
-    SplitCurrentDate(core);
-    EXPECT_EQ(QStringList({core.state.HourText, core.state.MinuteText, core.state.YearText,
-                           core.state.MonthText, core.state.DayText}),
-              QStringList({c.hour, c.minute, c.year, c.month, c.day}));
-  }
 }
 
 TEST_F(NlpDriverTest, TheNlpRecordIsCompletedByTheQueuedAnswer) {

@@ -68,7 +68,6 @@ class ChatCommandTest : public CoreTest {
     s.InputKind = kind;
     s.UserNick = nick;
     s.CurrentUserKey = EncodeUserKey(nick);
-    s.OwnerKey = EncodeUserKey(kOwner);
     s.UserAddress = address;
     s.ReplyTarget = kind == 3 ? nick : QStringLiteral("#chan");
     s.OriginalText = text;
