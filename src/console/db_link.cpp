@@ -10,13 +10,17 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <iterator>
+
 namespace DbLink {
 namespace {
 
 constexpr int kStartupAttempts = 4;
 constexpr int kStartupPauseMs = 2000;
-constexpr int kPeriodicAttempts = 3;
-constexpr int kPeriodicPauseMs = 5000;
+// After a failed attempt the probe tries again after a pause that grows, so a server that is being
+// started again (or was killed again while it started) gets time to come back.
+constexpr int kPeriodicPausesMs[] = {2000, 4000, 8000};
+constexpr int kPeriodicAttempts = int(std::size(kPeriodicPausesMs)) + 1;
 
 bool dbReady = false;
 // The lost-connection message has been shown and the program is ending: failures that come after it
@@ -85,7 +89,6 @@ bool CheckLinkAtStartup(MySQL& mysql, const LinkActions& actions) {
 
 BrainLink ProbeLink(MySQL& mysql, ConsoleLog& log, const LinkActions& actions) {
   if (linkLost) return BrainLink::Lost;
-  bool serverStarted = false;
   for (int attempt = 1; attempt <= kPeriodicAttempts; ++attempt) {
     if (Quitting(actions)) return BrainLink::Lost;
     log.AddAdditional("A.I. > Checking MySQL connectivity at " +
@@ -97,13 +100,17 @@ BrainLink ProbeLink(MySQL& mysql, ConsoleLog& log, const LinkActions& actions) {
       return attempt == 1 ? BrainLink::Standing : BrainLink::Restored;
     } catch (const DbError&) {
       if (Quitting(actions)) return BrainLink::Lost;
-      // The program's own server has gone (killed, crashed): it is started again, as at start-up,
-      // and the next attempt finds it.
-      if (!serverStarted && actions.ownServerGone && actions.ownServerGone()) {
-        serverStarted = true;
+      if (attempt == kPeriodicAttempts) break;
+      const int pauseMs = kPeriodicPausesMs[attempt - 1];
+      log.Add(QStringLiteral("A.I. > The brain server is not answering: checking again in %1 s.")
+                  .arg(pauseMs / 1000));
+      // The program's own server has gone (killed, crashed, or killed again while it was started):
+      // it is started again, as at start-up, and the next attempt finds it.
+      if (actions.ownServerGone && actions.ownServerGone()) {
+        log.Add(QStringLiteral("A.I. > Starting the brain server again.."));
         if (actions.startServer) actions.startServer();
       }
-      actions.hold(kPeriodicPauseMs);
+      actions.hold(pauseMs);
     }
   }
   if (Quitting(actions)) return BrainLink::Lost;

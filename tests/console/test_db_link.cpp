@@ -143,44 +143,53 @@ TEST_F(DbLinkTest, PeriodicProbeOpensADroppedConnectionAgain) {
   Exec(db, "KILL " + QString::number(connection));
   EXPECT_TRUE(DbLink::CheckLinkPeriodically(mysql, log, actions));
   EXPECT_EQ(log.AdditionalLines().size(), 2);
-  EXPECT_EQ(holds, QList<int>{5000});
+  EXPECT_EQ(holds, QList<int>{2000});
+  EXPECT_EQ(log.Lines(), QStringList{"A.I. > The brain server is not answering: checking again in 2 s."});
   EXPECT_TRUE(dialogs.shown.isEmpty());
   EXPECT_EQ(quits, 0);
 }
 
-TEST_F(DbLinkTest, ThreeFailedPeriodicProbesEndTheProgramWithTheLostConnectionMessage) {
+TEST_F(DbLinkTest, FourFailedPeriodicProbesEndTheProgramWithTheLostConnectionMessage) {
   ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
   TakeProbeTableAway();
   EXPECT_FALSE(DbLink::CheckLinkPeriodically(mysql, log, actions));
-  EXPECT_EQ(log.AdditionalLines().size(), 3);
+  EXPECT_EQ(log.AdditionalLines().size(), 4);
   for (const QString& line : log.AdditionalLines()) {
     EXPECT_TRUE(QRegularExpression(R"(^A\.I\. > Checking MySQL connectivity at \d\d:\d\d:\d\d\.$)")
                     .match(line).hasMatch()) << line.toStdString();
   }
-  EXPECT_EQ(holds, (QList<int>{5000, 5000, 5000}));
+  EXPECT_EQ(holds, (QList<int>{2000, 4000, 8000}));
+  EXPECT_EQ(log.Lines(), (QStringList{"A.I. > The brain server is not answering: checking again in 2 s.",
+                                      "A.I. > The brain server is not answering: checking again in 4 s.",
+                                      "A.I. > The brain server is not answering: checking again in 8 s."}));
   EXPECT_EQ(dialogs.Texts(), QStringList{DbLink::kLostConnectionText});
   EXPECT_EQ(quits, 1);
 }
 
 // After a failed attempt the probe looks whether the program's own server has gone, starts it
-// again once when it has, and tells how it found the link.
+// again each time it has (a server killed again while it came back is started once more), and
+// tells how it found the link.
 TEST_F(DbLinkTest, TheProbeStartsTheProgramsOwnServerAgainWhenItHasGone) {
   struct ServerCase {
     const char* name;
     bool dropConnection;
     bool tableAway;
     bool serverGone;
-    bool startBringsItBack;
+    int startsToBringItBack;  // 0: no start does
     BrainLink found;
     QList<int> holds;
     int starts;
   };
   const QList<ServerCase> cases{
-      {"the link stands", false, false, false, false, BrainLink::Standing, {}, 0},
-      {"a restarted server dropped the connection", true, false, false, false, BrainLink::Restored, {5000}, 0},
-      {"the own server has gone and starts again", false, true, true, true, BrainLink::Restored, {5000}, 1},
-      {"the own server has gone for good", false, true, true, false, BrainLink::Lost, {5000, 5000, 5000}, 1},
-      {"a server that is not gone is not started", false, true, false, true, BrainLink::Lost, {5000, 5000, 5000}, 0},
+      {"the link stands", false, false, false, 0, BrainLink::Standing, {}, 0},
+      {"a restarted server dropped the connection", true, false, false, 0, BrainLink::Restored, {2000}, 0},
+      {"the own server has gone and starts again", false, true, true, 1, BrainLink::Restored, {2000}, 1},
+      {"killed again while it started, it starts once more", false, true, true, 2, BrainLink::Restored,
+       {2000, 4000}, 2},
+      {"killed twice again, the third start holds", false, true, true, 3, BrainLink::Restored,
+       {2000, 4000, 8000}, 3},
+      {"the own server has gone for good", false, true, true, 0, BrainLink::Lost, {2000, 4000, 8000}, 3},
+      {"a server that is not gone is not started", false, true, false, 1, BrainLink::Lost, {2000, 4000, 8000}, 0},
   };
   for (const ServerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,7 +201,7 @@ TEST_F(DbLinkTest, TheProbeStartsTheProgramsOwnServerAgainWhenItHasGone) {
     actions.ownServerGone = [&c] { return c.serverGone; };
     actions.startServer = [&] {
       ++starts;
-      if (c.startBringsItBack) BringProbeTableBack();
+      if (starts == c.startsToBringItBack) BringProbeTableBack();
     };
     if (c.dropConnection) {
       mysql.Open("SELECT CONNECTION_ID() AS id");
@@ -232,7 +241,7 @@ TEST_F(DbLinkTest, AQuitSignalStopsBothChecksWithoutAMessage) {
   quitting = false;
   holds.clear();
   EXPECT_EQ(DbLink::ProbeLink(mysql, log, actions), BrainLink::Lost);
-  EXPECT_EQ(holds, QList<int>{5000});
+  EXPECT_EQ(holds, QList<int>{2000});
   EXPECT_EQ(log.AdditionalLines().size(), 1);
   EXPECT_EQ(starts, 1);
   EXPECT_TRUE(dialogs.shown.isEmpty());

@@ -10,6 +10,7 @@
 #include "platform/program_folder.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -27,6 +28,26 @@ bool KillServer(qint64 pid) {
   QDeadlineTimer deadline(10000);
   while (Platform::ProcessRunning(pid) && !deadline.hasExpired()) QThread::msleep(20);
   return !Platform::ProcessRunning(pid);
+}
+
+// The server the program starts next, killed as soon as it is there, before it answers: as when the
+// server is killed again while it is being started. True once one was killed.
+bool KillTheNextServer(qint64 old) {
+  const QByteArray config = ("--defaults-file=" + Paths::MyCnf()).toUtf8();
+  QDeadlineTimer deadline(kEndsWithinMs);
+  while (!deadline.hasExpired()) {
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      bool number = false;
+      const qint64 pid = entry.toLongLong(&number);
+      if (!number || pid == old) continue;
+      QFile cmdline("/proc/" + entry + "/cmdline");
+      if (!cmdline.open(QIODevice::ReadOnly)) continue;
+      const QList<QByteArray> args = cmdline.readAll().split('\0');
+      if (args.contains(config) && args.value(0).endsWith("mariadbd")) return KillServer(pid);
+    }
+    QThread::msleep(2);
+  }
+  return false;
 }
 
 // my.cnf with a setting the server refuses: it will not start, while the program still reads its
@@ -68,6 +89,27 @@ TEST_F(OnlineProgramTest, AKilledServerIsStartedAgainAndTheNextInputAnswered) {
   EXPECT_TRUE(DbServer::IsAnswering());
   EXPECT_NE(ServerPid(), server);
   // Nothing was shown for the messages that met the lost server.
+  EXPECT_FALSE(program->Errors().mid(before).contains("DIALOG:")) << Text(program->Errors().mid(before));
+  EXPECT_TRUE(program->Terminate()) << Text(program->Errors());
+}
+
+TEST_F(OnlineProgramTest, AServerKilledAgainWhileItIsStartedIsStartedOnceMore) {
+  std::unique_ptr<MeridaneProcess> program = StartOnline();
+  ASSERT_TRUE(program);
+  watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi");
+  ASSERT_TRUE(WaitForBot(*program, "PRIVMSG", "watcher")) << Text(program->Errors());
+
+  const qsizetype before = program->Errors().size();
+  const qint64 server = ServerPid();
+  ASSERT_TRUE(KillServer(server));
+  watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi again");
+  ASSERT_TRUE(KillTheNextServer(server)) << Text(program->Errors());
+  EXPECT_TRUE(WaitForBot(*program, "PRIVMSG", "watcher")) << Text(program->Errors());
+
+  EXPECT_TRUE(program->Running());
+  EXPECT_TRUE(DbServer::IsAnswering());
+  EXPECT_TRUE(program->Printed().contains("A.I. > The brain server is not answering: checking again in 2 s."))
+      << Text(program->Printed());
   EXPECT_FALSE(program->Errors().mid(before).contains("DIALOG:")) << Text(program->Errors().mid(before));
   EXPECT_TRUE(program->Terminate()) << Text(program->Errors());
 }
