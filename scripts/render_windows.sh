@@ -6,11 +6,11 @@
 #      additional console, "hello" and Enter are typed there with the keyboard, and both consoles
 #      and the whole screen are saved once the bot's answer shows in the chat window.
 # Usage: scripts/render_windows.sh [output folder]   (default: build/windows)
-# Installs what it needs besides the build (Xvfb, xdotool) when it is missing.
+# Installs what it needs (the test packages, Xvfb and xdotool among them) when it is missing.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_missing $RUNTIME_PACKAGES $TEST_PACKAGES xvfb xdotool qt6-qpa-plugins
+install_missing $RUNTIME_PACKAGES $TEST_PACKAGES
 build_meridane -DMERIDANE_BUILD_TESTS=ON
 
 out=$(mkdir -p "${1:-$MERIDANE_BUILD/windows}" && cd "${1:-$MERIDANE_BUILD/windows}" && pwd)

@@ -6,15 +6,27 @@
 //   render_windows --grab <window id> <file.png>
 //                                        any window of the display as it is on screen (0: the
 //                                        whole screen)
+//   render_windows --where <control> ...  where each control lies in its window as the program
+//                                        lays it out on this display: one line "<control> x y" (its
+//                                        centre, from the window's top left) for a control of the
+//                                        main console with its options panel open, or, named
+//                                        "manager/<control>", of the export/import manager;
+//                                        "panell:<n>" is the options panel's tab n,
+//                                        "manager/FileListBox1:<n>" the manager's list row n
 //
 // The windows come from the program folder ($MERIDANE_HOME); no database server is needed. Where
 // the platform has no screen to read (offscreen), the windows are drawn by Qt itself instead.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -23,6 +35,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 #include "console/forms/additional_console.h"
 #include "console/forms/lang_sel.h"
@@ -122,14 +135,84 @@ int Render(const QString& folder, QStringList skins) {
   return ok ? 0 : 1;
 }
 
+// The centre of a control, or of a tab or row of it, in the coordinates of its window.
+std::optional<QPoint> CentreOf(QWidget& window, const QString& control) {
+  const QString name = control.section(u':', 0, 0);
+  const int part = control.section(u':', 1).toInt();
+  auto* widget = window.findChild<QWidget*>(name);
+  if (!widget) return std::nullopt;
+  // A control on a page of the options panel is laid out once its page is shown.
+  if (auto* panel = window.findChild<QTabWidget*>(QStringLiteral("panell"))) {
+    for (QWidget* page = widget; page; page = page->parentWidget()) {
+      if (panel->indexOf(page) >= 0) {
+        panel->setCurrentIndex(panel->indexOf(page));
+        Settle(100);
+        break;
+      }
+    }
+  }
+  QRect area = widget->rect();
+  // A check box takes clicks on its box and caption only, not on the blank beyond: its box's place.
+  if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    area = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+  }
+  if (auto* tabs = qobject_cast<QTabWidget*>(widget); tabs && control.contains(u':')) {
+    widget = tabs->tabBar();
+    area = tabs->tabBar()->tabRect(part);
+  } else if (auto* list = qobject_cast<QListWidget*>(widget); list && control.contains(u':')) {
+    // The rows are as high as the first one, whatever the list holds now.
+    if (list->count() == 0) list->addItem(QStringLiteral("row.xpt"));
+    const QRect first = list->visualItemRect(list->item(0));
+    widget = list->viewport();
+    area = first.translated(0, part * first.height());
+  }
+  return widget->mapTo(&window, area.center());
+}
+
+int Where(const QStringList& controls) {
+  Core core;
+  BatchTexts texts;
+  ProgramForms forms = CreateProgramForms([&] { return std::make_unique<TForm1>(core, texts); },
+                                          [&] { return std::make_unique<TForm2>(core); }, texts);
+  auto& console = static_cast<TForm1&>(*forms.Form1);
+  FillConsoleSeams(core, console, static_cast<TForm2&>(*forms.Form2));
+  core.timers.SoftTerminator.stop();
+  console.ShowReadyControls();
+  console.show();
+  // The options panel open, as its "->" button leaves it.
+  console.findChild<QTabWidget*>(QStringLiteral("panell"))->show();
+  console.findChild<QPushButton*>(QStringLiteral("Button1"))->setText(QStringLiteral("<-"));
+  forms.Form5->show();
+  forms.Form5->Timer1().stop();
+  (void)QTest::qWaitForWindowExposed(&console, 5000);
+  (void)QTest::qWaitForWindowExposed(forms.Form5.get(), 5000);
+  Settle(300);
+  int missing = 0;
+  for (const QString& control : controls) {
+    QWidget& window = control.startsWith(QLatin1String("manager/")) ? static_cast<QWidget&>(*forms.Form5) : console;
+    const std::optional<QPoint> at = CentreOf(window, control.section(u'/', -1));
+    if (!at) {
+      std::fprintf(stderr, "no control %s\n", qPrintable(control));
+      ++missing;
+      continue;
+    }
+    std::printf("%s %d %d\n", qPrintable(control), at->x(), at->y());
+  }
+  return missing == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.size() == 3 && args.first() == QLatin1String("--grab")) return GrabWindow(args[1], args[2]) ? 0 : 1;
+  if (args.size() > 1 && args.first() == QLatin1String("--where")) return Where(args.mid(1));
   if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
-    std::fprintf(stderr, "usage: render_windows <folder> [skin ...] | --grab <window id> <file.png>\n");
+    std::fprintf(stderr,
+                 "usage: render_windows <folder> [skin ...] | --grab <window id> <file.png> | --where <control> ...\n");
     return 2;
   }
   return Render(args.first(), args.mid(1));
