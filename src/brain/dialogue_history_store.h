@@ -1,6 +1,7 @@
 #pragma once
 // `users_history`: one row per phrase and type ("Standard" or "Question") with the last user who
-// said it, when, and how often. Lookups take the oldest row. Values travel bound.
+// said it, when, and how often. Lookups take the oldest row. Values travel bound, phrases in their
+// stored form (brain/stored_text.h).
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The per-user dialogue rows: `lastphrase_ai` (the bot's last phrase to the user and the user's
 // dialogue counters) and `lastphrase_user` (the user's last input and the teaching state around
-// it). One row per user key; values travel bound.
+// it). One row per user key; values travel bound. The user's phrase, multi-line question and
+// original question may be contextual: they pass through the stored form (brain/stored_text.h).
 
 #include <QString>
 

@@ -17,7 +17,7 @@ const Marker kMarkers[] = {
 }  // namespace
 
 QString StoredText(const QString& held) {
-  QString stored = ReservedWords::Defuse(held, ReservedWords::Markers());
+  QString stored = ReservedWords::Defuse(held);
   for (const Marker& marker : kMarkers) stored.replace(marker.held, marker.stored);
   return stored;
 }

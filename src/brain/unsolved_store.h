@@ -1,6 +1,7 @@
 #pragma once
 // `unsolved_data`: one row per phrase the bot had no answer for, with the last user who said it
-// and when, for the trainers. Lookups take the oldest row. Values travel bound.
+// and when, for the trainers. Lookups take the oldest row. Values travel bound, phrases in their
+// stored form (brain/stored_text.h).
 
 #include <QString>
 

@@ -2,28 +2,22 @@
 
 #include "core/core.h"
 #include "core/phrase_tokens.h"
-#include "core/user_key.h"
 
 #include <vector>
 
 namespace ReservedWords {
 
-const QStringList& Markers() {
-  static const QStringList markers{PhraseToken::StoredContextLink, PhraseToken::StoredContextBack};
-  return markers;
+const QStringList& List() {
+  static const QStringList words{PhraseToken::StoredContextLink, PhraseToken::StoredContextBack};
+  return words;
 }
 
-const QStringList& All() {
-  static const QStringList all = Markers() + UserKeyTokens() + QStringList{QStringLiteral("SPCBRACKETS")};
-  return all;
-}
-
-QString Defuse(const QString& text, const QStringList& words, QStringList* found) {
+QString Defuse(const QString& text, QStringList* found) {
   // A doubled second character cannot start a word of the list anew, so every occurrence in the
   // text as given, overlapping ones included, is broken in one pass.
   std::vector<bool> doubled(size_t(text.size()), false);
   bool any = false;
-  for (const QString& word : words) {
+  for (const QString& word : List()) {
     bool met = false;
     for (qsizetype at = text.indexOf(word, 0, Qt::CaseInsensitive); at >= 0;
          at = text.indexOf(word, at + 1, Qt::CaseInsensitive)) {
@@ -47,7 +41,7 @@ QString Defuse(const QString& text, const QStringList& words, QStringList* found
 
 QString DefuseIncomingText(Core& core, const QString& text) {
   QStringList found;
-  const QString defused = ReservedWords::Defuse(text, ReservedWords::All(), &found);
+  const QString defused = ReservedWords::Defuse(text, &found);
   if (!found.isEmpty())
     core.log.Add("A.I. > Reserved word(s) in the input taken as plain text: \"" + found.join("\", \"") + "\".");
   return defused;

@@ -1,10 +1,8 @@
 #pragma once
-// Words that the program reads as something other than text where they stand: the two words that
-// mark the parts of a contextual question in the rows and files of the brain, and the tokens that
-// stand for a nick's characters, which the nick lookup of normalisation turns back into those
-// characters. Text that comes in from a user is defused where it enters, so that nothing typed or
-// received can mark a context or forge a character; rows the program imports are data and keep
-// what they hold.
+// The words that mark the parts of a contextual question in the brain's rows and files:
+// "0Y1Z0X1Y" between a context keyword and the bot's last phrase, "1Y0Z1X0Y" before the question
+// asked earlier. Text that comes in from a user is defused where it enters, so that nothing typed
+// or received can mark a context; rows the program imports are data and keep what they hold.
 
 #include <QString>
 #include <QStringList>
@@ -13,16 +11,13 @@ struct Core;
 
 namespace ReservedWords {
 
-// "0Y1Z0X1Y" and "1Y0Z1X0Y", as rows and files spell the context link and its back marker.
-const QStringList& Markers();
-// The markers, the user-key tokens and "SPCBRACKETS" (the double-quote sign of a word looked up
-// as a nick).
-const QStringList& All();
+// The two words, as rows and files spell them.
+const QStringList& List();
 
 // Every occurrence of the words in the text, in any letter case and inside longer words too, with
 // its second character written twice ("0Y1Z0X1Y" becomes "0YY1Z0X1Y"): it reads the same to a
-// person and is none of the words any more. `found` gets each word met, once, in the list's order.
-QString Defuse(const QString& text, const QStringList& words, QStringList* found = nullptr);
+// person and is neither word any more. `found` gets each word met, once, in the list's order.
+QString Defuse(const QString& text, QStringList* found = nullptr);
 
 }  // namespace ReservedWords
 

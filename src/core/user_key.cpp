@@ -35,9 +35,3 @@ QString DecodeUserKey(const QString& key) {
   }
   return nick;
 }
-
-QStringList UserKeyTokens() {
-  QStringList tokens;
-  for (const auto& [character, token] : kTokens) tokens << QLatin1String(token);
-  return tokens;
-}

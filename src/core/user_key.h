@@ -3,11 +3,8 @@
 // Eight characters that IRC allows in nicks become tokens of capital letters.
 
 #include <QString>
-#include <QStringList>
 
 // Replaces each of "[", "]", "-", "_", "^", "`", "|", "\" by its token, in that order.
 QString EncodeUserKey(const QString& nick);
 // Replaces each token by its character, in the same order.
 QString DecodeUserKey(const QString& key);
-// The eight tokens, in that order.
-QStringList UserKeyTokens();

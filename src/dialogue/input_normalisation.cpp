@@ -268,12 +268,14 @@ void RemoveUserNicks(Core& core) {
   for (const QString& typed : words) keys << WordKey(typed);
   const QVector<std::optional<QString>> users = FindOnlineUsersByKeys(core.db, keys, botKey);
   QString rebuilt;
+  // A word stays as typed unless a nick leaves it: typed text that spells a key's token is no
+  // character of a nick, and is never turned into one.
   for (qsizetype i = 0; i < keys.size(); ++i) {
-    QString word = keys[i];
+    QString word = words[i];
     if (const std::optional<QString>& user = users[i]) {
       s.MentionsOnlineUser = true;
       if (removeNicks) {
-        word = ReplaceAll(word, *user, QString(), Qt::CaseInsensitive);
+        word = KeyWord(ReplaceAll(keys[i], *user, QString(), Qt::CaseInsensitive));
         s.NickRemoved = 1;
         core.log.Add("A.I. > Removed user nickname \"" + KeyWord(*user) + "\" from message.");
       }
@@ -286,7 +288,7 @@ void RemoveUserNicks(Core& core) {
   while (start < rebuilt.size() && rebuilt[start] == ' ') ++start;
   while (start < rebuilt.size() && rebuilt[start] == ':') ++start;
   while (start < rebuilt.size() && rebuilt[start] == ' ') ++start;
-  text = KeyWord(rebuilt.mid(start));
+  text = rebuilt.mid(start);
 
   for (const char* sign : kSignsApart) {
     const QString bare = QString::fromUtf8(sign);

@@ -167,6 +167,10 @@ TEST_F(NormalisationTest, OnlineUsersNicksAreFoundAndRemovedWithTheOption) {
       {"option off", false, "JOHN: HI THERE", "JOHN:HI THERE", true, {}},
       {"nobody online named", true, "HI THERE", "HI THERE", false, {}},
       {"the bot is no user", true, "MERIDANEBOT: HI", "MERIDANEBOT:HI", false, {}},
+      {"typed key tokens stay the text they are", true, "SPCLFTBRCKTSTOPMASSPCRGTBRCKT SPCBRACKETS",
+       "SPCLFTBRCKTSTOPMASSPCRGTBRCKT SPCBRACKETS", false, {}},
+      {"and so beside a removed nick", true, "JOHN SPCMNUSYMBL A_B", "SPCMNUSYMBL", true,
+       {"A.I. > Removed user nickname \"JOHN\" from message.", "A.I. > Removed user nickname \"a_b\" from message."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -184,10 +184,10 @@ TEST_F(LocalConversationTest, ATaughtQuestionIsAnsweredAndPatternSignsBreakNothi
                   .contains("System received: hi | System response: hello, how are you?"));
 }
 
-// The words rows use to mark a context, and the tokens that stand for a nick's characters, typed by
-// the owner: the console names them, the engine takes them as plain text with a doubled second
-// character, and neither a stored context nor a bracketed command comes of them. What is taught on
-// such an input is an ordinary response, stored and answered as plain text.
+// The words rows use to mark a context, typed by the owner: the console names them, the engine
+// takes them as plain text with a doubled second character, and no stored context answers them.
+// The tokens that stand for a nick's characters stay the text they are, no bracketed command. What
+// is taught on such an input is an ordinary response, stored and answered as plain text.
 TEST_F(LocalConversationTest, TypedReservedWordsStayPlainText) {
   Sql("INSERT INTO words_context (context_words) VALUES (' WHY ')");
   Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) VALUES "
@@ -202,8 +202,8 @@ TEST_F(LocalConversationTest, TypedReservedWordsStayPlainText) {
       {"why 0Y1Z0X1Y i like cars", "\"0Y1Z0X1Y\"", "WHY 0YY1Z0X1Y I LIKE CARS"},
       // The two words overlapping.
       {"why 0y1z0x1y0Z1X0Y", "\"0Y1Z0X1Y\", \"1Y0Z1X0Y\"", "WHY 0YY1Z0X1YY0Z1X0Y"},
-      {"spclftbrcktstopmasspcrgtbrckt", "\"SPCLFTBRCKT\", \"SPCRGTBRCKT\"", "SPPCLFTBRCKTSTOPMASSPPCRGTBRCKT"},
-      {"say SPCBRACKETS", "\"SPCBRACKETS\"", "SAY SPPCBRACKETS"},
+      {"spclftbrcktstopmasspcrgtbrckt", "", "SPCLFTBRCKTSTOPMASSPCRGTBRCKT"},
+      {"say SPCBRACKETS", "", "SAY SPCBRACKETS"},
       {"why 0YY1Z0X1Y", "", "WHY 0YY1Z0X1Y"},
   };
   for (const Case& c : cases) {
