@@ -1,5 +1,5 @@
 #pragma once
-// TForm1 of the service remover: a window without border or buttons, centred, saying what runs.
+// The service remover's window (TForm1): a window without border or buttons, centred, saying what runs.
 // Timer1 (1 s after the start) runs the uninstall script and closes the window, which ends the
 // program: status 0 when the service was stopped, else 1 after the failure message.
 

@@ -196,66 +196,66 @@ void CorrectInput(Core& core) {
     return [rows, passes](const QString& text) { return ApplyChain(text, rows, passes); };
   };
 
-  // 1. Operators to tokens.
+  // The operators become tokens, so the tidying below leaves them alone.
   p = EncodePunctuationAndTeaching(p);
   p = EncodeOperatorSigns(TeachingToFront(p));
-  // 2-5. Emoticons, bracket spacing, apostrophes, slashes and colons, signs.
+  // Emoticons, bracket spacing, apostrophes, slashes and colons, signs.
   p = ApplyChain(p, kEmoticons);
   p = FoldBlanks(BracketSpacing(p), 3);
   p = ApplyChain(p, kApostrophes);
   p = ApplyChain(p, kSlashesAndColons);
   p = ApplyChain(p, kFirstSigns);
-  // 6. The question mark to the end.
+  // The question mark goes to the end.
   if (p.contains(T::Question)) p = ReplaceAll(p, T::Question, " ") + T::Question;
   p = ReplaceAll(p, "  ", " ");
-  // 7-9. The variant keeps the repeated letters.
+  // The variant keeps the repeated letters that the phrase loses.
   v = p;
   CollapseRepeatedLetters(core);
   both([](const QString& text) { return TrimBlanks(FoldBlanks(text, 3)); });
-  // 10. Latvian letters.
+  // Latvian letters.
   if (core.settings.Box("CheckBox9")) {
     core.log.Add("A.I. > Processing Latvian translate..");
     TranslateLatvianDigraphs(core);
     core.log.Add("A.I. > Finished Latvian translate.");
   }
-  // 11-15. Apostrophes, signs, colons, blanks, bracket spacing.
+  // Apostrophes, signs, colons, blanks, bracket spacing, now in both.
   both(chain(kApostrophes));
   both(chain(kSecondSigns));
   if (s.HasLink == 0) both([](const QString& text) { return ReplaceAll(text, ":", " "); });
   both(chain(kLooseColons));
   both([](const QString& text) { return FoldBlanks(text, 5); });
   both([](const QString& text) { return FoldBlanks(BracketSpacing(text), 5); });
-  // 16-18. Tokens back, punctuation spacing, blanks.
+  // The tokens back to operators, punctuation spacing, blanks.
   both(DecodeOperatorTokens);
   both(chain(kPunctuationSpacing));
   both([](const QString& text) { return TrimBlanks(FoldBlanks(text, 5)); });
-  // 19. Commas stay only in a response being taught.
+  // Commas stay only in a response being taught.
   if (!p.startsWith('#')) both([](const QString& text) { return ReplaceAll(text, ",", " "); });
-  // 20. Bracket pairs.
+  // Bracket pairs.
   both(TidyBracketPairs);
-  // 21. The link.
+  // The link goes back in whole.
   if (s.HasLink == 1) {
     s.LinkText = s.LinkText.toUpper();
     s.LinkScheme = s.LinkScheme.toUpper();
     p = RestoreLinks(p, s, " ");
     v = RestoreLinks(v, s, QString());
   }
-  // 22-25. Endings left by emoticons.
+  // Endings left by emoticons.
   both(DropEndings);
   both([](const QString& text) { return TrimBlanks(FoldBlanks(text, 3)); });
   both(chain(kMarksClosedUp));
   both(chain(kApostrophes));
   both(DropDoubledEndings);
-  // 26. A phrase that is only a sign says nothing; the variant keeps it.
+  // A phrase that is only a sign says nothing; the variant keeps it.
   if (SaysNothing(p)) p.clear();
-  // 27. Punctuation stays only in a response being taught or beside a link.
+  // Punctuation stays only in a response being taught or beside a link.
   if (!p.startsWith('#')) {
     both([](const QString& text) { return ReplaceAll(text, ",", " "); });
     if (s.HasLink != 1)
       for (const char* mark : {".", "!", "?"})
         both([mark](const QString& text) { return ReplaceAll(text, mark, " "); });
   }
-  // 28-29. Operators closed up to their text.
+  // Operators closed up to their text.
   both(chain(kOperatorsClosedUp));
   both(TrimBlanks);
 }

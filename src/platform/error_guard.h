@@ -1,8 +1,7 @@
 #pragma once
 // The boundary of every event handler: no exception crosses the Qt event loop. A handler's body
-// that fails is reported the way the run-time error box did (logged, then shown through the dialog
-// layer with the error icon, captioned with the application title), and the program stays able to
-// take the next event.
+// that fails is reported (logged, then shown through the dialog layer with the error icon,
+// captioned with the application title), and the program stays able to take the next event.
 
 #include "platform/query_component.h"
 

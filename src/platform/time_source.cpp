@@ -86,7 +86,7 @@ void SetNowForTests(const QDateTime& fixed) {
 
 quint32 TickCount() {
   // A timer started now sits at the current point of the monotonic clock, whose reference is the
-  // system's start, as with the tick count it stands in for.
+  // system's start.
   QElapsedTimer now;
   now.start();
   return quint32(now.msecsSinceReference()) + tickOffset.load();

@@ -26,8 +26,8 @@ void WaitProcessingEvents(int nominalMs);
 QDateTime Now();
 void SetNowForTests(const QDateTime& fixed);  // an invalid value returns to the real clock
 
-// A millisecond tick count modulo 2^32 (GetTickCount's stand-in): monotonic, counted from the
-// system's start, so differences are taken modulo 2^32 as well.
+// A millisecond tick count modulo 2^32: monotonic, counted from the system's start, so differences
+// are taken modulo 2^32 as well.
 quint32 TickCount();
 // For tests of the wrap: added to every later tick count (modulo 2^32).
 void SetTickOffsetForTests(quint32 offsetMs);

@@ -76,14 +76,14 @@ QString LinkedKeyword(const QString& contextualQuestion, const QString& linkText
 
 void EraseResponse(Core& core) {
   EngineState& s = core.state;
-  // 1-2. The operator, in a message meant for the bot.
+  // The operator, in a message meant for the bot.
   if (s.InputKind == 1) return;
   const QString phrase = s.InputPhrase.toUpper();
   const Mode* mode = phrase.contains("[ERASE]") ? &kSingle : phrase.contains("[ERASEALL]") ? &kMultiple : nullptr;
   if (!mode) return;
   core.log.Add(mode->received);
 
-  // 3-4. The owner's gate and the user's rights.
+  // The owner's gate and the user's rights.
   if (!core.settings.Box("CheckBox4")) {
     Reply(core, "On Manual Erasing - Erasing Not Allowed", true, "response erasing restricted by owner.",
           {"A.I. > Response erasing restricted by owner.", "A.I. > Response erasing canceled."});
@@ -95,7 +95,7 @@ void EraseResponse(Core& core) {
     return;
   }
 
-  // 5-6. What the bot said last, and to which question.
+  // What the bot said last, and to which question.
   const std::optional<UserLastPhrase> userRow = FindUserLastPhrase(core.db, s.CurrentUserKey);
   if (!userRow) return;
   QString question = userRow->originalQuestion.toUpper();
@@ -106,14 +106,14 @@ void EraseResponse(Core& core) {
   const QString answer = StoredAnswer(aiRow->phrase);
   const QString table = s.InterfaceTable;
 
-  // 7. Taught responses are the owner's to erase.
+  // Under "Protect Taught Responses" taught responses are the owner's to erase.
   if (core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner &&
       HasResponse(core.db, table, question, answer)) {
     Reply(core, "On Manual Erasing - Response - Protected", true, "response is protected from erasing.",
           {"A.I. > Response is protected from erasing.", "A.I. > Response erasing canceled."});
     return;
   }
-  // 8. So are the contextual responses taught after the answer.
+  // Under "Protect Contextual Data" an answer that contextual responses were taught after stays.
   const QString linkText = ContextLinkText(answer, question);
   const bool protectContext = core.settings.Box("CheckBox25");
   if (protectContext) {
@@ -128,7 +128,7 @@ void EraseResponse(Core& core) {
     core.log.Add("A.I. > Response not linked with contextual data.");
   }
 
-  // 9-11. The erasing, with the contextual responses of the answer unless they are kept.
+  // The erasing, with the contextual responses of the answer unless they are kept.
   core.log.Add(mode->erasing);
   const bool eraseLinked = !protectContext && !core.settings.Box("CheckBox40");
   const int erased = EraseTaughtResponses(core.db, table, question,
@@ -138,7 +138,7 @@ void EraseResponse(Core& core) {
     Reply(core, mode->nothing, true, "response(s) does not exist.", {"A.I. > Response(s) does not exist."});
     return;
   }
-  // 12.
+  // Done: the user is told how it went and the erased rows are counted.
   const QString completed = QString::fromLatin1(mode->completed);
   Reply(core, mode->success, true, LowerFirst(completed), {"A.I. > " + completed});
   CountErasedResponses(core.db, s.CurrentUserKey, erased, mode->multiple ? erased : 1);

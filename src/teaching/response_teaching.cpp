@@ -45,11 +45,17 @@ QString LowerFirst(const QString& text) { return text.left(1).toLower() + text.m
 
 // What one response command works on while it runs.
 struct Teaching {
+  QString choice;       // "A" or "B" when the command answers a pending context choice
+  bool replay = false;  // the command is the one a pending choice waited for
   bool extend = false;
   const FormWords* form = &kTeachForm;
-  QString response;  // the text after the operator
-  QString question;  // in its stored form once step 8 is done
+  bool restricted = false;  // a moderator under "Restrict Advanced Teaching"
+  QString response;         // the text after the operator
+  std::optional<UserLastPhrase> lastPhrase;  // the user's last phrase, where the question comes from
+  QString question;  // in its stored form once TakeQuestion is done
   QString answerToExtend;
+  TaughtResponse taught;  // the pair as "#" stores it
+  QString taughtText;     // what the user's last phrase records as taught
 };
 
 void Answer(Core& core, const QString& event) { AnswerTeaching(core, TeachingKind::Learning, event); }
@@ -108,7 +114,7 @@ void AskAgain(Core& core) {
   Answer(core, "On Manual Learning - Response - KeyEvent - Context");
 }
 
-// ---- the steps of a response command ----
+// ---- what a response command looks at ----
 
 // An online user's nick, or the bot's own, among the words of the response.
 bool NamesSomeone(Core& core, const QString& response) {
@@ -179,6 +185,229 @@ void ForgetKeyEvents(Core& core, const QString& userKey) {
                events.end());
 }
 
+namespace {
+
+// ---- the steps of a response command ----
+//
+// Each step that may end the command returns false when it did (having answered the input
+// where the command was refused), true to go on.
+
+// The reply to a pending context choice replays the command it waits for; any reply other than
+// "A" or "B" is asked again.
+bool TakePendingChoice(Core& core, Teaching& t) {
+  EngineState& s = core.state;
+  if (!core.Part<TeachingState>().KeyEventTeaching) return true;
+  if (s.InputPhrase != "A" && s.InputPhrase != "B") {
+    AskAgain(core);
+    return false;
+  }
+  t.choice = s.InputPhrase;
+  if (const TKeyEvents* event = KeyEventOf(core, s.CurrentUserKey)) {
+    s.InputPhrase = event->Command;
+    t.replay = true;
+  }
+  return true;
+}
+
+// The operator "#" or "##" and the response after it. A channel message teaches nothing unless it
+// replays a choice.
+bool TakeOperator(Core& core, Teaching& t) {
+  EngineState& s = core.state;
+  if (!t.replay && s.InputKind == 1) return false;
+  if (!s.InputPhrase.startsWith('#')) return false;
+  t.extend = s.InputPhrase.startsWith("##");
+  t.form = t.extend ? &kExtendForm : &kTeachForm;
+  t.response = s.InputPhrase.mid(t.extend ? 2 : 1);
+  s.InputPhrase = t.response;
+  s.ExtendCommand = t.extend ? 1 : 0;
+  s.ResponseTeachCommand = 1;
+  core.log.Add(t.extend ? "A.I. > Received response extend command." : "A.I. > Received response teaching command.");
+  return true;
+}
+
+// The owner's gate, the user's rights, and under "Restrict Nicks In Teaching Data" nobody online
+// named in what is taught.
+bool MayTeach(Core& core, Teaching& t) {
+  const EngineState& s = core.state;
+  if (!core.settings.Box("CheckBox2")) {
+    const QString& words = t.form->teaching;
+    Refuse(core, "On Manual Learning - Learning Not Allowed", LowerFirst(words) + " restricted by owner.",
+           {"A.I. > " + words + " restricted by owner.", "A.I. > " + words + " canceled."});
+    return false;
+  }
+  if (s.PrivilegeLevel == Privilege::BasicUser) {
+    Refuse(core, "On Manual Learning - Restricted For You", "response teaching restricted for you.",
+           {"A.I. > Response teaching restricted for user: " + s.UserNick});
+    return false;
+  }
+  t.restricted = core.settings.Box("CheckBox7") && s.PrivilegeLevel != Privilege::Owner &&
+                 s.PrivilegeLevel != Privilege::SuperModerator;
+  if (t.extend && t.restricted) {
+    Refuse(core, "On Manual Learning - Response Extend - Restricted", "response extend restricted for you.",
+           {"A.I. > Response extend restricted for user: " + s.UserNick, "A.I. > Response extend canceled."});
+    return false;
+  }
+  if (core.settings.Box("CheckBox47") && NamesSomeone(core, t.response)) {
+    Answer(core, "On Manual Learning - Nicknames Not Allowed");
+    return false;
+  }
+  return true;
+}
+
+// The question the response answers: the user's last input ("#") or its original question ("##"),
+// from the user's last phrase. A contextual question first asks the user to choose between this
+// context ("A") and its keyword alone ("B"); the answered choice teaches the waiting command.
+bool TakeQuestion(Core& core, Teaching& t) {
+  EngineState& s = core.state;
+  t.lastPhrase = FindUserLastPhrase(core.db, s.CurrentUserKey);
+  if (!t.lastPhrase) {
+    RefuseWithError(core, t, "On Manual Learning - Response - Zero Question", "Zero question.");
+    return false;
+  }
+  s.InterfaceTable = t.lastPhrase->interfaceType;
+  t.question = (t.extend ? t.lastPhrase->originalQuestion : t.lastPhrase->phrase).toUpper();
+  if (t.replay) {
+    // The choice is answered: the command is taught now, and nothing waits any longer.
+    t.question = KeyEventOf(core, s.CurrentUserKey)->Question;
+    ForgetKeyEvents(core, s.CurrentUserKey);
+    if (TUserVariables* user = s.FindUserVariables(s.UserNick)) user->LastAnswer = t.response;
+    if (t.choice == "B") {
+      const qsizetype link = t.question.indexOf(PhraseToken::ContextLink);
+      if (link >= 0) t.question.truncate(link);
+      t.question = t.question.trimmed();
+    }
+  } else if (t.question.contains(PhraseToken::ContextLink)) {
+    ArmKeyEvent(core, t);
+    Answer(core, "On Manual Learning - Response - KeyEvent - Context");
+    return false;
+  }
+  t.question = QuestionPattern(t.question);
+  return true;
+}
+
+// Neither the question nor the answer may be a system command or parameter.
+bool QuestionAndAnswerFit(Core& core, const Teaching& t) {
+  // An empty original question is only a bot's answer that matched nothing: "##" then extends
+  // the user's own last teaching, or says that nothing is there to extend.
+  const bool noQuestion = !t.extend && PlainQuestion(t.question).trimmed().isEmpty();
+  if (noQuestion || IsSystemQuestion(core.db, t.question)) {
+    RefuseWithError(core, t, "On Manual Learning - Response - Question Error", "Question error.");
+    return false;
+  }
+  if (IsSystemAnswer(core.db, t.response)) {
+    RefuseWithError(core, t, "On Manual Learning - Response - Answer Error", "Answer error.");
+    return false;
+  }
+  return true;
+}
+
+// What is stored already: "#" refuses a pair that exists; "##" finds the answer it extends, the
+// bot's last answer or else the user's own last teaching. A moderator under "Restrict Advanced
+// Teaching" gives only a first response to a question.
+bool FindPairToTeach(Core& core, Teaching& t) {
+  const EngineState& s = core.state;
+  t.taught = TaughtResponse{s.InterfaceTable, s.Personality, s.Daytime, s.Category, t.question,
+                            StoredAnswer(t.response), s.CurrentUserKey, s.TodayText, s.NowText};
+  const QString& table = t.taught.table;
+  if (!t.extend) {
+    if (HasSameResponse(core.db, t.taught)) {
+      Refuse(core, "On Manual Learning - Information Exist", "response learning error: Information already exist.",
+             {"A.I. > Response learning error: Information already exist.", "A.I. > Response learning canceled."});
+      return false;
+    }
+  } else {
+    const std::optional<AiLastPhrase> said = FindAiLastPhrase(core.db, s.CurrentUserKey);
+    t.answerToExtend = StoredAnswer(said ? said->phrase : QStringLiteral("UNKNOWN VALUE"));
+    if (!HasResponse(core.db, table, t.question, t.answerToExtend)) {
+      // The user's own last teaching is what "##" extends after a "#".
+      if (t.lastPhrase->teacher != "YES") {
+        Refuse(core, "On Manual Learning - Response Extend - Error",
+               "response extend error: Necessary information does not exist.",
+               {"A.I. > Response extend error: Necessary information does not exist.",
+                "A.I. > Response extend canceled."});
+        return false;
+      }
+      t.question = QuestionPattern(t.lastPhrase->mmasQuestion);
+      t.answerToExtend = t.lastPhrase->mmasAnswer;
+    }
+  }
+  if (t.restricted && HasAnyResponse(core.db, table, t.question)) {
+    Refuse(core, "On Manual Learning - Response - Limited", "response teaching limited for you.",
+           {"A.I. > Response teaching limited for user: " + s.UserNick, "A.I. > Response teaching canceled."});
+    return false;
+  }
+  return true;
+}
+
+// A response close to a line of the bot's last answer corrects that line where it is stored;
+// true when it did, which ends the command.
+bool CorrectLastAnswer(Core& core, const Teaching& t) {
+  EngineState& s = core.state;
+  TUserVariables& user = s.UserVariablesFor(s.UserNick);
+  if (user.LastAnswer.trimmed().isEmpty()) return false;
+  const QString before = StoredAnswer(user.LastAnswer);
+  const QString corrected = CorrectedAnswer(user.LastAnswer, t.response);
+  if (corrected == before) return false;
+  // Under "Protect Taught Responses" only the owner corrects what another teacher taught.
+  const bool protectedRows = core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner;
+  const int changed = ReplaceTaughtAnswer(core.db, t.taught.table, t.question, before, corrected,
+                                          protectedRows ? s.CurrentUserKey : QString());
+  if (changed <= 0) return false;
+  user.LastAnswer = corrected;
+  core.log.Add("A.I. > Response modified.");
+  Answer(core, "On Manual Learning - Response - Modified");
+  return true;
+}
+
+// "#": the new pair is stored and its question leaves the unsolved phrases.
+bool AddResponse(Core& core, Teaching& t) {
+  if (t.question == kPlaceholderQuestion) {
+    Refuse(core, "On Manual Learning - Response - Missing Input Data",
+           "response learning error: Input data for the response are missing.",
+           {"A.I. > Input data for the response are missing.", "A.I. > Response learning canceled."});
+    return false;
+  }
+  t.taughtText = t.response.toUpper();
+  InsertTaughtResponse(core.db, t.taught);
+  core.state.UserVariablesFor(core.state.UserNick).LastAnswer = t.taughtText;
+  SendTeachingHint(core, "learned new response.");
+  core.log.Add("A.I. > Erasing phrase from unsolved data..");
+  const int solved = DeleteUnsolvedPhrase(core.db, PlainQuestion(t.question).trimmed());
+  core.log.Add(solved > 0 ? "A.I. > Erased phrase from unsolved data."
+                          : "A.I. > Phrase does not exist or already erased.");
+  return true;
+}
+
+// "##": the stored answer gains one more line.
+void ExtendResponse(Core& core, Teaching& t) {
+  EngineState& s = core.state;
+  const QString line = t.response.toUpper();
+  const int lines = int(t.answerToExtend.count('#')) + 2;
+  t.answerToExtend = StoredAnswer(t.answerToExtend);
+  const QString extended = StoredAnswer(' ' + t.answerToExtend + " # " + line + ' ');
+  ReplaceTaughtAnswer(core.db, t.taught.table, t.question, t.answerToExtend, extended);
+  s.UserVariablesFor(s.UserNick).LastAnswer = extended;
+  const QString size = QStringLiteral("%1 lines (%2 symbols).").arg(lines).arg(extended.size());
+  core.log.Add("A.I. > Response extended and now contains " + size);
+  SendTeachingHint(core, "response extended and now contains " + size);
+  t.taughtText = t.answerToExtend + " # " + line;
+  s.InputPhrase = t.taughtText;
+}
+
+// The user is a teacher now, of this pair: a "##" that follows extends it. The last phrase read
+// for the question is still the stored one: nothing since has written it.
+void RecordTeacher(Core& core, const Teaching& t) {
+  UserLastPhrase record = *t.lastPhrase;
+  if (record.contextual.isEmpty()) record.contextual = "NO";
+  if (record.originalQuestion.isEmpty()) record.originalQuestion = "ZODOZADE MERIDANE";
+  record.teacher = "YES";
+  record.mmasQuestion = PlainQuestion(t.question);
+  record.mmasAnswer = t.taughtText;
+  ReplaceUserLastPhrase(core.db, record);
+}
+
+}  // namespace
+
 void CheckKeyEvents(Core& core) {
   EngineState& s = core.state;
   TeachingState& teaching = core.Part<TeachingState>();
@@ -209,198 +438,20 @@ void CheckKeyEvents(Core& core) {
 }
 
 void TeachResponse(Core& core) {
-  EngineState& s = core.state;
-  QString choice;
-  bool replay = false;
-
-  // 1. The answer to a pending choice replays the command it waits for.
-  if (core.Part<TeachingState>().KeyEventTeaching) {
-    if (s.InputPhrase != "A" && s.InputPhrase != "B") {
-      AskAgain(core);
-      return;
-    }
-    choice = s.InputPhrase;
-    if (const TKeyEvents* event = KeyEventOf(core, s.CurrentUserKey)) {
-      s.InputPhrase = event->Command;
-      replay = true;
-    }
-  }
-  // 2. A channel message that does not name the bot teaches nothing.
-  if (!replay && s.InputKind == 1) return;
-
-  // 3. The operator.
-  if (!s.InputPhrase.startsWith('#')) return;
   Teaching t;
-  t.extend = s.InputPhrase.startsWith("##");
-  t.form = t.extend ? &kExtendForm : &kTeachForm;
-  t.response = s.InputPhrase.mid(t.extend ? 2 : 1);
-  s.InputPhrase = t.response;
-  s.ExtendCommand = t.extend ? 1 : 0;
-  s.ResponseTeachCommand = 1;
-  core.log.Add(t.extend ? "A.I. > Received response extend command." : "A.I. > Received response teaching command.");
+  if (!TakePendingChoice(core, t) || !TakeOperator(core, t)) return;
+  if (!MayTeach(core, t) || !TakeQuestion(core, t) || !QuestionAndAnswerFit(core, t)) return;
+  if (!FindPairToTeach(core, t)) return;
 
-  // 4-6. The owner's gate and the user's rights.
-  if (!core.settings.Box("CheckBox2")) {
-    const QString& words = t.form->teaching;
-    Refuse(core, "On Manual Learning - Learning Not Allowed", LowerFirst(words) + " restricted by owner.",
-           {"A.I. > " + words + " restricted by owner.", "A.I. > " + words + " canceled."});
-    return;
-  }
-  if (s.PrivilegeLevel == Privilege::BasicUser) {
-    Refuse(core, "On Manual Learning - Restricted For You", "response teaching restricted for you.",
-           {"A.I. > Response teaching restricted for user: " + s.UserNick});
-    return;
-  }
-  const bool restricted = core.settings.Box("CheckBox7") && s.PrivilegeLevel != Privilege::Owner &&
-                          s.PrivilegeLevel != Privilege::SuperModerator;
-  if (t.extend && restricted) {
-    Refuse(core, "On Manual Learning - Response Extend - Restricted", "response extend restricted for you.",
-           {"A.I. > Response extend restricted for user: " + s.UserNick, "A.I. > Response extend canceled."});
-    return;
-  }
-  // 7. Nobody online is named in what is taught.
-  if (core.settings.Box("CheckBox47") && NamesSomeone(core, t.response)) {
-    Answer(core, "On Manual Learning - Nicknames Not Allowed");
-    return;
-  }
-
-  // 8. The question.
-  const std::optional<UserLastPhrase> row = FindUserLastPhrase(core.db, s.CurrentUserKey);
-  if (row) {
-    s.InterfaceTable = row->interfaceType;
-    t.question = (t.extend ? row->originalQuestion : row->phrase).toUpper();
-    if (replay) {
-      // The choice is answered: the command is taught now, and nothing waits any longer.
-      t.question = KeyEventOf(core, s.CurrentUserKey)->Question;
-      ForgetKeyEvents(core, s.CurrentUserKey);
-      if (TUserVariables* user = s.FindUserVariables(s.UserNick)) user->LastAnswer = t.response;
-      if (choice == "B") {
-        const qsizetype link = t.question.indexOf(PhraseToken::ContextLink);
-        if (link >= 0) t.question.truncate(link);
-        t.question = t.question.trimmed();
-      }
-    } else if (t.question.contains(PhraseToken::ContextLink)) {
-      ArmKeyEvent(core, t);
-      Answer(core, "On Manual Learning - Response - KeyEvent - Context");
-      return;
-    }
-    t.question = QuestionPattern(t.question);
-  }
-
-  // 9. What can be taught.
-  if (!row) {
-    RefuseWithError(core, t, "On Manual Learning - Response - Zero Question", "Zero question.");
-    return;
-  }
-  // An empty original question is only a bot's answer that matched nothing: "##" then extends
-  // the user's own last teaching, or says that nothing is there to extend.
-  const bool noQuestion = !t.extend && PlainQuestion(t.question).trimmed().isEmpty();
-  if (noQuestion || IsSystemQuestion(core.db, t.question)) {
-    RefuseWithError(core, t, "On Manual Learning - Response - Question Error", "Question error.");
-    return;
-  }
-  if (IsSystemAnswer(core.db, t.response)) {
-    RefuseWithError(core, t, "On Manual Learning - Response - Answer Error", "Answer error.");
-    return;
-  }
-
-  // 10-11. What is there already.
-  const QString table = s.InterfaceTable;
-  TaughtResponse taught{table, s.Personality, s.Daytime, s.Category, t.question,
-                        StoredAnswer(t.response), s.CurrentUserKey, s.TodayText, s.NowText};
-  if (!t.extend) {
-    if (HasSameResponse(core.db, taught)) {
-      Refuse(core, "On Manual Learning - Information Exist", "response learning error: Information already exist.",
-             {"A.I. > Response learning error: Information already exist.", "A.I. > Response learning canceled."});
-      return;
-    }
-  } else {
-    const std::optional<AiLastPhrase> said = FindAiLastPhrase(core.db, s.CurrentUserKey);
-    t.answerToExtend = StoredAnswer(said ? said->phrase : QStringLiteral("UNKNOWN VALUE"));
-    if (!HasResponse(core.db, table, t.question, t.answerToExtend)) {
-      // The user's own last teaching is what "##" extends after a "#".
-      if (row->teacher != "YES") {
-        Refuse(core, "On Manual Learning - Response Extend - Error",
-               "response extend error: Necessary information does not exist.",
-               {"A.I. > Response extend error: Necessary information does not exist.",
-                "A.I. > Response extend canceled."});
-        return;
-      }
-      t.question = QuestionPattern(row->mmasQuestion);
-      t.answerToExtend = row->mmasAnswer;
-    }
-  }
-  // 12. A moderator under "Restrict Advanced Teaching" gives only a first response.
-  if (restricted && HasAnyResponse(core.db, table, t.question)) {
-    Refuse(core, "On Manual Learning - Response - Limited", "response teaching limited for you.",
-           {"A.I. > Response teaching limited for user: " + s.UserNick, "A.I. > Response teaching canceled."});
-    return;
-  }
-
-  // 13. The teaching counts from here on.
   core.log.Add(t.extend ? "A.I. > Extending response.." : "A.I. > Learning response..");
-  CountTaughtResponse(core.db, s.CurrentUserKey);
+  CountTaughtResponse(core.db, core.state.CurrentUserKey);
+  if (CorrectLastAnswer(core, t)) return;
+  if (t.extend)
+    ExtendResponse(core, t);
+  else if (!AddResponse(core, t))
+    return;
+  RecordTeacher(core, t);
 
-  // 14. A response close to a line of the bot's last answer corrects that line where it is stored.
-  TUserVariables& user = s.UserVariablesFor(s.UserNick);
-  if (!user.LastAnswer.trimmed().isEmpty()) {
-    const QString before = StoredAnswer(user.LastAnswer);
-    const QString corrected = CorrectedAnswer(user.LastAnswer, t.response);
-    if (corrected != before) {
-      // Under "Protect Taught Responses" only the owner corrects what another teacher taught.
-      const bool protectedRows = core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner;
-      const int changed = ReplaceTaughtAnswer(core.db, table, t.question, before, corrected,
-                                              protectedRows ? s.CurrentUserKey : QString());
-      if (changed > 0) {
-        user.LastAnswer = corrected;
-        core.log.Add("A.I. > Response modified.");
-        Answer(core, "On Manual Learning - Response - Modified");
-        return;
-      }
-    }
-  }
-
-  QString taughtText = t.response.toUpper();
-  if (!t.extend) {
-    // 15. A new response.
-    if (t.question == kPlaceholderQuestion) {
-      Refuse(core, "On Manual Learning - Response - Missing Input Data",
-             "response learning error: Input data for the response are missing.",
-             {"A.I. > Input data for the response are missing.", "A.I. > Response learning canceled."});
-      return;
-    }
-    InsertTaughtResponse(core.db, taught);
-    user.LastAnswer = taughtText;
-    SendTeachingHint(core, "learned new response.");
-    core.log.Add("A.I. > Erasing phrase from unsolved data..");
-    const int solved = DeleteUnsolvedPhrase(core.db, PlainQuestion(t.question).trimmed());
-    core.log.Add(solved > 0 ? "A.I. > Erased phrase from unsolved data."
-                            : "A.I. > Phrase does not exist or already erased.");
-  } else {
-    // 16. One more line.
-    const int lines = int(t.answerToExtend.count('#')) + 2;
-    t.answerToExtend = StoredAnswer(t.answerToExtend);
-    const QString extended = StoredAnswer(' ' + t.answerToExtend + " # " + taughtText + ' ');
-    ReplaceTaughtAnswer(core.db, table, t.question, t.answerToExtend, extended);
-    user.LastAnswer = extended;
-    const QString size = QStringLiteral("%1 lines (%2 symbols).").arg(lines).arg(extended.size());
-    core.log.Add("A.I. > Response extended and now contains " + size);
-    SendTeachingHint(core, "response extended and now contains " + size);
-    taughtText = t.answerToExtend + " # " + taughtText;
-    s.InputPhrase = taughtText;
-  }
-
-  // 17. The user is a teacher now, of this pair: a "##" that follows extends it. The row read in step
-  // 8 is still the stored one: nothing since has written the user's last phrase.
-  UserLastPhrase record = *row;
-  if (record.contextual.isEmpty()) record.contextual = "NO";
-  if (record.originalQuestion.isEmpty()) record.originalQuestion = "ZODOZADE MERIDANE";
-  record.teacher = "YES";
-  record.mmasQuestion = PlainQuestion(t.question);
-  record.mmasAnswer = taughtText;
-  ReplaceUserLastPhrase(core.db, record);
-
-  // 18.
   if (!t.extend) core.log.Add("A.I. > Learned new response.");
   Answer(core, t.extend ? "On Manual Learning - Response Extend - success" : "On Manual Learning - Response - success");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// TForm1 of the update installer: a small window without border or buttons, always on top, that
+// The update installer's window (TForm1): a small window without border or buttons, always on top, that
 // shows the step under way. Three one-shot timers of 5 s each carry the steps: eraser checks that
 // the console asked for the update and waits until the old program has ended, renamer puts the new
 // program and then its Update.dat in their places, launcher starts it. The window closes itself, and
