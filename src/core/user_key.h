@@ -4,7 +4,9 @@
 
 #include <QString>
 
-// Replaces each of "[", "]", "-", "_", "^", "`", "|", "\" by its token, in that order.
+// Replaces each of "[", "]", "-", "_", "^", "`", "|", "\" by its token. A nick that itself spells a
+// token (in any letter case) gets a "-" after that spelling's first letter, so that two nicks never
+// share a key; the key of every other nick is the same as it always was.
 QString EncodeUserKey(const QString& nick);
-// Replaces each token by its character, in the same order.
+// The nick back from its key: each token becomes its character, each escaped spelling the nick's.
 QString DecodeUserKey(const QString& key);
