@@ -26,8 +26,13 @@ void SetPrivilegeType(MySQL& db, int index, const QString& type) {
   db.Execute("UPDATE users_privileges SET type = ? WHERE `index` = ?", {type, index});
 }
 
+void MovePrivilegeRow(MySQL& db, int index, const QString& userKey, const QString& host) {
+  db.Execute("DELETE FROM users_privileges WHERE user = ? AND host = ? AND `index` <> ?", {userKey, host, index});
+  db.Execute("UPDATE users_privileges SET user = ? WHERE `index` = ?", {userKey, index});
+}
+
 bool HasIrcOwnerRow(MySQL& db, const QString& ownerKey) {
-  return db.Open("SELECT `index` FROM users_privileges WHERE user COLLATE utf8_bin = ? "
+  return db.Open("SELECT `index` FROM users_privileges WHERE user = ? "
                  "AND type = 'OWNER' AND host <> ? LIMIT 1",
                  {ownerKey, kLocalConsoleHost});
 }

@@ -22,9 +22,12 @@ std::optional<PrivilegeRow> FindPrivilegeRow(MySQL& db, const QString& userKey, 
 void InsertPrivilegeRow(MySQL& db, const QString& userKey, const QString& host, const QString& type);
 // A new type for the row, everything else of it (the incognito mark included) kept.
 void SetPrivilegeType(MySQL& db, int index, const QString& type);
+// The row goes to another user key, on the same host with its type and incognito mark; any other row
+// of that key on that host goes, so that the moved row is the one the key finds there.
+void MovePrivilegeRow(MySQL& db, int index, const QString& userKey, const QString& host);
 
-// The owner key (compared exactly) has an "OWNER" row for a host other than the local console: the
-// owner has enrolled an IRC host.
+// The owner key (letter case aside) has an "OWNER" row for a host other than the local console:
+// the owner has enrolled an IRC host.
 bool HasIrcOwnerRow(MySQL& db, const QString& ownerKey);
 
 // The user key has a row for this host marked incognito "YES", or, when owners are exempt too, one

@@ -52,21 +52,10 @@ bool SameChannel(const Core& core, const QString& a, const QString& b) {
   return SameNick(a, b, core.Part<IrcState>().IrcCaseMap);
 }
 
-// Until the owner's nick has enrolled an IRC host, the owner is shown the one-time code that
-// enrolls it: in the balloon with notifications on, otherwise in the console's log. The code never
-// leaves the owner's console.
+// Until the owner's nick has enrolled an IRC host, each join shows the owner the one-time code
+// that enrolls it.
 void RemindOwnerStatus(Core& core, bool notifications) {
-  if (!OwnerAwaitsActivation(core)) return;
-  const QString text = QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do "
-                                      "this, send the program a private message from your nick that says only "
-                                      "your activation code: ") +
-                       OwnerActivationCode(core);
-  if (!notifications) {
-    Log(core, text);
-    return;
-  }
-  Seam::Call(core.seams.showBalloon, kBalloonTitle, text);
-  Play(core, QStringLiteral("alert.wav"));
+  if (OwnerAwaitsActivation(core)) ShowOwnerActivationCode(core, notifications);
 }
 
 // The test-mode notice goes into the channel as a queued answer whose user key is the channel.

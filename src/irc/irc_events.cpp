@@ -17,6 +17,7 @@
 #include "platform/irc/irc_message.h"
 #include "platform/program_folder.h"
 #include "platform/shared_helpers.h"
+#include "teaching/privileges.h"
 #include "teaching/response_teaching.h"
 #include "teaching/teaching_state.h"
 
@@ -295,7 +296,9 @@ void ircNickChange(Core& core, const IrcUser& oldUser, const QString& newNick) {
   const bool kicked =
       core.settings.Box("CheckBox44") && RunNickChangeGuard(core, oldNick, newNick, oldUser.Address());
   RenameInTables(core, newNick, oldKey, newKey);
-  if (!kicked && oldNick == core.settings.Text("ownersnick")) core.settings.SetText("ownersnick", newNick);
+  // Only the enrolled owner's own rename moves the owner: his row and the owner nick setting
+  // together, before anything can answer under the new nick.
+  if (!kicked) FollowOwnerRename(core, oldNick, newNick, oldUser.Address());
   LogOnlineUsersChanged(core);
 }
 

@@ -104,7 +104,7 @@ bool OwnerGate(Core& core) {
   return s.PrivilegeLevel == Privilege::Owner && !s.PrivilegeHost.isEmpty() && PrivilegeHostFor(s) == s.PrivilegeHost;
 }
 
-bool OwnerGateAndNick(Core& core) { return OwnerGate(core) && core.state.UserNick == OwnerNick(core); }
+bool OwnerGateAndNick(Core& core) { return OwnerGate(core) && IsOwnerNick(core, core.state.UserNick); }
 
 // ---- nick argument and user look-up ----
 
@@ -176,7 +176,7 @@ Outcome SetUserType(CommandCall& call) {
     return Outcome::Done;
   }
   if (self && row->type == kCoOwnerType) {
-    call.Say(call.s.UserNick == OwnerNick(call.core)
+    call.Say(IsOwnerNick(call.core, call.s.UserNick)
                  ? "You cannot set this status for yourself, because you are the T.E.L.V™ owner."
                  : "You cannot set this status for yourself, because you are the T.E.L.V™ co-owner.");
     return Outcome::Done;
@@ -272,7 +272,7 @@ const char* const kLevelTypes[] = {"BASIC USER", "COOWNER", "SUPER MODERATOR", "
 Outcome MyStatus(CommandCall& call) {
   const EngineState& s = call.s;
   QString type = QString::fromUtf8(kLevelTypes[s.PrivilegeLevel >= 0 && s.PrivilegeLevel <= 4 ? s.PrivilegeLevel : 0]);
-  if (s.PrivilegeLevel == Privilege::Owner && s.UserNick == OwnerNick(call.core)) type = kOwnerType;
+  if (s.PrivilegeLevel == Privilege::Owner && IsOwnerNick(call.core, s.UserNick)) type = kOwnerType;
   if (s.TestModeModerator) type = QStringLiteral("TEMPORARY");
   call.Say("Your status is " + StatusOfType(type));
   return Outcome::Done;
@@ -280,7 +280,7 @@ Outcome MyStatus(CommandCall& call) {
 
 Outcome WhoIsOwner(CommandCall& call) {
   const QString owner = OwnerNick(call.core);
-  call.Say(call.s.UserNick == owner ? QStringLiteral("You are my owner.") : "My owner is: " + owner);
+  call.Say(IsOwnerNick(call.core, call.s.UserNick) ? QStringLiteral("You are my owner.") : "My owner is: " + owner);
   return Outcome::Done;
 }
 

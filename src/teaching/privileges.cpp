@@ -6,7 +6,9 @@
 #include "dialogue/stages.h"
 #include "teaching/teaching_stages.h"
 #include "platform/irc/irc_client.h"
+#include "platform/irc/irc_message.h"
 #include "platform/program_folder.h"
+#include "platform/time_source.h"
 #include "teaching/teaching_state.h"
 
 #include <QRandomGenerator>
@@ -17,6 +19,12 @@ namespace {
 
 const QString kLocalConsoleHost = QStringLiteral("127.0.0.1");
 const QString kOwnerActivated = QStringLiteral("Your primary T.E.L.V™ online owner status is now activated!");
+const QString kOwnerType = QStringLiteral("OWNER");
+const QString kOwnerReminder =
+    QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do this, send the "
+                   "program a private message from your nick that says only your activation code: ");
+// The owner's nick talking from IRC shows the code again only after this pause.
+constexpr int kCodeShownAgainMs = 60000;
 
 // Letters and digits that cannot be taken for one another when read off a console.
 constexpr char kCodeAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -53,15 +61,24 @@ void GrantTestModeModerator(Core& core) {
 }
 
 // A user without a row on this host: a basic user, or under Test Mode a temporary moderator.
-void RegisterNewUser(Core& core, const QString& host) {
-  const EngineState& s = core.state;
+void RegisterNewUser(Core& core, const QString& userKey, const QString& host) {
   if (!TestModeOn(core)) {
-    InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("BASIC USER"));
+    InsertPrivilegeRow(core.db, userKey, host, QStringLiteral("BASIC USER"));
     core.state.PrivilegeLevel = Privilege::BasicUser;
     return;
   }
-  InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("TEMPORARY"));
+  InsertPrivilegeRow(core.db, userKey, host, QStringLiteral("TEMPORARY"));
   GrantTestModeModerator(core);
+}
+
+// The owner's nick talks from IRC while no host of his is enrolled: the console shows the code
+// again, unless it did within the last minute.
+void RemindOwnerOfCode(Core& core) {
+  QDateTime& shownAt = core.Part<TeachingState>().OwnerCodeShownAt;
+  const QDateTime now = TimeSource::Now();
+  if (shownAt.isValid() && shownAt <= now && shownAt.msecsTo(now) < TimeSource::Ms(kCodeShownAgainMs)) return;
+  shownAt = now;
+  ShowOwnerActivationCode(core, core.settings.Box(QStringLiteral("CheckBox13")));
 }
 
 void AnnounceOwnerActivation(Core& core) {
@@ -136,7 +153,37 @@ QString OwnerActivationCode(Core& core) {
   return code;
 }
 
-bool OwnerAwaitsActivation(Core& core) { return !HasIrcOwnerRow(core.db, EncodeUserKey(OwnerNick(core))); }
+bool OwnerAwaitsActivation(Core& core) { return !HasIrcOwnerRow(core.db, OwnerUserKey(core)); }
+
+void ShowOwnerActivationCode(Core& core, bool notifications) {
+  const QString text = kOwnerReminder + OwnerActivationCode(core);
+  if (!notifications) {
+    core.log.Add(QStringLiteral("A.I. > ") + text);
+    return;
+  }
+  Seam::Call(core.seams.showBalloon, QStringLiteral("T.E.L.V™"), text);
+  if (core.settings.Box(QStringLiteral("CheckBox17")))
+    Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("alert.wav")));
+}
+
+bool IsOwnerNick(const Core& core, const QString& nick) {
+  const IrcCaseMapping mapping = core.irc ? core.irc->CaseMapping() : IrcCaseMapping::Rfc1459;
+  return SameNick(nick, OwnerNick(core), mapping);
+}
+
+QString OwnerUserKey(const Core& core) { return EncodeUserKey(OwnerNick(core)); }
+
+bool FollowOwnerRename(Core& core, const QString& oldNick, const QString& newNick, const QString& address) {
+  if (!IsOwnerNick(core, oldNick)) return false;
+  const QString host = IrcPrivilegeHost(address);
+  const std::optional<PrivilegeRow> row = FindPrivilegeRow(core.db, OwnerUserKey(core), host);
+  if (!row || row->type != kOwnerType) return false;
+  MovePrivilegeRow(core.db, row->index, EncodeUserKey(newNick), host);
+  core.settings.SetText(QStringLiteral("ownersnick"), newNick);
+  // Saved at once: a program that ends without closing its console still knows its owner.
+  core.settings.SaveOptionsFile();
+  return true;
+}
 
 void ResolveUserPrivileges(Core& core) {
   EngineState& s = core.state;
@@ -145,14 +192,17 @@ void ResolveUserPrivileges(Core& core) {
   s.PrivilegeLevel = Privilege::BasicUser;
 
   const QString host = PrivilegeHostFor(s);
-  const bool ownerNick = s.UserNick == OwnerNick(core);
-  const std::optional<PrivilegeRow> row = FindPrivilegeRow(core.db, s.CurrentUserKey, host);
+  const bool ownerNick = IsOwnerNick(core, s.UserNick);
+  // The owner's rows are kept under the owner's key, whatever case variant of the nick talks.
+  const QString userKey = ownerNick ? OwnerUserKey(core) : s.CurrentUserKey;
+  const std::optional<PrivilegeRow> row = FindPrivilegeRow(core.db, userKey, host);
   const bool activation = IsOwnerActivation(core, ownerNick);
+  if (ownerNick && s.InputKind != 0 && !activation && OwnerAwaitsActivation(core)) RemindOwnerOfCode(core);
 
   if (row) {
     s.PrivilegeHost = row->host;
     if (activation) {
-      SetPrivilegeType(core.db, row->index, QStringLiteral("OWNER"));
+      SetPrivilegeType(core.db, row->index, kOwnerType);
       CompleteOwnerActivation(core);
       return;
     }
@@ -160,14 +210,14 @@ void ResolveUserPrivileges(Core& core) {
     return;
   }
   if (ownerNick && s.InputKind == 0) {
-    InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("OWNER"));
+    InsertPrivilegeRow(core.db, userKey, host, kOwnerType);
     s.PrivilegeLevel = Privilege::Owner;
     return;
   }
   if (activation) {
-    InsertPrivilegeRow(core.db, s.CurrentUserKey, host, QStringLiteral("OWNER"));
+    InsertPrivilegeRow(core.db, userKey, host, kOwnerType);
     CompleteOwnerActivation(core);
     return;
   }
-  RegisterNewUser(core, host);
+  RegisterNewUser(core, userKey, host);
 }

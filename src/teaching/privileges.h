@@ -29,3 +29,17 @@ QString OwnerActivationCode(Core& core);
 
 // The owner's nick has no enrolled IRC host yet.
 bool OwnerAwaitsActivation(Core& core);
+// Shows the owner the activation code: in the tray balloon with notifications on (with the alert
+// sound), else as a line of the console's log. The code never goes to IRC.
+void ShowOwnerActivationCode(Core& core, bool notifications);
+
+// The nick is the owner's (the owner nick setting): nicks that differ only as the IRC server folds
+// letter case are one nick, as everywhere on IRC.
+bool IsOwnerNick(const Core& core, const QString& nick);
+// The user key under which the owner's privilege rows are kept: the owner nick setting's.
+QString OwnerUserKey(const Core& core);
+
+// A nick change on IRC. When the user is the enrolled owner (the owner's nick, on a host whose row
+// is "OWNER"), the owner's row for that host moves to the new nick and the owner nick setting
+// follows, saved at once; returns true. Anyone else on the owner's nick moves nothing.
+bool FollowOwnerRename(Core& core, const QString& oldNick, const QString& newNick, const QString& address);

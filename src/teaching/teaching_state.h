@@ -24,4 +24,6 @@ struct TeachingState {
   bool KeyEventTeaching = false;
   // The one-time code that enrolls the owner's IRC host; made when first shown, spent by its use.
   QString OwnerActivationCode;
+  // When the owner's nick talking from IRC last brought the code to the console.
+  QDateTime OwnerCodeShownAt = {};
 };

@@ -60,7 +60,7 @@ TEST_F(JoinedTest, TheOwnerIsRemindedUntilAnIrcHostIsRecorded) {
       {"local row only", "Boss", {"Boss", "127.0.0.1", "OWNER"}, true, true},
       {"IRC host recorded", "Boss", {"Boss", "boss@home.test", "OWNER"}, true, false},
       {"a basic user row is no owner host", "Boss", {"Boss", "boss@home.test", "BASIC USER"}, true, true},
-      {"a case variant of the nick", "Boss", {"BOSS", "boss@home.test", "OWNER"}, true, true},
+      {"the nick in another letter case", "Boss", {"BOSS", "boss@home.test", "OWNER"}, true, false},
       {"nick in key form", "[Bo_ss]", {"SPCLFTBRCKTBoSPCUNDRSMBLssSPCRGTBRCKT", "b@h.test", "OWNER"}, true,
        false},
       {"notifications off", "Boss", {}, false, true},

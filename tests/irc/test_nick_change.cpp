@@ -1,6 +1,12 @@
 #include "core/user_key.h"
 #include "irc/irc_events_fixture.h"
+#include "platform/program_folder.h"
+#include "teaching/privileges.h"
 #include "teaching/teaching_state.h"
+#include "tests/fixtures/meridane_run.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +22,6 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   const QString newNick = "n]w" + tag;
   const QString other = oldNick + "x";  // its key begins with the old key
   const QString oldKey = EncodeUserKey(oldNick), newKey = EncodeUserKey(newNick), otherKey = EncodeUserKey(other);
-  core.settings.SetText("ownersnick", oldNick);
 
   EngineState& s = core.state;
   s.InputQueue = {TInput{3, "u@h", oldNick, oldNick, "hi", "hi", "HI", 0},
@@ -42,7 +47,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   const QString mmasIndex = Column("SELECT `index` FROM mmas WHERE user = ?", {oldKey}).value(0);
 
   al->Send("NICK " + newNick);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return core.settings.Text("ownersnick") == newNick; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return s.InputQueue[0].Nick == newNick; }));
 
   EXPECT_EQ(s.InputQueue[0].Nick, newNick);
   EXPECT_EQ(s.InputQueue[0].Target, newNick);
@@ -76,16 +81,70 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   EXPECT_EQ(flashes.last(), "yellow.ico");
 }
 
-TEST_F(IrcEventsTest, TheOwnerNickFollowsOnlyTheOwnersOwnChange) {
+// The owner moves only by his own rename: the owner's nick on the host of his "OWNER" row. His row
+// goes with him (a row the new nick had on that host gives way), the setting follows and is saved.
+// Anyone else on the owner's nick, or a renamed user who is not on it, moves nothing.
+TEST_F(IrcEventsTest, TheOwnerNickFollowsOnlyTheEnrolledOwnersOwnChange) {
   const QString channel = Channel("own");
   BotJoins(channel);
-  auto al = Peer("al", channel);
-  core.settings.SetText("ownersnick", "Owner" + tag);
-  al->Send("NICK al2" + tag);
-  ASSERT_TRUE(WaitForBotLine("NICK", al->Nick()));
-  Settle(*al);
-  EXPECT_EQ(core.settings.Text("ownersnick"), "Owner" + tag);
-  EXPECT_EQ(OnlineUsers(channel), QStringList{"al2" + tag});
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(Paths::OptionsIni()).path()));
+  enum class OwnerRow { OnHisHost, Elsewhere, None };
+  struct Case {
+    const char* name;
+    const char* peer;  // the renamed user, before the tag
+    const char* owner;  // the owner nick setting, before the tag
+    OwnerRow row;
+    const char* typeOnHisHost;  // the peer's own row on his host, when no owner row is there
+    bool follows;
+  };
+  const Case cases[] = {
+      {"the enrolled owner", "Own", "Own", OwnerRow::OnHisHost, nullptr, true},
+      {"the owner in another letter case", "OWNC", "ownc", OwnerRow::OnHisHost, nullptr, true},
+      {"the owner's nick from another host", "Oth", "Oth", OwnerRow::Elsewhere, "BASIC USER", false},
+      {"the owner's nick, no host enrolled", "Non", "Non", OwnerRow::None, "BASIC USER", false},
+      {"another nick on the owner's host", "al", "Ali", OwnerRow::OnHisHost, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("TRUNCATE TABLE users_privileges");
+    auto peer = Peer(c.peer, channel);
+    const QString owner = c.owner + tag;
+    const QString newNick = QString(c.peer) + "X" + tag;
+    const QString host = IrcPrivilegeHost(peer->Address());
+    const QString rowKey = EncodeUserKey(c.row == OwnerRow::OnHisHost && !c.follows ? peer->Nick() : owner);
+    if (c.row == OwnerRow::OnHisHost)
+      Sql("INSERT INTO users_privileges (user, host, type) VALUES (?, ?, 'OWNER')", {rowKey, host});
+    if (c.row == OwnerRow::Elsewhere)
+      Sql("INSERT INTO users_privileges (user, host, type) VALUES (?, 'boss@elsewhere.test', 'OWNER')", {rowKey});
+    if (c.typeOnHisHost)
+      Sql("INSERT INTO users_privileges (user, host, type) VALUES (?, ?, ?)",
+          {EncodeUserKey(peer->Nick()), host, c.typeOnHisHost});
+    // The new nick's rows: one on this host that gives way to the owner's, one elsewhere that stays.
+    Sql("INSERT INTO users_privileges (user, host, type, incognito) VALUES (?, ?, 'BASIC USER', 'YES'), "
+        "(?, 'x@y.test', 'BASIC USER', 'YES')",
+        {EncodeUserKey(newNick), host, EncodeUserKey(newNick)});
+    const QStringList before = Column("SELECT CONCAT_WS('|', `index`, user, host, type) FROM users_privileges "
+                                      "ORDER BY `index`");
+    core.settings.SetText("ownersnick", owner);
+    ASSERT_TRUE(core.settings.SaveOptionsFile());
+
+    peer->Send("NICK " + newNick);
+    ASSERT_TRUE(WaitForBotLine("NICK", peer->Nick()));
+    Settle(*peer);
+
+    const QString expectedOwner = c.follows ? newNick : owner;
+    EXPECT_EQ(core.settings.Text("ownersnick"), expectedOwner);
+    EXPECT_EQ(ProgramRun::ReadLines(Paths::OptionsIni()).value(4), expectedOwner);
+    const QStringList rows = Column("SELECT CONCAT_WS('|', `index`, user, host, type) FROM users_privileges "
+                                    "ORDER BY `index`");
+    if (c.follows) {
+      EXPECT_EQ(rows, QStringList({"1|" + EncodeUserKey(newNick) + "|" + host + "|OWNER",
+                                   "3|" + EncodeUserKey(newNick) + "|x@y.test|BASIC USER"}));
+    } else {
+      EXPECT_EQ(rows, before);
+    }
+    peer->Send("QUIT :done");
+  }
 }
 
 }  // namespace

@@ -223,7 +223,9 @@ TEST_F(ChatCommandTest, OwnStatusByTheLevelOfThisInput) {
 
 TEST_F(ChatCommandTest, WhoIsOwnerAndHello) {
   EXPECT_EQ(Text(Owner("!who is owner")), Text({Say(kOwner, "You are my owner.")}));
-  EXPECT_EQ(Text(Lines("boss", "b@b.test", "!WHO IS OWNER")), Text({Say("boss", "My owner is: Boss")}));
+  // A case variant of the nick is the same IRC nick, from any host; another nick is told.
+  EXPECT_EQ(Text(Lines("boss", "b@b.test", "!WHO IS OWNER")), Text({Say("boss", "You are my owner.")}));
+  EXPECT_EQ(Text(Lines("Bossy", "b@b.test", "!WHO IS OWNER")), Text({Say("Bossy", "My owner is: Boss")}));
   // The greeting goes to where the input came from; everything else to the nick.
   EXPECT_EQ(Text(Lines("al", "al@a.test", "!hello telv", 1)), Text({Act("#chan", "is a T.E.L.V™. Hello!")}));
   EXPECT_EQ(Text(Lines("al", "al@a.test", "!hello telv", 3)), Text({Act("al", "is a T.E.L.V™. Hello!")}));

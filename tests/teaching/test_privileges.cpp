@@ -3,6 +3,7 @@
 
 #include "core/user_key.h"
 #include "dialogue/stages.h"
+#include "platform/time_source.h"
 #include "teaching/teaching_stages.h"
 #include "teaching/privileges.h"
 #include "tests/fixtures/core_fixture.h"
@@ -16,6 +17,9 @@ namespace {
 std::string Text(const QStringList& lines) { return lines.join('\n').toStdString(); }
 
 const QString kActivated = "Your primary T.E.L.V™ online owner status is now activated!";
+const QString kReminder =
+    "Please activate your T.E.L.V™ online owner status as soon as possible! To do this, send the "
+    "program a private message from your nick that says only your activation code: ";
 const QString kOwner = "Boss";
 
 class PrivilegesTest : public CoreTest {
@@ -94,7 +98,7 @@ TEST_F(PrivilegesTest, ANewUserIsRegisteredAsABasicUserOnEachHost) {
 }
 
 // The local console becomes the owner on its first input, without a word; an IRC user with the
-// owner's nick on the same machine is no local console.
+// owner's nick on the same machine is no local console (his talk brings the console the code).
 TEST_F(PrivilegesTest, TheLocalConsoleIsTheOwnerAndNoIrcUserSharesItsRow) {
   EXPECT_EQ(Resolve(0, kOwner, "127.0.0.1"), 1);
   EXPECT_EQ(Resolve(0, kOwner, "127.0.0.1"), 1);
@@ -107,8 +111,7 @@ TEST_F(PrivilegesTest, TheLocalConsoleIsTheOwnerAndNoIrcUserSharesItsRow) {
             "1|Boss|127.0.0.1|OWNER|NO\n"
             "2|Boss|*@127.0.0.1|BASIC USER|NO\n"
             "3|Boss|~boss@127.0.0.1|BASIC USER|NO");
-  EXPECT_TRUE(balloons.isEmpty());
-  EXPECT_TRUE(sounds.isEmpty());
+  EXPECT_EQ(balloons, QStringList({kReminder + OwnerActivationCode(core)}));
 }
 
 // On IRC the owner's nick is a basic user until it sends the console's code in private; then its
@@ -128,7 +131,6 @@ TEST_F(PrivilegesTest, TheOwnerEnrollsAnIrcHostWithTheActivationCode) {
   const Attempt refused[] = {
       {"in a channel", 2, kOwner, code},
       {"another nick", 3, "Mallory", code},
-      {"a case variant of the nick", 3, "BOSS", code},
       {"a wrong code", 3, kOwner, "ABCDEFGHJKLM"},
   };
   for (const Attempt& a : refused) {
@@ -136,17 +138,19 @@ TEST_F(PrivilegesTest, TheOwnerEnrollsAnIrcHostWithTheActivationCode) {
     EXPECT_EQ(Resolve(a.kind, a.nick, "boss@home.test", a.text), 0);
     EXPECT_EQ(core.state.OwnerActivated, 0);
   }
-  EXPECT_TRUE(balloons.isEmpty());
+  // The first talk brought the code to the console; the others came within the minute.
+  EXPECT_EQ(balloons, QStringList({kReminder + code}));
 
-  EXPECT_EQ(Resolve(3, kOwner, "boss@home.test", " " + code.toLower() + " "), 1);
+  // The nick as the server folds letter case is the owner's nick.
+  EXPECT_EQ(Resolve(3, "BOSS", "boss@home.test", " " + code.toLower() + " "), 1);
   EXPECT_EQ(core.state.OwnerActivated, 1);
   EXPECT_EQ(core.state.Answered, 1);
-  EXPECT_EQ(balloons, QStringList({kActivated}));
-  EXPECT_EQ(sounds, QStringList({"alert.wav"}));
+  EXPECT_EQ(balloons, QStringList({kReminder + code, kActivated}));
+  EXPECT_EQ(sounds, QStringList({"alert.wav", "alert.wav"}));
   EXPECT_EQ(Resolve(3, kOwner, "boss@home.test", "hi again"), 1);
   EXPECT_EQ(core.state.PrivilegeHost, "boss@home.test");
 
-  // A second host: neither the old code nor a new one enrolls it.
+  // A second host: neither the old code nor a new one enrolls it, and no code is shown any more.
   EXPECT_EQ(Resolve(3, kOwner, "boss@elsewhere.test", code), 0);
   EXPECT_EQ(Resolve(3, kOwner, "boss@elsewhere.test", OwnerActivationCode(core)), 0);
   EXPECT_NE(OwnerActivationCode(core), code);
@@ -154,7 +158,39 @@ TEST_F(PrivilegesTest, TheOwnerEnrollsAnIrcHostWithTheActivationCode) {
             "1|Boss|boss@home.test|OWNER|NO\n"
             "2|Mallory|boss@home.test|BASIC USER|NO\n"
             "3|Boss|boss@elsewhere.test|BASIC USER|NO");
-  EXPECT_EQ(balloons.size(), 1);
+  EXPECT_EQ(balloons.size(), 2);
+}
+
+// While no IRC host is enrolled, the owner's nick talking from IRC shows the console the code (in
+// the log when notifications are off), at most once a minute; local input and other nicks never do.
+TEST_F(PrivilegesTest, TheOwnersTalkShowsTheCodeAtMostOnceAMinute) {
+  core.settings.SetBox("CheckBox13", false);
+  QDateTime now(QDate(2024, 5, 17), QTime(12, 0));
+  struct Step {
+    const char* name;
+    int secondsLater;
+    int kind;
+    QString nick;
+    bool shown;
+  };
+  const Step steps[] = {
+      {"local input", 0, 0, kOwner, false},   {"another nick", 0, 3, "Mallory", false},
+      {"private", 0, 3, kOwner, true},        {"again at once", 1, 3, kOwner, false},
+      {"in a channel", 58, 1, kOwner, false}, {"a minute after", 1, 1, kOwner, true},
+      {"a case variant", 61, 3, "bOSS", true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    now = now.addSecs(step.secondsLater);
+    TimeSource::SetNowForTests(now);
+    core.log.TakeLines();
+    Resolve(step.kind, step.nick, step.kind == 0 ? "127.0.0.1" : "boss@home.test");
+    EXPECT_EQ(core.log.Lines().filter(kReminder),
+              step.shown ? QStringList({"A.I. > " + kReminder + OwnerActivationCode(core)}) : QStringList());
+  }
+  TimeSource::SetNowForTests({});
+  EXPECT_TRUE(balloons.isEmpty());
+  EXPECT_TRUE(sounds.isEmpty());
 }
 
 TEST_F(PrivilegesTest, AnActivationOnANewHostInsertsTheOwnerRowAndNotificationsCanBeOff) {
@@ -166,14 +202,25 @@ TEST_F(PrivilegesTest, AnActivationOnANewHostInsertsTheOwnerRowAndNotificationsC
   EXPECT_TRUE(sounds.isEmpty());
 }
 
-// While the owner has no IRC host, a case variant of the nick with rows of its own takes nothing
-// from the owner.
-TEST_F(PrivilegesTest, ACaseVariantOfTheOwnersNickCannotBlockTheEnrolment) {
-  Sql("INSERT INTO users_privileges (user, host, type) VALUES ('BOSS', 'x@y.test', 'COOWNER'), "
-      "('BOSS', 'x@z.test', 'OWNER'), ('Boss', 'b@h.test', 'BASIC USER')");
-  EXPECT_TRUE(OwnerAwaitsActivation(core));
-  EXPECT_EQ(Resolve(3, kOwner, "b@h.test", OwnerActivationCode(core)), 1);
+// Nicks that the IRC server folds to one are one user: a case variant of the owner's nick (letters,
+// and "[" for "{" as rfc1459 folds them) is the owner on the enrolled host, under the owner's rows.
+TEST_F(PrivilegesTest, ACaseVariantOfTheOwnersNickIsTheOwner) {
+  core.settings.SetText("ownersnick", "Boss[1]");
+  Sql("INSERT INTO users_privileges (user, host, type) VALUES ('BOSSSPCLFTBRCKT1SPCRGTBRCKT', 'b@h.test', 'OWNER')");
   EXPECT_FALSE(OwnerAwaitsActivation(core));
+  for (const QString& nick : {QString("Boss[1]"), QString("bOSS[1]"), QString("boss{1}")}) {
+    SCOPED_TRACE(nick.toStdString());
+    EXPECT_EQ(Resolve(3, nick, "b@h.test"), 1);
+    EXPECT_EQ(core.state.PrivilegeHost, "b@h.test");
+    EXPECT_EQ(Resolve(3, nick, "b@elsewhere.test"), 0);
+  }
+  // Another nick is no variant.
+  EXPECT_EQ(Resolve(3, "Boss{1", "b@h.test"), 0);
+  EXPECT_EQ(Text(Rows()),
+            "1|BOSSSPCLFTBRCKT1SPCRGTBRCKT|b@h.test|OWNER|NO\n"
+            "2|BossSPCLFTBRCKT1SPCRGTBRCKT|b@elsewhere.test|BASIC USER|NO\n"
+            "3|Boss{1|b@h.test|BASIC USER|NO");
+  EXPECT_TRUE(balloons.isEmpty());
 }
 
 // Test Mode makes basic users temporary moderators and gives them back when it is off; the rows
