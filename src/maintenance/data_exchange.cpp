@@ -37,7 +37,7 @@ const QString kFileExists = QStringLiteral("File already exists!");
 
 // Asked before a job touches the brain while the bot is connected; true to go on.
 bool MayDisconnect(Core& core) {
-  return !Seam::Ask(core.seams.ircConnected) || Dialogs::Confirm(kDisconnectQuestion);
+  return !Seam::Ask(core.seams.ircConnected) || AskJobQuestion(kDisconnectQuestion);
 }
 
 void StopBotForJob(Core& core) {
@@ -343,7 +343,7 @@ void StartExport(Core& core, ExchangeContext& context) {
     Dialogs::Message(QStringLiteral("Please, select at least one item to export!"));
     return;
   }
-  if (!Dialogs::Confirm(QStringLiteral("Do you want to export selected items from the T.E.L.V™ database now? "
+  if (!AskJobQuestion(QStringLiteral("Do you want to export selected items from the T.E.L.V™ database now? "
                                        "It can take some time to complete!")))
     return;
   if (!MayDisconnect(core)) return;
@@ -411,7 +411,7 @@ void DB_ExportTimer(Core& core, ExchangeContext& context) {
 void StartImport(Core& core, ExchangeContext& context) {
   const std::optional<SelectedFile> selected = Selected(context.view);
   if (!selected) return;
-  if (!Dialogs::Confirm("Do you want to import data into T.E.L.V™ database from the selected data file \"" +
+  if (!AskJobQuestion("Do you want to import data into T.E.L.V™ database from the selected data file \"" +
                         selected->name + "\" now? Sometimes it can take a long time to complete!"))
     return;
   if (!MayDisconnect(core)) return;
@@ -469,7 +469,7 @@ void DB_ImportTimer(Core& core, ExchangeContext& context) {
 void ModifyDataFileDescription(ExchangeView& view) {
   const std::optional<SelectedFile> selected = Selected(view);
   if (!selected) return;
-  if (!Dialogs::Confirm("Do you want to modify description for selected data file \"" + selected->file + "\"?")) return;
+  if (!AskJobQuestion("Do you want to modify description for selected data file \"" + selected->file + "\"?")) return;
   DataFiles::WorkFolder work;
   const QStringList loose = DataFiles::Extract(DataFiles::PathOf(selected->file), {selected->Sql(), selected->Txt()},
                                                work.Path(), ProgressOf(view));
@@ -516,7 +516,7 @@ void RenameDataFile(ExchangeView& view) {
 void EraseDataFile(ExchangeView& view) {
   const std::optional<SelectedFile> selected = Selected(view);
   if (!selected) return;
-  if (!Dialogs::Confirm("Do you want to erase selected data file \"" + selected->file + "\"?")) return;
+  if (!AskJobQuestion("Do you want to erase selected data file \"" + selected->file + "\"?")) return;
   const bool erased = DataFiles::DeleteLooseFile(DataFiles::PathOf(selected->file));
   view.SetDescription({});
   view.RefreshFileList();

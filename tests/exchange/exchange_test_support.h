@@ -46,9 +46,11 @@ class ExchangeDialogs : public Dialogs::Frontend {
   std::deque<bool> answers;
   std::deque<std::optional<QString>> inputs;
   QStringList shown;
+  QList<Dialogs::Icon> icons;  // of each box in `shown`, input boxes left out
 
   Dialogs::Answer Show(const Dialogs::Request& request) override {
     shown << request.text;
+    icons << request.icon;
     if (!request.buttons.contains(Dialogs::Answer::Yes)) return request.defaultAnswer;
     bool yes = true;
     if (!answers.empty()) {

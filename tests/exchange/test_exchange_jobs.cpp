@@ -354,6 +354,8 @@ TEST_F(ExchangeJobsTest, TheFirstPartsAskBeforeAJobStarts) {
   Import("data.xpt");
   EXPECT_EQ(stops, 1);
   EXPECT_EQ(Count("words_cs"), 1);
+  // The manager's questions and messages are plain boxes, without an icon.
+  EXPECT_EQ(dialogs.icons, QList<Dialogs::Icon>(dialogs.icons.size(), Dialogs::Icon::None));
 }
 
 TEST_F(ExchangeJobsTest, AnExportWhoseDumpFailsSaysSoAndMakesNoDataFile) {

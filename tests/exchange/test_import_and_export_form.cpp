@@ -75,6 +75,23 @@ TEST_F(ImportAndExportFormTest, CreationReadsTheSelectionAndClosingWritesIt) {
   EXPECT_EQ(ini.readAll(), "1\n1\n0\n1\n0\n0\n0\n0\n1\n1\n");
 }
 
+// The manager is as small as its contents: every control shows whole, no row cut, inside its
+// 434 x 247.
+TEST_F(ImportAndExportFormTest, EveryControlFitsTheManagersSize) {
+  TForm5 form;
+  form.Timer1().stop();
+  form.show();
+  EXPECT_EQ(form.size(), QSize(434, 247));
+  EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::black));
+  for (QWidget* control : form.findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->isWindow() || control->parentWidget() != &form) continue;
+    const QRect place = control->geometry();
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_TRUE(form.rect().contains(place));
+    EXPECT_GE(place.height(), control->minimumSizeHint().height());
+  }
+}
+
 TEST_F(ImportAndExportFormTest, ThePopUpMenuAndTheButtons) {
   TForm5 form;
   QStringList items;

@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
@@ -19,10 +20,26 @@
 TForm5::TForm5(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(new Ui::TForm5), scroolhelp_(new QTimer(this)), timer1_(new QTimer(this)) {
   ui->setupUi(this);
-  QPalette strip = ui->RunningText1->palette();
-  strip.setColor(QPalette::Window, Qt::black);
-  strip.setColor(QPalette::WindowText, Qt::white);
-  ui->RunningText1->setPalette(strip);
+  // Black with white writing, small print and tight rows, the size of its contents; a skin's sheet
+  // may dress it otherwise.
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  black.setColor(QPalette::WindowText, Qt::white);
+  setPalette(black);
+  setAutoFillBackground(true);
+  ui->RunningText1->setPalette(black);
+  QFont small = font();
+  small.setPointSize(7);
+  setFont(small);
+  for (QLayout* layout : findChildren<QLayout*>()) {
+    layout->setSpacing(2);
+    layout->setContentsMargins(3, 2, 3, 2);
+  }
+  // Ten items in five rows and three rows of data files fill the window without clipping a line.
+  ui->GroupBox1Layout->setVerticalSpacing(0);
+  ui->FileListBox1->setMinimumHeight(40);
+  ui->description->setMinimumHeight(40);
+  setFixedSize(434, 247);
   scroolhelp_->setObjectName(QStringLiteral("scroolhelp"));
   scroolhelp_->setInterval(TimeSource::Ms(20000));
   scroolhelp_->start();
