@@ -7,9 +7,9 @@
 
 #include <QString>
 
-// The stored form: a marker word that stands in the text as plain text is defused first (it can
-// only have come from data, as typed text is defused where it enters), so that it never reads back
-// as a marker; then each private-use marker becomes its word.
+// The stored form: a marker word that stands in the text as plain text is defused first (typed
+// text is defused where it enters, but data, or normalisation joining two typed pieces, can still
+// make one), so that it never reads back as a marker; then each private-use marker becomes its word.
 QString StoredText(const QString& held);
 // The form held in memory: each marker word, in any letter case, becomes its private-use marker.
 QString HeldText(const QString& stored);
