@@ -63,10 +63,16 @@ class UnfriendlyServerTest : public ::testing::Test {
   QStringList reported;  // the platform's console lines
 };
 
+// What a server lets a client send without being cut off for flooding: five lines at once, then one
+// a second. The numbers are the server's and stand here as it needs them.
+constexpr int kServerBurst = 5;
+// After connecting, NICK and USER have taken two of the five.
+constexpr int kBurstLeftAfterRegistration = kServerBurst - 2;
+
 TEST_F(UnfriendlyServerTest, LinesAfterTheBurstWaitTheirTurnAndOnlyThePongGoesAhead) {
   TimeSource::SetScale(60);  // a minute between two paced lines: nothing paced comes while we look
   ConnectAndRegister();
-  const int burstLeft = IrcPacing{}.burstLines - 2;  // NICK and USER took theirs
+  const int burstLeft = kBurstLeftAfterRegistration;
   for (int i = 1; i <= burstLeft + 3; ++i) client.Say("#c", "line " + QString::number(i));
   for (int i = 1; i <= burstLeft; ++i) EXPECT_EQ(server.NextLine(), "PRIVMSG #c :line " + QByteArray::number(i));
 
@@ -92,7 +98,7 @@ TEST_F(UnfriendlyServerTest, AWaitForTheSentLinesEndsWhenTheyHaveLeft) {
   client.AfterSent(&context, [&] { ++calls; });
   EXPECT_TRUE(ProcessEventsUntil([&] { return calls == 1; }));
 
-  const int burstLeft = IrcPacing{}.burstLines - 2;
+  const int burstLeft = kBurstLeftAfterRegistration;
   for (int i = 1; i <= burstLeft + 2; ++i) client.Say("#c", "line " + QString::number(i));
   client.AfterSent(&context, [&] { ++calls; });
   auto gone = std::make_unique<QObject>();
@@ -106,6 +112,30 @@ TEST_F(UnfriendlyServerTest, AWaitForTheSentLinesEndsWhenTheyHaveLeft) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return calls > 1; }));
   ProcessEventsUntil([] { return false; }, 100);
   EXPECT_EQ(calls, 2);
+}
+
+// However long the client was quiet, no more than five lines go out at once: the quiet earns the
+// burst back and nothing beyond it.
+TEST_F(UnfriendlyServerTest, AfterALongQuietTheClientStillSendsAtMostFiveLinesAtOnce) {
+  TimeSource::SetScale(0.001);  // a second is a millisecond: half a minute of quiet passes at once
+  ConnectAndRegister();
+  ProcessEventsUntil([] { return false; }, 30);
+  // The first line after the quiet goes at once, and takes what the quiet earned.
+  client.Say("#c", "line 1");
+  ASSERT_EQ(server.NextLine(), QByteArray("PRIVMSG #c :line 1"));
+  TimeSource::SetScale(60);  // from here a minute between two paced lines: nothing paced comes while we look
+  for (int i = 2; i <= 12; ++i) client.Say("#c", "line " + QString::number(i));
+  server.Send("PING :now");
+  QList<QByteArray> atOnce;
+  while (const auto line = server.NextLine()) {
+    if (*line == "PONG :now") break;
+    atOnce << *line;
+  }
+  QList<QByteArray> expected;
+  for (int i = 2; i <= kServerBurst; ++i) expected << "PRIVMSG #c :line " + QByteArray::number(i);
+  EXPECT_EQ(atOnce, expected);
+  client.Quit("bye");
+  for (int i = kServerBurst + 1; i <= 12; ++i) EXPECT_EQ(server.NextLine(), "PRIVMSG #c :line " + QByteArray::number(i));
 }
 
 TEST_F(UnfriendlyServerTest, PacedLinesAllGoOutInOrder) {
@@ -155,7 +185,7 @@ TEST_F(UnfriendlyServerTest, CtcpRepliesHaveOneCapOverAllSendersAndWaitBehindCha
 TEST_F(UnfriendlyServerTest, AFullQueueDropsOtherLinesButNeverChat) {
   TimeSource::SetScale(60);  // a minute between two paced lines: nothing paced comes while we look
   ConnectAndRegister();
-  const int burstLeft = IrcPacing{}.burstLines - 2;
+  const int burstLeft = kBurstLeftAfterRegistration;
   const int lines = IrcLinkLimits::MaxQueuedLines + burstLeft + 10;
   for (int line = 1; line <= lines; ++line) {
     client.Say("al", "answer " + QString::number(line));
