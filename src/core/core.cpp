@@ -1,5 +1,11 @@
 #include "core/core.h"
 
 #include "platform/irc/irc_client.h"
+#include "platform/irc/irc_message.h"
 
 bool Core::IrcConnected() const { return irc && irc->IsConnected(); }
+
+bool IsOwnerNick(const Core& core, const QString& nick) {
+  const IrcCaseMapping mapping = core.irc ? core.irc->CaseMapping() : IrcCaseMapping::Rfc1459;
+  return SameNick(nick, core.settings.Text(QStringLiteral("ownersnick")), mapping);
+}

@@ -48,3 +48,7 @@ struct Core {
   // Made on first use, also through a const Core: the parts are not the Core's own value.
   mutable std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
 };
+
+// The nick is the owner's (the owner nick setting): nicks that differ only as the IRC server folds
+// letter case (its CASEMAPPING; rfc1459 while none is known) are one nick, as everywhere on IRC.
+bool IsOwnerNick(const Core& core, const QString& nick);

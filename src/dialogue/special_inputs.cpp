@@ -87,7 +87,7 @@ std::optional<QString> LastAnswerTeacher(Core& core) {
 QString AnswerOwnerEvent(Core& core, const QString& owner) {
   const EngineState& s = core.state;
   if (owner == s.CurrentUserKey) return QStringLiteral("On Answer Owner - You Owner");
-  if (core.settings.Box(QStringLiteral("CheckBox11")) && s.UserNick != core.settings.Text(QStringLiteral("ownersnick")))
+  if (core.settings.Box(QStringLiteral("CheckBox11")) && !IsOwnerNick(core, s.UserNick))
     return QStringLiteral("On Answer Owner - Secret Info");
   return QStringLiteral("On Answer Owner - Owner Is");
 }

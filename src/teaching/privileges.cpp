@@ -6,7 +6,6 @@
 #include "dialogue/stages.h"
 #include "teaching/teaching_stages.h"
 #include "platform/irc/irc_client.h"
-#include "platform/irc/irc_message.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 #include "teaching/teaching_state.h"
@@ -164,11 +163,6 @@ void ShowOwnerActivationCode(Core& core, bool notifications) {
   Seam::Call(core.seams.showBalloon, QStringLiteral("T.E.L.V™"), text);
   if (core.settings.Box(QStringLiteral("CheckBox17")))
     Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("alert.wav")));
-}
-
-bool IsOwnerNick(const Core& core, const QString& nick) {
-  const IrcCaseMapping mapping = core.irc ? core.irc->CaseMapping() : IrcCaseMapping::Rfc1459;
-  return SameNick(nick, OwnerNick(core), mapping);
 }
 
 QString OwnerUserKey(const Core& core) { return EncodeUserKey(OwnerNick(core)); }

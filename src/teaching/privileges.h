@@ -33,9 +33,6 @@ bool OwnerAwaitsActivation(Core& core);
 // sound), else as a line of the console's log. The code never goes to IRC.
 void ShowOwnerActivationCode(Core& core, bool notifications);
 
-// The nick is the owner's (the owner nick setting): nicks that differ only as the IRC server folds
-// letter case are one nick, as everywhere on IRC.
-bool IsOwnerNick(const Core& core, const QString& nick);
 // The user key under which the owner's privilege rows are kept: the owner nick setting's.
 QString OwnerUserKey(const Core& core);
 

@@ -161,6 +161,8 @@ TEST_F(SpecialInputsTest, AnswerOwnerNamesTheTeacherOfTheLastAnswer) {
        "tSPCUNDRSMBLea", "A.I. > Owners nickname: tSPCUNDRSMBLea"},
       {"the owner's nick, covered", "boss", " HELLO THERE ! ", true, "On Answer Owner - Owner Is",
        "tSPCUNDRSMBLea", "A.I. > Owners nickname: tSPCUNDRSMBLea"},
+      {"the owner's nick in another letter case, covered", "BOSS", " HELLO THERE ! ", true,
+       "On Answer Owner - Owner Is", "tSPCUNDRSMBLea", "A.I. > Owners nickname: tSPCUNDRSMBLea"},
       {"someone else, not covered", "al", " HELLO THERE ! ", false, "On Answer Owner - Owner Is",
        "tSPCUNDRSMBLea", "A.I. > Owners nickname: tSPCUNDRSMBLea"},
       {"a question's answer as the queue keeps it", "al", " ARE YOU SURE? ", false,
