@@ -1,9 +1,8 @@
 #include "brain/pattern_index.h"
 
+#include "brain/limited_pattern.h"
 #include "brain/table_checksum.h"
 #include "platform/query_component.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -14,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The server matches our tables' patterns case-blind and with Unicode properties (utf8mb3 with a
-// case-insensitive collation).
-constexpr QRegularExpression::PatternOptions kServerOptions =
-    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
 // Case-blind comparison of plain text: both sides folded one character to one, so positions in
 // the folded text are positions in the text.
@@ -49,8 +43,9 @@ struct PatternIndex::Compiled {
   // Plain-text patterns, folded -> their positions in the order, ascending.
   std::unordered_map<std::u16string, std::vector<int>, ViewHash, ViewEqual> plain;
   std::vector<size_t> plainLengths;  // the distinct lengths of the plain patterns, ascending
-  // The other patterns, compiled, with their positions in the order.
-  std::vector<std::pair<int, QRegularExpression>> expressions;
+  // The other patterns, compiled with their bound on the work of one match, with their positions
+  // in the order.
+  std::vector<std::pair<int, LimitedPattern>> expressions;
   std::vector<int> unusable;
   std::vector<char> isPlain;  // per position
 };
@@ -83,12 +78,11 @@ PatternIndex::PatternIndex(QVector<PatternRow> rows, PatternOrder order, bool up
       c.isPlain[size_t(position)] = 1;
       continue;
     }
-    QRegularExpression expression(pattern, kServerOptions);
-    if (!expression.isValid()) {
+    LimitedPattern expression(pattern);
+    if (!expression.IsValid()) {
       c.unusable.push_back(position);
       continue;
     }
-    expression.optimize();
     c.expressions.emplace_back(position, std::move(expression));
   }
   std::sort(lengths.begin(), lengths.end());
@@ -121,7 +115,7 @@ std::optional<int> PatternIndex::FirstMatch(const QString& subject, const QSet<i
   for (const auto& [position, expression] : c.expressions) {
     if (position >= best) break;
     if (skipped.contains(position)) continue;
-    if (expression.match(subject).hasMatch()) {
+    if (expression.Matches(subject)) {
       best = position;
       break;
     }
@@ -143,11 +137,8 @@ QVector<std::pair<qsizetype, qsizetype>> PatternIndex::Matches(int position, con
   }
   for (const auto& [where, expression] : c.expressions) {
     if (where != position) continue;
-    QRegularExpressionMatchIterator it = expression.globalMatch(subject);
-    while (it.hasNext()) {
-      const QRegularExpressionMatch match = it.next();
-      if (match.capturedLength() > 0) stretches.append({match.capturedStart(), match.capturedEnd()});
-    }
+    for (const auto& [start, end] : expression.AllMatches(subject))
+      if (end > start) stretches.append({start, end});
     break;
   }
   return stretches;

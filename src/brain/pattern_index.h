@@ -2,7 +2,8 @@
 // A table of stored regular-expression patterns (the taught synonyms and corrections, the shipped
 // system commands and parameters) held in memory, so that looking a phrase up costs no statement
 // per row. Patterns are matched the way the server's RLIKE matches them on our tables: the same
-// PCRE2 engine, letter case ignored, Unicode properties on. A pattern written without any sign that
+// PCRE2 engine, letter case ignored, Unicode properties on, each match with a bound on its work
+// (LimitedPattern), so that no stored row can stall a pass. A pattern written without any sign that
 // means something to a regular expression is matched as plain text, which is the same thing,
 // faster. A pattern that is no valid regular expression is never matched; the owner of the table
 // names it on the console.

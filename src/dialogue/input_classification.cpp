@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "brain/limited_pattern.h"
 #include "brain/personality_store.h"
 #include "brain/word_list_store.h"
 #include "core/core.h"
@@ -59,14 +60,16 @@ QString ListName(MoodWords list) {
 }
 
 // A taught pattern that is no regular expression would make the server refuse the whole match, and
-// so every later pass: such rows are left out, each with a console line.
+// so every later pass; one that backtracks without end (stored before such patterns were refused)
+// would hold every pass for seconds. Such rows are left out, each with a console line.
 QString UnusablePatterns(Core& core, MoodWords list, const QVector<WordPattern>& rows) {
   QStringList indexes;
   for (const WordPattern& row : rows) {
-    if (QRegularExpression(row.pattern).isValid()) continue;
+    const bool valid = QRegularExpression(row.pattern).isValid();
+    if (valid && IsAffordablePattern(row.pattern)) continue;
     indexes << QString::number(row.index);
-    core.log.Add("A.I. > Skipped " + ListName(list) +
-                 " word with invalid pattern: " + row.pattern + ".");
+    core.log.Add("A.I. > Skipped " + ListName(list) + " word with " + (valid ? "costly" : "invalid") +
+                 " pattern: " + row.pattern + ".");
   }
   return indexes.join(',');
 }

@@ -1,5 +1,6 @@
 #include "maintenance/data_exchange.h"
 
+#include "brain/limited_pattern.h"
 #include "brain/pattern_check.h"
 #include "core/console_log.h"
 #include "core/core.h"
@@ -230,26 +231,77 @@ bool SaveExchangeSelection(const QList<bool>& ticked) {
 
 // --- the import -------------------------------------------------------------------------------
 
+namespace {
+
+// Room a row's statement takes besides its values: the statement's own text and the packet's.
+constexpr qint64 kRowStatementRoom = 4096;
+
+qint64 RowBytes(const ExchangeSql::Row& row) {
+  qint64 bytes = kRowStatementRoom;
+  for (const QString& value : row.values) bytes += value.toUtf8().size();
+  return bytes;
+}
+
+// Takes out what a failed import put in, on a connection of its own: the one the import used may be
+// the very thing that failed. When that fails too and the brain's link explains it (its server had
+// gone and is back), it is tried once more.
+void UndoImport(MySQL& used, const QHash<const ExchangeTable*, qint64>& highest) {
+  const QString name = QStringLiteral("exchange_undo");
+  const auto undo = [&] {
+    MySQL fresh;
+    fresh.SetDatabase(QSqlDatabase::cloneDatabase(used.Database(), name));
+    for (auto it = highest.begin(); it != highest.end(); ++it) RemoveExchangeRowsAbove(fresh, *it.key(), it.value());
+  };
+  struct Removal {
+    QString name;
+    ~Removal() { QSqlDatabase::removeDatabase(name); }
+  } removal{name};
+  try {
+    undo();
+  } catch (const DbError&) {
+    if (!Platform::BrainLinkExplainsFailure()) throw;
+    undo();
+  }
+}
+
+}  // namespace
+
 ImportResult ImportDataRows(MySQL& db, ConsoleLog& log, const QString& sqlFile, const QString& dataFileName,
                             const std::function<void(int)>& progress) {
   ImportResult result;
-  // First every line is read and nothing is written: a file is taken whole or not at all.
+  // First every line is read and nothing is written: a file is taken whole or not at all. A line, or
+  // a row, longer than the server takes would fail half way: the file is refused at once.
+  const qint64 packet = ServerPacketLimit(db);
   QHash<const ExchangeTable*, qint64> highest;
   qint64 total = 0;
-  const auto refusal = ExchangeSql::ReadRows(sqlFile, [&](const ExchangeSql::Row& row) {
-    highest.insert(row.table, 0);
-    ++total;
-  });
+  int tooLongRow = 0;
+  auto refusal = ExchangeSql::ReadRows(
+      sqlFile,
+      [&](const ExchangeSql::Row& row) {
+        highest.insert(row.table, 0);
+        ++total;
+        if (tooLongRow == 0 && RowBytes(row) > packet) tooLongRow = row.line;
+      },
+      packet);
+  if (!refusal && tooLongRow > 0) refusal = ExchangeSql::Refusal{tooLongRow, {}, true};
   if (refusal) {
     result.kind = ImportResult::Kind::Rejected;
-    result.message = refusal->line == 0
-                         ? QStringLiteral("Data file \"%1\" rejected, because it cannot be read: %2. Nothing was imported.")
-                               .arg(dataFileName, refusal->reason)
-                         : QStringLiteral("Data file \"%1\" rejected, because line %2 is not a row of the exported "
-                                          "tables: %3. Nothing was imported.")
-                               .arg(dataFileName)
-                               .arg(refusal->line)
-                               .arg(refusal->reason);
+    if (refusal->line == 0) {
+      result.message = QStringLiteral("Data file \"%1\" rejected, because it cannot be read: %2. Nothing was imported.")
+                           .arg(dataFileName, refusal->reason);
+    } else if (refusal->tooLong) {
+      result.message = QStringLiteral("Data file \"%1\" rejected, because line %2 is longer than the database "
+                                      "server takes (%3 bytes). Nothing was imported.")
+                           .arg(dataFileName)
+                           .arg(refusal->line)
+                           .arg(packet);
+    } else {
+      result.message = QStringLiteral("Data file \"%1\" rejected, because line %2 is not a row of the exported "
+                                      "tables: %3. Nothing was imported.")
+                           .arg(dataFileName)
+                           .arg(refusal->line)
+                           .arg(refusal->reason);
+    }
     return result;
   }
   // The rows the brain held before: the ones a row may repeat, and the ones a failure keeps.
@@ -260,25 +312,36 @@ ImportResult ImportDataRows(MySQL& db, ConsoleLog& log, const QString& sqlFile, 
   qint64 done = 0;
   int shown = -1;
   try {
-    const auto again = ExchangeSql::ReadRows(sqlFile, [&](const ExchangeSql::Row& row) {
-      const int percent = int(++done * 100 / total);
-      if (progress && percent != shown) progress(shown = percent);
-      for (int i = 0; i < row.columns.size(); ++i) {
-        if (!row.table->patternColumns.contains(row.columns[i]) || IsServerPattern(db, row.values[i])) continue;
-        log.Add(QStringLiteral("A.I. > Data import skipped a row of %1 (line %2): \"%3\" is not a valid pattern.")
-                    .arg(row.table->name)
-                    .arg(row.line)
-                    .arg(row.values[i]));
-        ++result.skipped;
-        return;
-      }
-      if (ExchangeRowExists(db, *row.table, row.columns, row.values, highest.value(row.table))) {
-        ++result.present;
-        return;
-      }
-      InsertExchangeRow(db, *row.table, row.columns, row.values);
-      ++result.inserted;
-    });
+    const auto again = ExchangeSql::ReadRows(
+        sqlFile,
+        [&](const ExchangeSql::Row& row) {
+          const int percent = int(++done * 100 / total);
+          if (progress && percent != shown) progress(shown = percent);
+          for (int i = 0; i < row.columns.size(); ++i) {
+            if (!row.table->patternColumns.contains(row.columns[i])) continue;
+            const QString& pattern = row.values[i];
+            QString why;
+            if (!IsServerPattern(db, pattern))
+              why = QStringLiteral("is not a valid pattern");
+            else if (!IsAffordablePattern(pattern))
+              why = QStringLiteral("takes too long to match");
+            else
+              continue;
+            log.Add(QStringLiteral("A.I. > Data import skipped a row of %1 (line %2): \"%3\" %4.")
+                        .arg(row.table->name)
+                        .arg(row.line)
+                        .arg(pattern, why));
+            ++result.skipped;
+            return;
+          }
+          if (ExchangeRowExists(db, *row.table, row.columns, row.values, highest.value(row.table))) {
+            ++result.present;
+            return;
+          }
+          InsertExchangeRow(db, *row.table, row.columns, row.values);
+          ++result.inserted;
+        },
+        packet);
     if (again) throw DbError(QStringLiteral("%1 changed while it was imported").arg(sqlFile).toStdString());
     if (!connection.commit()) throw DbError(connection.lastError().text().toStdString());
   } catch (const std::exception& error) {
@@ -287,7 +350,7 @@ ImportResult ImportDataRows(MySQL& db, ConsoleLog& log, const QString& sqlFile, 
     result.kind = ImportResult::Kind::Failed;
     result.message = QString::fromUtf8(error.what());
     try {
-      for (auto it = highest.begin(); it != highest.end(); ++it) RemoveExchangeRowsAbove(db, *it.key(), it.value());
+      UndoImport(db, highest);
     } catch (const std::exception& undo) {
       result.message += "; the rows put in so far could not be taken out: " + QString::fromUtf8(undo.what());
     }

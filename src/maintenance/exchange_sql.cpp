@@ -228,13 +228,20 @@ std::optional<QString> ParseLine(const QString& line, int lineNumber, QList<Row>
   return DirectiveReason(text);
 }
 
-std::optional<Refusal> ReadRows(const QString& path, const std::function<void(const Row&)>& onRow) {
+std::optional<Refusal> ReadRows(const QString& path, const std::function<void(const Row&)>& onRow,
+                                qint64 maxLineBytes) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return Refusal{0, file.errorString()};
   QList<Row> rows;
   for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
-    QByteArray bytes = file.readLine();
+    // At most the longest line taken and its CR LF, and one byte more to tell a longer one.
+    QByteArray bytes = file.readLine(maxLineBytes + 3);
     if (bytes.isEmpty() && file.error() != QFileDevice::NoError) return Refusal{lineNumber, file.errorString()};
+    const bool whole = bytes.endsWith('\n') || file.atEnd();
+    qsizetype length = bytes.size();
+    while (length > 0 && (bytes[length - 1] == '\n' || bytes[length - 1] == '\r')) --length;
+    if (!whole || length > maxLineBytes)
+      return Refusal{lineNumber, QStringLiteral("it is longer than %1 bytes").arg(maxLineBytes), true};
     if (lineNumber == 1 && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     // Text from outside keeps to the system's repertoire.
     const QString line = FoldToRepertoire(DecodeReceived(bytes));

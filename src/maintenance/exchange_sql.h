@@ -40,7 +40,12 @@ struct Row {
 struct Refusal {
   int line = 0;
   QString reason;
+  bool tooLong = false;  // the line is longer than the reader takes
 };
+
+// The longest line a data file may hold unless the caller says otherwise: the longest statement
+// the dump tool writes.
+inline constexpr qint64 kMaxLineBytes = 16 * 1024 * 1024;
 
 // Reads one line. Its rows (none for a directive, a comment or an empty line) are appended to
 // rows; a line that is neither gives its reason and appends nothing.
@@ -48,7 +53,9 @@ std::optional<QString> ParseLine(const QString& line, int lineNumber, QList<Row>
 
 // Reads the file line by line (UTF-8; bytes that are not UTF-8 as Windows-1257; CRLF or LF) and
 // hands each row to onRow, when given. Stops at the first refused line and returns it; nothing when
-// every line was accepted. A file that cannot be read is refused at line 0.
-std::optional<Refusal> ReadRows(const QString& path, const std::function<void(const Row&)>& onRow = {});
+// every line was accepted. A file that cannot be read is refused at line 0. No line is read whole
+// into memory when it is longer than maxLineBytes: it is refused as too long.
+std::optional<Refusal> ReadRows(const QString& path, const std::function<void(const Row&)>& onRow = {},
+                                qint64 maxLineBytes = kMaxLineBytes);
 
 }  // namespace ExchangeSql

@@ -15,6 +15,11 @@ QVariantList Bound(const QStringList& values) {
 
 }  // namespace
 
+qint64 ServerPacketLimit(MySQL& db) {
+  db.Open("SELECT @@max_allowed_packet AS packet");
+  return db.Text("packet").toLongLong();
+}
+
 qint64 HighestExchangeIndex(MySQL& db, const ExchangeTable& table) {
   db.Open("SELECT COALESCE(MAX(`index`), 0) AS highest FROM " + Quoted(table.name));
   return db.Text("highest").toLongLong();

@@ -10,6 +10,9 @@
 struct ExchangeTable;
 class MySQL;
 
+// The longest statement the server takes (its max_allowed_packet), in bytes.
+qint64 ServerPacketLimit(MySQL& db);
+
 // The highest `index` the table holds; 0 when it is empty.
 qint64 HighestExchangeIndex(MySQL& db, const ExchangeTable& table);
 

@@ -7,6 +7,7 @@
 
 #include "brain/context_word_store.h"
 #include "brain/interface_store.h"
+#include "brain/limited_pattern.h"
 #include "brain/pattern_check.h"
 #include "brain/system_pattern_store.h"
 #include "brain/word_list_store.h"
@@ -71,7 +72,13 @@ void LearnMoodWord(Core& core, const Member& m, const QString& operand) {
   const QString noun = m.noun;
   // The list is read as regular expressions: an empty one would match every phrase, one the server
   // cannot compile would match none.
-  if (operand.isEmpty() || !IsServerPattern(core.db, operand) || HasMoodWord(core.db, Other(m.list), operand))
+  bool wrong = operand.isEmpty() || !IsServerPattern(core.db, operand);
+  // It is matched against every later input: one that backtracks without end is refused.
+  if (!wrong && !IsAffordablePattern(operand)) {
+    core.log.Add(CostlyPatternLine(operand));
+    wrong = true;
+  }
+  if (wrong || HasMoodWord(core.db, Other(m.list), operand))
     return Outcome(core, m, {"A.I. > " + noun + " seems wrong."}, kLearning + MoodName(m.list) + " - Wrong",
                    Lower(m) + " seems wrong.");
   if (HasMoodWord(core.db, m.list, operand)) return AlreadyThere(core, m);

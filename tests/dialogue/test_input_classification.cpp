@@ -126,6 +126,16 @@ TEST_F(ClassificationTest, APatternThatIsNoRegularExpressionIsSkipped) {
   EXPECT_EQ(Condition("BAD AND WORSE BUT GOOD"), "Negative");
 }
 
+// A stored pattern that backtracks without end would hold the server's match for seconds at every
+// input: it is left out with a console line, and the others still count.
+TEST_F(ClassificationTest, APatternThatBacktracksWithoutEndIsSkipped) {
+  AddWords("words_positive", {"GOOD"});
+  AddWords("words_negative", {"([AB]+)+$", "BAD"});
+  EXPECT_EQ(Condition("GOOD " + QString(40, 'A') + "!"), "Positive");
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > Skipped negative word with costly pattern: ([AB]+)+$."));
+  EXPECT_EQ(Condition("BAD"), "Negative");
+}
+
 TEST_F(ClassificationTest, ThePhraseIsABoundValueNotPartOfTheStatement) {
   AddWords("words_positive", {"GOOD"});
   EXPECT_EQ(Condition("GOOD' OR '1'='1"), "Positive");

@@ -1,6 +1,7 @@
 // The pattern tables in memory: they match as the server's RLIKE matches on our tables, look rows
 // up in their table's order, and follow every change of the table.
 
+#include "brain/limited_pattern.h"
 #include "brain/pattern_index.h"
 #include "brain/synonym_store.h"
 #include "tests/fixtures/core_fixture.h"
@@ -49,6 +50,29 @@ TEST_F(PatternIndexTest, MatchesAsTheServerDoes) {
     EXPECT_TRUE(index.Unusable().isEmpty());
     EXPECT_EQ(index.FirstMatch(subject).has_value(), *server);
   }
+}
+
+// Patterns that backtrack without end on a short input made of their own letters are refused
+// before they are stored; every sensible pattern, however much of a regular expression, passes.
+TEST(PatternCost, PatternsThatBacktrackWithoutEndAreRefused) {
+  const QStringList costly{"([AB]+)+$", "(A|AA)+$", "(\\w+\\s?)+$", "^(\\d+)*$", "(X+)+Y?$", "(A|A?)+$",
+                           "^(([a-z])+.)+[A-Z]([a-z])+$"};
+  const QStringList affordable{"GOOD", "\\bHELLO\\b", "HI|HELLO|HEY", "^YES$", ".*LOL.*", "(FOO|BAR)+BAZ",
+                               "[A-Z]+ING", "\\b(CAT|DOG)S?\\b", "COLOU?R", "(((", ""};
+  for (const QString& pattern : costly) EXPECT_FALSE(IsAffordablePattern(pattern)) << pattern.toStdString();
+  for (const QString& pattern : affordable) EXPECT_TRUE(IsAffordablePattern(pattern)) << pattern.toStdString();
+}
+
+// A costly pattern already stored (from before such patterns were refused) stops at its bound: it
+// finds nothing in an input it would take minutes over, and the rows after it are still looked up.
+TEST_F(PatternIndexTest, AStoredCostlyPatternStopsAtItsBound) {
+  const QString hard = QString(40, 'A') + "!";
+  const PatternIndex index({{1, "([AB]+)+$", "X"}, {2, "(A|AA)+$", "Y"}, {3, "A!", "Z"}}, PatternOrder::TableOrder, false);
+  EXPECT_TRUE(index.Unusable().isEmpty());
+  EXPECT_EQ(index.FirstMatch(hard), 2);
+  EXPECT_TRUE(index.Matches(0, hard).isEmpty());
+  EXPECT_EQ(index.FirstMatch("BAB"), 0);
+  EXPECT_EQ(index.Matches(0, "BAB"), (QVector<std::pair<qsizetype, qsizetype>>{{0, 3}}));
 }
 
 TEST_F(PatternIndexTest, LooksRowsUpInTheTablesOrder) {

@@ -256,16 +256,23 @@ TEST_F(ExchangeJobsTest, PatternsTheServerCannotUseAreSkippedWithAConsoleLine) {
                                                  "INSERT INTO `words_positive` (`positive`) VALUES ('(((');",
                                                  "INSERT INTO `words_relationship` (`indefinite`, `definite`) VALUES ('[AB', 'C');",
                                                  "INSERT INTO `words_relationship` (`indefinite`, `definite`) VALUES ('A|B', '(((');",
-                                                 "INSERT INTO `words_cs` (`word`) VALUES (' ((( ');"});
+                                                 "INSERT INTO `words_cs` (`word`) VALUES (' ((( ');",
+                                                 "INSERT INTO `words_negative` (`negative`) VALUES ('([AB]+)+$');",
+                                                 "INSERT INTO `words_correction` (`indefinite`, `definite`) VALUES ('(\\\\w+\\\\s?)+$', 'X');"});
   Import(file);
   EXPECT_EQ(dialogs.shown.last(), "Data import complete.");
   EXPECT_EQ(Column("SELECT positive FROM words_positive"), QStringList{"GOOD"});
   EXPECT_EQ(Column("SELECT CONCAT(indefinite, '=', definite) FROM words_relationship"), QStringList{"A|B=((("});
   EXPECT_EQ(Column("SELECT word FROM words_cs"), QStringList{" ((( "}) << "only pattern columns are patterns";
   const QStringList skipped = core.log.Lines().filter("Data import skipped");
+  EXPECT_EQ(Count("words_negative") + Count("words_correction"), 0) << "patterns that backtrack without end";
   EXPECT_EQ(skipped, QStringList({"A.I. > Data import skipped a row of words_positive (line 2): \"(((\" is not a valid pattern.",
                                   "A.I. > Data import skipped a row of words_relationship (line 3): \"[AB\" is not a valid "
-                                  "pattern."}));
+                                  "pattern.",
+                                  "A.I. > Data import skipped a row of words_negative (line 6): \"([AB]+)+$\" takes too "
+                                  "long to match.",
+                                  "A.I. > Data import skipped a row of words_correction (line 7): \"(\\w+\\s?)+$\" takes "
+                                  "too long to match."}));
 }
 
 TEST_F(ExchangeJobsTest, AnImportThatFailsHalfWayTakesOutWhatItPutIn) {
@@ -280,6 +287,58 @@ TEST_F(ExchangeJobsTest, AnImportThatFailsHalfWayTakesOutWhatItPutIn) {
   EXPECT_EQ(Column("SELECT word FROM words_cs"), QStringList{" old "});
   EXPECT_EQ(Count("words_positive"), 0);
   EXPECT_EQ(core.log.Lines().filter("A.I. > Data import failed: ").size(), 1) << core.log.Lines().join('\n').toStdString();
+}
+
+// The link of the import cut after three rows (the server dropped the connection): the rows it put
+// in are taken out on a connection of the undo's own, and the brain is as before.
+TEST_F(ExchangeJobsTest, AnImportWhoseConnectionIsCutAfterThreeRowsLeavesTheBrainAsBefore) {
+  Fill();
+  const QHash<QString, QStringList> before = Brain();
+  QTemporaryDir dir;
+  const QString sql = dir.filePath("cut.sql");
+  QStringList lines;
+  for (int row = 1; row <= 6; ++row) {
+    lines << QString("INSERT INTO `words_cs` (`word`) VALUES (' cut%1 ');").arg(row)
+          << QString("INSERT INTO `interface_q` (`question`, `answer`) VALUES ('CUT%1', 'a');").arg(row);
+  }
+  WriteFile(sql, (lines.join('\n') + '\n').toUtf8());
+  core.db.Open("SELECT CONNECTION_ID() AS id");
+  const QString connection = core.db.Text("id");
+  int rowsStarted = 0;
+  const ImportResult result = ImportDataRows(core.db, core.log, sql, "cut.xpt", [&](int) {
+    if (++rowsStarted == 4) Sql("KILL CONNECTION " + connection);
+  });
+  EXPECT_EQ(rowsStarted, 4);
+  EXPECT_EQ(result.kind, ImportResult::Kind::Failed);
+  EXPECT_FALSE(result.message.contains("could not be taken out")) << result.message.toStdString();
+  EXPECT_EQ(Brain(), before);
+}
+
+// A line, or a row, longer than the server takes (its max_allowed_packet) refuses the file before
+// any row goes in, with a message that says so.
+TEST_F(ExchangeJobsTest, ADataFileWithAValueLongerThanTheServerTakesIsRefusedWhole) {
+  const qint64 packet = Column("SELECT @@max_allowed_packet").value(0).toLongLong();
+  ASSERT_GT(packet, 10000);
+  const QString first = "INSERT INTO `words_cs` (`word`) VALUES (' first ');";
+  struct Case {
+    const char* what;
+    qint64 valueBytes;
+  };
+  const Case cases[] = {{"a 2 MB value", 2 * 1024 * 1024}, {"a line that fits, its statement not", packet - 1000}};
+  const QHash<QString, QStringList> before = Brain();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.shown.clear();
+    const QString file = MakeDataFile(
+        "big", {first, "INSERT INTO `interface_q` (`question`, `answer`) VALUES ('BIG', '" +
+                           QString(c.valueBytes, 'x') + "');", first});
+    Import(file);
+    EXPECT_EQ(dialogs.shown.last(), QString("Data file \"big.xpt\" rejected, because line 2 is longer than the "
+                                            "database server takes (%1 bytes). Nothing was imported.")
+                                        .arg(packet));
+    EXPECT_EQ(Brain(), before);
+    QFile::remove(DataFiles::PathOf(file));
+  }
 }
 
 TEST_F(ExchangeJobsTest, AnImportClearsTheMarkerRows) {
