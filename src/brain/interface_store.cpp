@@ -338,21 +338,21 @@ bool HasAnyResponse(MySQL& db, const QString& table, const QString& question) {
                  {StoredText(question)});
 }
 
-void InsertTaughtResponse(MySQL& db, const TaughtResponse& r) {
+void InsertTaughtResponse(MySQL& db, const TaughtResponse& r, const FollowUp& alongside) {
   const QString table = InterfaceTableName(r.table);
   const QString question = StoredText(r.question);
-  OwnQuestionChange change(db, {table});
-  db.Execute("INSERT INTO `" + table +
-                 "` (personality, daylight_time, category, question, answer, owner, date_learned, "
-                 "time_learned) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-             {r.personality, r.daytime, r.category, question, r.answer, r.owner, r.date, r.time});
-  db.Open("SELECT LAST_INSERT_ID() AS `index`");
-  change.Added(table, db.Int("index"), question);
+  OwnQuestionChange change(db, {table}, alongside.tables);
+  const MySQL::WriteResult written = db.ExecuteWithFollowUp(
+      "INSERT INTO `" + table +
+          "` (personality, daylight_time, category, question, answer, owner, date_learned, "
+          "time_learned) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {r.personality, r.daytime, r.category, question, r.answer, r.owner, r.date, r.time}, alongside);
+  change.Added(table, int(written.insertId), question);
   change.Finish();
 }
 
 int ReplaceTaughtAnswer(MySQL& db, const QString& table, const QString& question, const QString& oldAnswer,
-                        const QString& newAnswer, const QString& onlyOwner) {
+                        const QString& newAnswer, const QString& onlyOwner, const FollowUp& alongside) {
   const QString name = InterfaceTableName(table);
   QString sql = "UPDATE `" + name + "` SET answer = ? WHERE question = ? AND answer = ?";
   QVariantList values = {newAnswer, StoredText(question), oldAnswer};
@@ -361,9 +361,8 @@ int ReplaceTaughtAnswer(MySQL& db, const QString& table, const QString& question
     values << onlyOwner;
   }
   // The questions stay as they are; the change keeps the copy's checksum in step.
-  OwnQuestionChange change(db, {name});
-  db.Execute(sql, values);
-  const int changed = db.RowsAffected();
+  OwnQuestionChange change(db, {name}, alongside.tables);
+  const int changed = db.ExecuteWithFollowUp(sql, values, alongside).found;
   change.Finish();
   return changed;
 }

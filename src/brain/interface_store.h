@@ -5,6 +5,8 @@
 // Questions, patterns and link texts are given and returned in the form the engine holds them and
 // stored in the form rows keep them (brain/stored_text.h); answers hold no marker and pass as they are.
 
+#include "platform/query_component.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -123,11 +125,13 @@ bool HasSameResponse(MySQL& db, const TaughtResponse& response);
 bool HasResponse(MySQL& db, const QString& table, const QString& question, const QString& answer);
 // Any row with the question.
 bool HasAnyResponse(MySQL& db, const QString& table, const QString& question);
-void InsertTaughtResponse(MySQL& db, const TaughtResponse& response);
+// The row, and with it the follow-up (the teacher's count), in one compound statement.
+void InsertTaughtResponse(MySQL& db, const TaughtResponse& response, const FollowUp& alongside);
 // Sets the answer of the rows with the question and the old answer (with an owner given, only of
-// that teacher's rows). Returns how many rows changed.
+// that teacher's rows), and when any changed, runs the follow-up in the same compound statement.
+// Returns how many rows changed.
 int ReplaceTaughtAnswer(MySQL& db, const QString& table, const QString& question, const QString& oldAnswer,
-                        const QString& newAnswer, const QString& onlyOwner = {});
+                        const QString& newAnswer, const QString& onlyOwner, const FollowUp& alongside);
 
 // The question of a row taught in the context of an answer: one that holds the answer's link text
 // as it stands, letter case aside. interface_s is looked at first.

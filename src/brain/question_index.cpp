@@ -194,13 +194,17 @@ void QuestionIndex::Compact() {
     if (row.index != 0) Add(row.index, QStringView(text).mid(row.offset, row.length));
 }
 
-OwnQuestionChange::OwnQuestionChange(MySQL& db, std::initializer_list<QString> tables) : db_(db) {
+OwnQuestionChange::OwnQuestionChange(MySQL& db, std::initializer_list<QString> tables,
+                                     const QStringList& alsoWritten)
+    : db_(db) {
   QStringList locks;
   for (const QString& table : tables) {
     if (locks.contains("`" + table + "` WRITE")) continue;
     locks << "`" + table + "` WRITE";
     tables_.append({table, std::nullopt, {}, {}});
   }
+  for (const QString& table : alsoWritten)
+    if (!locks.contains("`" + table + "` WRITE")) locks << "`" + table + "` WRITE";
   db_.Execute("LOCK TABLES " + locks.join(", "));
   locked_ = true;
   for (Table& table : tables_) table.checksumBefore = LiveTableChecksum(db_, table.name);

@@ -92,7 +92,8 @@ class QuestionIndex {
 // unlocks the tables, and each copy is read again at its next use.
 class OwnQuestionChange {
  public:
-  OwnQuestionChange(MySQL& db, std::initializer_list<QString> tables);
+  // alsoWritten: further tables the change writes (a follow-up's), locked with the others.
+  OwnQuestionChange(MySQL& db, std::initializer_list<QString> tables, const QStringList& alsoWritten = {});
   ~OwnQuestionChange();
   OwnQuestionChange(const OwnQuestionChange&) = delete;
   OwnQuestionChange& operator=(const OwnQuestionChange&) = delete;

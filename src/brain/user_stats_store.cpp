@@ -26,6 +26,16 @@ int ClearUserStats(MySQL& db, const CleanupCriteria& criteria) {
 
 void CountTaughtResponse(MySQL& db, const QString& userKey) { Count(db, userKey, 1, 0, 1, 0); }
 
+FollowUp TaughtResponseCount(const QString& userKey) {
+  return FollowUp{"SET @meridane_counted = (SELECT MIN(`index`) FROM users_stats WHERE user = ?); "
+                  "IF @meridane_counted IS NULL THEN "
+                  "INSERT INTO users_stats (user, teached_count, erased_count) VALUES (?, 1, 0); "
+                  "ELSE UPDATE users_stats SET teached_count = teached_count + 1 WHERE `index` = @meridane_counted; "
+                  "END IF",
+                  {userKey, userKey},
+                  {"users_stats"}};
+}
+
 void CountErasedResponses(MySQL& db, const QString& userKey, int firstCount, int more) {
   Count(db, userKey, 0, firstCount, 0, more);
 }

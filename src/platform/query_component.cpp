@@ -58,6 +58,22 @@ QSqlQuery MySQL::Prepared(const QString& sql, const QVariantList& values) {
   return statement;
 }
 
+MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariantList& values,
+                                               const FollowUp& followUp) {
+  // The change's own figures are kept in session variables before the follow-up can change them.
+  Run("BEGIN NOT ATOMIC " + sql +
+          "; SET @meridane_found = ROW_COUNT(), @meridane_insert_id = LAST_INSERT_ID(); "
+          "IF @meridane_found > 0 THEN " +
+          followUp.sql + "; END IF; END",
+      values + followUp.values, false);
+  Run("SELECT @meridane_found AS found, @meridane_insert_id AS insert_id", {}, true);
+  WriteResult result{Int("found"), Text("insert_id").toLongLong()};
+  Close();
+  rowsAffected_ = result.found;
+  found_ = result.found > 0;
+  return result;
+}
+
 int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take) {
   QSqlQuery statement = Prepared(sql, {});
   int rows = 0;

@@ -23,6 +23,14 @@ class DbError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Statements that go with another statement's write (ExecuteWithFollowUp): their text, their bound
+// values, and the tables they write, for a caller that locks the tables of a change.
+struct FollowUp {
+  QString sql;
+  QVariantList values;
+  QStringList tables;
+};
+
 class MySQL {
  public:
   // The component the program uses.
@@ -39,6 +47,15 @@ class MySQL {
   // A query whose rows are handed to `take` one by one and kept nowhere: the way to read a whole
   // table without holding it twice. Returns the number of rows; Found() and Row() tell nothing.
   int ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take);
+  // Runs a change and, when it found rows, the follow-up, as one compound statement: the server gets
+  // both in one request and runs them to the end even when the program dies meanwhile, so that
+  // neither is stored without the other. Returns the rows the change found and, after an INSERT,
+  // the `index` the new row was given; Found() and RowsAffected() tell the change's rows.
+  struct WriteResult {
+    int found = 0;
+    qint64 insertId = 0;
+  };
+  WriteResult ExecuteWithFollowUp(const QString& sql, const QVariantList& values, const FollowUp& followUp);
   // Discards the result of the previous statement.
   void Close();
   // Runs the statements of the work as one transaction: committed when the work returns, rolled

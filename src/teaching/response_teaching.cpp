@@ -341,7 +341,7 @@ bool FindPairToTeach(Core& core, Teaching& t) {
 
 // A response close to a line of the bot's last answer corrects that line where it is stored;
 // true when it did, which ends the command.
-bool CorrectLastAnswer(Core& core, const Teaching& t) {
+bool CorrectLastAnswer(Core& core, const Teaching& t, const FollowUp& counted) {
   EngineState& s = core.state;
   TUserVariables& user = s.UserVariablesFor(s.UserNick);
   if (user.LastAnswer.trimmed().isEmpty()) return false;
@@ -351,7 +351,7 @@ bool CorrectLastAnswer(Core& core, const Teaching& t) {
   // Under "Protect Taught Responses" only the owner corrects what another teacher taught.
   const bool protectedRows = core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner;
   const int changed = ReplaceTaughtAnswer(core.db, t.taught.table, t.question, before, corrected,
-                                          protectedRows ? s.CurrentUserKey : QString());
+                                          protectedRows ? s.CurrentUserKey : QString(), counted);
   if (changed <= 0) return false;
   user.LastAnswer = corrected;
   core.log.Add("A.I. > Response modified.");
@@ -360,15 +360,17 @@ bool CorrectLastAnswer(Core& core, const Teaching& t) {
 }
 
 // "#": the new pair is stored and its question leaves the unsolved phrases.
-bool AddResponse(Core& core, Teaching& t) {
+bool AddResponse(Core& core, Teaching& t, const FollowUp& counted) {
   if (t.question == kPlaceholderQuestion) {
+    // Counted all the same: the teaching got this far.
+    CountTaughtResponse(core.db, core.state.CurrentUserKey);
     Refuse(core, "On Manual Learning - Response - Missing Input Data",
            "response learning error: Input data for the response are missing.",
            {"A.I. > Input data for the response are missing.", "A.I. > Response learning canceled."});
     return false;
   }
   t.taughtText = t.response.toUpper();
-  InsertTaughtResponse(core.db, t.taught);
+  InsertTaughtResponse(core.db, t.taught, counted);
   core.state.UserVariablesFor(core.state.UserNick).LastAnswer = t.taughtText;
   SendTeachingHint(core, "learned new response.");
   core.log.Add("A.I. > Erasing phrase from unsolved data..");
@@ -379,13 +381,13 @@ bool AddResponse(Core& core, Teaching& t) {
 }
 
 // "##": the stored answer gains one more line.
-void ExtendResponse(Core& core, Teaching& t) {
+void ExtendResponse(Core& core, Teaching& t, const FollowUp& counted) {
   EngineState& s = core.state;
   const QString line = t.response.toUpper();
   const int lines = int(t.answerToExtend.count('#')) + 2;
   t.answerToExtend = StoredAnswer(t.answerToExtend);
   const QString extended = StoredAnswer(' ' + t.answerToExtend + " # " + line + ' ');
-  ReplaceTaughtAnswer(core.db, t.taught.table, t.question, t.answerToExtend, extended);
+  ReplaceTaughtAnswer(core.db, t.taught.table, t.question, t.answerToExtend, extended, {}, counted);
   s.UserVariablesFor(s.UserNick).LastAnswer = extended;
   const QString size = QStringLiteral("%1 lines (%2 symbols).").arg(lines).arg(extended.size());
   core.log.Add("A.I. > Response extended and now contains " + size);
@@ -444,11 +446,13 @@ void TeachResponse(Core& core) {
   if (!FindPairToTeach(core, t)) return;
 
   core.log.Add(t.extend ? "A.I. > Extending response.." : "A.I. > Learning response..");
-  CountTaughtResponse(core.db, core.state.CurrentUserKey);
-  if (CorrectLastAnswer(core, t)) return;
+  // The teaching counts from here on. The count is written with the row it teaches, in the same
+  // compound statement, so that the program's end between the two cannot leave one without the other.
+  const FollowUp counted = TaughtResponseCount(core.state.CurrentUserKey);
+  if (CorrectLastAnswer(core, t, counted)) return;
   if (t.extend)
-    ExtendResponse(core, t);
-  else if (!AddResponse(core, t))
+    ExtendResponse(core, t, counted);
+  else if (!AddResponse(core, t, counted))
     return;
   RecordTeacher(core, t);
 

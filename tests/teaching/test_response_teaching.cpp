@@ -71,6 +71,30 @@ TEST_F(ResponseTeachingTest, TaughtAndExtendedResponsesAnswerOtherUsers) {
   EXPECT_EQ(Text(Responses("interface_q")), "");
 }
 
+// The teacher's count and the taught row are one statement: a row the server refuses is not
+// counted, a correction of the last answer counts once, and a row stored is counted with it.
+TEST_F(ResponseTeachingTest, TheCountIsWrittenWithTheTaughtRowOrNotAtAll) {
+  Sql("DROP TRIGGER IF EXISTS refuse_marked");
+  Sql("CREATE TRIGGER refuse_marked BEFORE INSERT ON interface_s FOR EACH ROW "
+      "IF NEW.answer LIKE '%REFUSED%' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+  LastExchange("su", "HELLO", "", " HMM . [SYSMSG]");
+  Say("su", "#refused here");
+  Sql("DROP TRIGGER refuse_marked");
+  EXPECT_EQ(Text(Responses()), "");
+  EXPECT_EQ(Stats("su"), "");
+
+  LastExchange("su", "HELLO", "", " HMM . [SYSMSG]");
+  EXPECT_EQ(Say("su", "#hi there"), "On Manual Learning - Response - success");
+  EXPECT_EQ(Stats("su"), "1/0");
+  EXPECT_EQ(Say("su", "##and more"), "On Manual Learning - Response Extend - success");
+  EXPECT_EQ(Text(Responses()), "%HELLO%| HI THERE # AND MORE |su");
+  EXPECT_EQ(Stats("su"), "2/0");
+  // Close to a line of the last answer: the stored answer is corrected, and counted once.
+  EXPECT_EQ(Say("su", "#hi thera"), "On Manual Learning - Response - Modified");
+  EXPECT_EQ(Text(Responses()), "%HELLO%| HI THERA # AND MORE |su");
+  EXPECT_EQ(Stats("su"), "3/0");
+}
+
 // Every refusal answers with its event and teaches nothing.
 TEST_F(ResponseTeachingTest, RefusalsTeachNothing) {
   struct Case {
