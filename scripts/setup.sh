@@ -17,3 +17,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 nohup "$MERIDANE_BUILD/bin/Meridane" >"$MERIDANE_BUILD/meridane.out" 2>&1 &
 echo "Meridane started (output in $MERIDANE_BUILD/meridane.out)."
+if [ "${MERIDANE_UNATTENDED:-}" = 1 ]; then
+  echo "No display: the bot goes online by itself only once build/bin/Main/Options.ini holds the lines"
+  echo "that README.md lists under \"Running without a display\"."
+fi
