@@ -14,6 +14,7 @@
 #include "maintenance/batch_runner.h"
 #include "maintenance/backup_files.h"
 #include "maintenance/data_files.h"
+#include "maintenance/forms/backupbox.h"
 #include "maintenance/forms/import_and_export.h"
 #include "maintenance/maintenance_jobs.h"
 #include "platform/dialogs.h"
@@ -24,6 +25,7 @@
 #include "tests/fixtures/test_files.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>
@@ -104,6 +106,8 @@ class ProgramEndRuleTest : public ProgramBrainTest {
     forms->Form5->Timer1().stop();
     maintenance = std::make_unique<MaintenanceContext>(MaintenanceContext{*runner, *forms->JobWindows, {}});
     maintenance->box.selectedFile = [] { return QStringLiteral("../outside.sql"); };
+    forms->Form4->Attach(core, *forms->JobWindows);
+    maintenance->box.show = [this] { forms->Form4->show(); };
     InstallMaintenanceHandlers(core, *maintenance);
     startup = std::make_unique<StartupContext>(StartupContext{*runner, *forms->JobWindows, {}, {}});
   }
@@ -209,6 +213,15 @@ TEST_F(ProgramEndRuleTest, AfterABoxShownWhileTheMainConsoleIsHiddenTheProgramRu
          core.timers.DB_Restore.start(0);
        },
        kInvalidBackupName},
+      {"the backup file box, erasing a backup that has gone",
+       [this] { WriteFile(Paths::BackupsDir() + "/ZD3_gone.sql", "-- a dump\n"); },
+       [this] {
+         RunMaintenanceJob(core, *maintenance, "SXSkinButton21");
+         forms->Form4->findChild<QListWidget*>(QStringLiteral("FileListBox1"))->setCurrentRow(0);
+         QFile::remove(Paths::BackupsDir() + "/ZD3_gone.sql");
+         forms->Form4->findChild<QAction*>(QStringLiteral("EraseSelectedBackupFile1"))->trigger();
+       },
+       "File does not exist!"},
       {"export whose data file cannot be written",
        [this] {
          // The folder of data files cannot be made: a file stands in its place.
@@ -264,6 +277,7 @@ TEST_F(ProgramEndRuleTest, AfterABoxShownWhileTheMainConsoleIsHiddenTheProgramRu
     EXPECT_EQ(result, kRunsOn) << "the program ended after: " << owner.seen.join(" / ").toStdString();
     EXPECT_FALSE(owner.seen.filter(item.box).isEmpty()) << owner.seen.join(" / ").toStdString();
     EXPECT_TRUE(consoleHidden) << "the box came while the main console was shown";
+    forms->Form4->hide();
     forms->Form5->hide();
     forms->Form5->Timer1().stop();
     forms->JobWindows->ClosePleaseWait();
