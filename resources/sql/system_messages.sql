@@ -341,10 +341,10 @@ INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message
   ('On Manual Learning - Context - Success', 'Iemācīts konteksta atslēgvārds.', ' skaidrs , tas tagad ir konteksta atslēgvārds . ');
 
 INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message`) VALUES
-  ('On Manual Learning - Context - Wrong_en', 'The context keyword clashes with a system command.', ' that can''t be a context keyword , it clashes with a command . '),
-  ('On Manual Learning - Context - Wrong_en', 'The context keyword clashes with a system command.', ' sorry , that word is reserved for commands . '),
-  ('On Manual Learning - Context - Wrong', 'Konteksta atslēgvārds sakrīt ar sistēmas komandu.', ' tas nevar būt konteksta atslēgvārds , tas sakrīt ar komandu . '),
-  ('On Manual Learning - Context - Wrong', 'Konteksta atslēgvārds sakrīt ar sistēmas komandu.', ' piedod , šis vārds ir rezervēts komandām . ');
+  ('On Manual Learning - Context - Wrong_en', 'A context keyword or case-sensitive word cannot be learned: a system command, not in the message as typed, or too long.', ' can''t put that on my word lists , check the word . '),
+  ('On Manual Learning - Context - Wrong_en', 'A context keyword or case-sensitive word cannot be learned: a system command, not in the message as typed, or too long.', ' sorry , that word won''t do for my lists . '),
+  ('On Manual Learning - Context - Wrong', 'Konteksta atslēgvārdu vai reģistrjutīgu vārdu nevar iemācīties: sistēmas komanda, nav ziņā tā, kā rakstīts, vai pārāk garš.', ' to nevaru likt savos vārdu sarakstos , pārbaudi vārdu . '),
+  ('On Manual Learning - Context - Wrong', 'Konteksta atslēgvārdu vai reģistrjutīgu vārdu nevar iemācīties: sistēmas komanda, nav ziņā tā, kā rakstīts, vai pārāk garš.', ' piedod , šis vārds neder maniem sarakstiem . ');
 
 INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message`) VALUES
   ('On Manual Learning - Correction - Success_en', 'A word correction was learned.', ' word correction learned . '),
@@ -377,10 +377,10 @@ INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message
   ('On Manual Learning - Negative - Success', 'Iemācīts negatīvais vārds.', ' skaidrs , šis vārds ir negatīvs . ');
 
 INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message`) VALUES
-  ('On Manual Learning - Negative - Wrong_en', 'The word is already a positive word.', ' can''t be negative , it''s already a positive word . '),
-  ('On Manual Learning - Negative - Wrong_en', 'The word is already a positive word.', ' that word is on my positive list , so no . '),
-  ('On Manual Learning - Negative - Wrong', 'Vārds jau ir pozitīvo sarakstā.', ' nevar būt negatīvs , tas jau ir pozitīvs vārds . '),
-  ('On Manual Learning - Negative - Wrong', 'Vārds jau ir pozitīvo sarakstā.', ' šis vārds ir pozitīvo sarakstā , tāpēc ne . ');
+  ('On Manual Learning - Negative - Wrong_en', 'The negative word cannot be learned: it is a positive word, no usable pattern or too long.', ' can''t take that as a negative word . '),
+  ('On Manual Learning - Negative - Wrong_en', 'The negative word cannot be learned: it is a positive word, no usable pattern or too long.', ' that won''t go on my negative list , check the word . '),
+  ('On Manual Learning - Negative - Wrong', 'Negatīvo vārdu nevar iemācīties: tas ir pozitīvs, nederīgs paraugs vai pārāk garš.', ' to nevaru pieņemt kā negatīvu vārdu . '),
+  ('On Manual Learning - Negative - Wrong', 'Negatīvo vārdu nevar iemācīties: tas ir pozitīvs, nederīgs paraugs vai pārāk garš.', ' tas neder negatīvo sarakstam , pārbaudi vārdu . ');
 
 INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message`) VALUES
   ('On Manual Learning - Nicknames Not Allowed_en', 'The taught text holds a nickname.', ' please don''t teach me nicknames . '),
@@ -395,10 +395,10 @@ INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message
   ('On Manual Learning - Positive - Success', 'Iemācīts pozitīvais vārds.', ' skaidrs , šis vārds ir pozitīvs . ');
 
 INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message`) VALUES
-  ('On Manual Learning - Positive - Wrong_en', 'The word is already a negative word.', ' can''t be positive , it''s already a negative word . '),
-  ('On Manual Learning - Positive - Wrong_en', 'The word is already a negative word.', ' that word is on my negative list , so no . '),
-  ('On Manual Learning - Positive - Wrong', 'Vārds jau ir negatīvo sarakstā.', ' nevar būt pozitīvs , tas jau ir negatīvs vārds . '),
-  ('On Manual Learning - Positive - Wrong', 'Vārds jau ir negatīvo sarakstā.', ' šis vārds ir negatīvo sarakstā , tāpēc ne . ');
+  ('On Manual Learning - Positive - Wrong_en', 'The positive word cannot be learned: it is a negative word, no usable pattern or too long.', ' can''t take that as a positive word . '),
+  ('On Manual Learning - Positive - Wrong_en', 'The positive word cannot be learned: it is a negative word, no usable pattern or too long.', ' that won''t go on my positive list , check the word . '),
+  ('On Manual Learning - Positive - Wrong', 'Pozitīvo vārdu nevar iemācīties: tas ir negatīvs, nederīgs paraugs vai pārāk garš.', ' to nevaru pieņemt kā pozitīvu vārdu . '),
+  ('On Manual Learning - Positive - Wrong', 'Pozitīvo vārdu nevar iemācīties: tas ir negatīvs, nederīgs paraugs vai pārāk garš.', ' tas neder pozitīvo sarakstam , pārbaudi vārdu . ');
 
 INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message`) VALUES
   ('On Manual Learning - Response - Answer Error_en', 'The taught answer is empty or a system command.', ' that answer won''t work , try something else . '),
@@ -558,9 +558,9 @@ INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message
 
 INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message`) VALUES
   ('On Spam - Kick_en', 'Kick text for spam.', ' please don''t spam . '),
-  ('On Spam - Kick_en', 'Kick text for spam.', ' no repeating the same thing , [usernick] . '),
+  ('On Spam - Kick_en', 'Kick text for spam.', ' keep it calm , [usernick] : no shouting , no walls of text , no repeats . '),
   ('On Spam - Kick', 'Izmešanas teksts par spamu.', ' lūdzu , nespamo . '),
-  ('On Spam - Kick', 'Izmešanas teksts par spamu.', ' nevajag atkārtot vienu un to pašu , [usernick] . ');
+  ('On Spam - Kick', 'Izmešanas teksts par spamu.', ' mierīgāk , [usernick] : bez kliegšanas , garām tirādēm un atkārtošanās . ');
 
 INSERT INTO `system_messages` (`event_name`, `event_description`, `event_message`) VALUES
   ('On Test Mode - Notice_en', 'Channel notice that test mode is on.', ' test mode is on ! everyone who talks to me gets moderator rights for now and can teach me . '),

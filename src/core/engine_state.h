@@ -102,6 +102,7 @@ struct PassFlags {
   int Erased = 0;
   int ResponseTeachCommand = 0;
   int CommandDone = 0;
+  int CommandSkipped = 0;  // the command was taken but not run: the user's replies still wait
   int CreditsAnswered = 0;
   int ContextKeywordFound = 0;
   int RepetitionState = 0;

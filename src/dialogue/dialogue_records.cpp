@@ -280,6 +280,8 @@ void UpdateDialogueHistory(Core& core) {
   TUserVariables& user = s.UserVariablesFor(s.UserNick);
   user.HistMinDif = since.value_or(0);
   user.HistPhrase = phrase;
+  // Only the user's own saying counts as repeating himself; another user's is history.
+  const bool saidByThisUser = row->user.compare(s.CurrentUserKey, Qt::CaseInsensitive) == 0;
   row->user = s.CurrentUserKey;
   row->dateSaid = s.TodayText;
   row->timeSaid = s.NowText;
@@ -292,7 +294,7 @@ void UpdateDialogueHistory(Core& core) {
   if (s.PrivilegeLevel == 1 && adminRepetitionsIgnored && core.settings.HistRepeatingIgnored()) return;
 
   s.EventName = question ? "On User Repeated History - Question" : "On User Repeated History - Standard";
-  if (!adminRepetitionsIgnored && *since <= 2) {
+  if (saidByThisUser && !adminRepetitionsIgnored && *since <= 2) {
     s.EventName = "On User Repeated Himself";
     if (IgnoredForRepeating(core)) return;
     CountRepetition(core);

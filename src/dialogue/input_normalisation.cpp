@@ -208,10 +208,12 @@ bool NamesNickAsWord(const QString& text, const QString& nick) {
   QString copy = text.toUpper() + ' ';
   const qsizetype position = copy.indexOf(upperNick);
   if (position >= 0) {
+    // The nick goes back where it stood: in front of what is left of the text before it once the
+    // signs there are gone, so that "HEY, NICK HOW" keeps the nick a word of its own.
+    const qsizetype back = ApplyChain(copy.left(position), kNickPunctuation).size();
     copy = ReplaceAll(copy, upperNick, QString());
     copy = ApplyChain(copy, kNickPunctuation);
-    // The nick goes back where it stood before the signs around it went.
-    copy.insert(qMin(position, copy.size()), upperNick);
+    copy.insert(qMin(back, copy.size()), upperNick);
   }
   copy = ReplaceAll(copy, "  ", " ") + ' ';
   return copy.split(' ').contains(upperNick);

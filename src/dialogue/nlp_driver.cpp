@@ -185,9 +185,10 @@ bool PublicMessageFiltered(const DialoguePass& pass) {
   return pass.core.state.InputKind == 1 && pass.core.settings.Box("CheckBox6");
 }
 
-// An ignored user is not answered, so nothing of the input is kept either.
+// Every pass that ends without a reply, an ignored user's included; the owner's activation code is
+// no phrase to keep.
 bool NothingAnswered(const DialoguePass& pass) {
-  return pass.core.state.Answered == 0 && pass.core.state.PrivilegeLevel != 4;
+  return pass.core.state.Answered == 0 && !pass.core.state.OwnerActivated;
 }
 
 // ---- routes ----

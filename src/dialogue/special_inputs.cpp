@@ -187,9 +187,9 @@ void HandleStopMmas(Core& core) {
 void HandleConverterCommand(Core& core) {
   EngineState& s = core.state;
   s.ConverterHandled = 0;
-  // The switch is a saved option of the whole program: only those who administer the bot flip it,
-  // not a moderator, and not a temporary one of Test Mode.
-  if (!Administers(s)) return;
+  // Owners, co-owners, super moderators and moderators (temporary ones included) flip the switch;
+  // basic users do not.
+  if (s.PrivilegeLevel < 1 || s.PrivilegeLevel > 3) return;
   for (const ConverterCommand& command : kConverterCommands) {
     if (!Holds(s.InputPhrase, command.token)) continue;
     core.settings.SetBox(QStringLiteral("CheckBox32"), command.keepLatvianLetters);

@@ -218,7 +218,9 @@ Outcome SetIncognito(CommandCall& call) {
   if (!nick) return Outcome::StopTries;
   std::optional<PrivilegeRow> row = LookUpUser(call, *nick);
   if (!row) return Outcome::Done;
-  if (IsOwnOrCoOwnRow(*row) && CommanderType(call) != kOwnerType) {
+  // Anyone may mark himself; only the owner marks another owner's or co-owner's row.
+  const bool self = row->user == call.s.CurrentUserKey;
+  if (!self && IsOwnOrCoOwnRow(*row) && CommanderType(call) != kOwnerType) {
     call.Say(kOwnerOnly);
     return Outcome::Done;
   }
@@ -690,6 +692,7 @@ void ProcessChatCommands(Core& core) {
       core.log.Add("A.I. > Replies to " + s.UserNick + " are still being sent: command \"" + s.InputPhrase +
                    "\" is not run.");
       s.CommandDone = 1;
+      s.CommandSkipped = 1;
       return;
     }
     CommandCall call{core, s, command, *at, {}};

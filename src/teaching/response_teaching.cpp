@@ -105,6 +105,15 @@ void ArmKeyEvent(Core& core, const Teaching& t) {
   event->ArmedAt = TimeSource::Now();
 }
 
+// The answer to a pending choice: "A" or "B", or the letter in brackets as the question shows it
+// ("[A]", "[B]"); empty for anything else.
+QString ContextChoice(const QString& phrase) {
+  if (phrase == "A" || phrase == "B") return phrase;
+  const QString closed = QString(phrase).remove(' ');
+  if (closed == "[A]" || closed == "[B]") return closed.mid(1, 1);
+  return {};
+}
+
 // A reply to a pending choice other than "A" or "B": the user is told so, and asked again.
 void AskAgain(Core& core) {
   EngineState& s = core.state;
@@ -197,11 +206,11 @@ namespace {
 bool TakePendingChoice(Core& core, Teaching& t) {
   EngineState& s = core.state;
   if (!core.Part<TeachingState>().KeyEventTeaching) return true;
-  if (s.InputPhrase != "A" && s.InputPhrase != "B") {
+  t.choice = ContextChoice(s.InputPhrase);
+  if (t.choice.isEmpty()) {
     AskAgain(core);
     return false;
   }
-  t.choice = s.InputPhrase;
   if (const TKeyEvents* event = KeyEventOf(core, s.CurrentUserKey)) {
     s.InputPhrase = event->Command;
     t.replay = true;

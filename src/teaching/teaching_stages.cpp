@@ -11,7 +11,8 @@ void RunChatCommands(DialoguePass& pass) {
   Core& core = pass.core;
   ProcessChatCommands(core);
   if (!core.state.CommandDone) return;
-  core.log.Add("A.I. > Command \"" + core.state.InputPhrase + "\" succeed.");
+  core.log.Add("A.I. > Command \"" + core.state.InputPhrase +
+               (core.state.CommandSkipped ? "\" skipped." : "\" succeed."));
   core.state.Answered = 1;
 }
 

@@ -68,8 +68,17 @@ MoodWords Other(MoodWords list) {
 
 QString MoodName(MoodWords list) { return list == MoodWords::Positive ? "Positive" : "Negative"; }
 
+// An operand the list cannot keep: learning refuses it with the word lists' refusal, erasing finds
+// nothing of it.
+void WrongOperand(Core& core, const Member& m) {
+  if (m.kind == TeachingKind::Erasing) return NotThere(core, m);
+  // The mood lists have a refusal each; the case-sensitive words and context keywords share one.
+  const QString event = m.operand == Operand::Trimmed ? kLearning + MoodName(m.list) + " - Wrong"
+                                                      : kLearning + "Context - Wrong";
+  Outcome(core, m, {"A.I. > " + QString(m.noun) + " seems wrong."}, event, Lower(m) + " seems wrong.");
+}
+
 void LearnMoodWord(Core& core, const Member& m, const QString& operand) {
-  const QString noun = m.noun;
   // The list is read as regular expressions: an empty one would match every phrase, one the server
   // cannot compile would match none.
   bool wrong = operand.isEmpty() || !IsServerPattern(core.db, operand);
@@ -78,9 +87,7 @@ void LearnMoodWord(Core& core, const Member& m, const QString& operand) {
     core.log.Add(CostlyPatternLine(operand));
     wrong = true;
   }
-  if (wrong || HasMoodWord(core.db, Other(m.list), operand))
-    return Outcome(core, m, {"A.I. > " + noun + " seems wrong."}, kLearning + MoodName(m.list) + " - Wrong",
-                   Lower(m) + " seems wrong.");
+  if (wrong || HasMoodWord(core.db, Other(m.list), operand)) return WrongOperand(core, m);
   if (HasMoodWord(core.db, m.list, operand)) return AlreadyThere(core, m);
   const EngineState& s = core.state;
   InsertMoodWord(core.db, m.list, operand, s.CurrentUserKey, s.TodayText, s.NowText);
@@ -112,10 +119,7 @@ std::optional<TypedEntry> TypedWords(Core& core, const Member& m, const QString&
   if (!folded.isEmpty())
     return TypedEntry{typed->contains(' ') ? CaseSensitiveList::Groups : CaseSensitiveList::Words,
                       ' ' + folded + ' '};
-  const bool learning = m.kind == TeachingKind::Learning;
-  Outcome(core, m, {"A.I. > " + QString(m.noun) + " not found in the message."},
-          learning ? kLearning + "Synonym - Incorrect" : kErasing + "Information Not Exist",
-          Lower(m) + " not found in the message.");
+  WrongOperand(core, m);
   return std::nullopt;
 }
 

@@ -249,11 +249,16 @@ TEST_F(DialogueRecordsTest, TheHistoryRaisesItsEventsWithinTheTimeout) {
     QTime saidBefore;  // at 09:07 today
     QString event;     // empty: none
     int minutes;
+    QString saidBy = "bo";  // the user of the stored row
   };
   const Case cases[] = {
       {"a question after ten minutes", "WHAT TIME IS IT?", QTime(8, 57, 59), "On User Repeated History - Question", 10},
       {"a phrase after twenty", "NICE WEATHER", QTime(8, 47, 0), "On User Repeated History - Standard", 20},
-      {"within two minutes", "NICE WEATHER", QTime(9, 5, 0), "On User Repeated Himself", 2},
+      {"his own within two minutes", "NICE WEATHER", QTime(9, 5, 0), "On User Repeated Himself", 2, "al"},
+      {"his own, the key in other letters", "NICE WEATHER", QTime(9, 6, 0), "On User Repeated Himself", 1, "AL"},
+      {"another user's within two minutes", "NICE WEATHER", QTime(9, 5, 0), "On User Repeated History - Standard", 2},
+      {"another user's question just now", "WHAT TIME IS IT?", QTime(9, 7, 0), "On User Repeated History - Question", 0},
+      {"his own after twenty", "NICE WEATHER", QTime(8, 47, 0), "On User Repeated History - Standard", 20, "al"},
       {"at the timeout", "NICE WEATHER", QTime(8, 37, 0), "", 30},
       {"the day before", "NICE WEATHER", QTime(9, 8, 0), "", 1439},
   };
@@ -264,16 +269,40 @@ TEST_F(DialogueRecordsTest, TheHistoryRaisesItsEventsWithinTheTimeout) {
     const QString date = c.minutes > 1000 ? "2024.03.04" : "2024.03.05";
     const QString type = c.phrase.endsWith('?') ? "Question" : "Standard";
     Sql("INSERT INTO users_history (user, phrase, type, date_said, time_said, times_said) "
-        "VALUES ('bo', ?, ?, ?, ?, 4)",
-        {c.phrase, type, date, c.saidBefore.toString("HH:mm:ss")});
+        "VALUES (?, ?, ?, ?, ?, 4)",
+        {c.saidBy, c.phrase, type, date, c.saidBefore.toString("HH:mm:ss")});
     Input(c.phrase);
     UpdateDialogueHistory(core);
     EXPECT_EQ(core.state.EventName, c.event);
+    // Another user's saying never counts towards this user's repetition block.
+    EXPECT_EQ(core.state.UserVariablesFor("al").RepeatBlockMinute != 0, c.event == "On User Repeated Himself");
     EXPECT_EQ(core.state.Answered, c.event.isEmpty() ? 0 : 1);
     EXPECT_EQ(core.state.UserVariablesFor("al").HistMinDif, c.minutes);
     EXPECT_EQ(core.state.UserVariablesFor("al").HistPhrase, c.phrase);
     EXPECT_EQ(Text(HistoryRows()), ("1|al|" + c.phrase + "|" + type + "|2024.03.05|09:07:03|5").toStdString());
   }
+}
+
+// Many users greeting in turn: each one after the first meets the history event, none is counted as
+// repeating himself or ignored; the one who then says it again himself is.
+TEST_F(DialogueRecordsTest, OtherUsersSayingThePhraseIsHistoryNotRepetition) {
+  for (int n = 0; n < 10; ++n) {
+    const QString nick = "user" + QString::number(n);
+    SCOPED_TRACE(nick.toStdString());
+    At(QTime(9, 7, 3 + n));
+    core.log.TakeLines();
+    Input("HELLO EVERYONE", 3, nick);
+    UpdateDialogueHistory(core);
+    EXPECT_EQ(core.state.RepetitionState, 0);
+    EXPECT_EQ(core.state.EventName, n == 0 ? "" : "On User Repeated History - Standard");
+    EXPECT_EQ(core.state.UserVariablesFor(nick).RepeatCount, 0);
+    EXPECT_FALSE(core.log.Lines().join('\n').contains("Ignoring user"));
+  }
+  At(QTime(9, 8, 0));
+  Input("HELLO EVERYONE", 3, "user9");
+  UpdateDialogueHistory(core);
+  EXPECT_EQ(core.state.EventName, "On User Repeated Himself");
+  EXPECT_EQ(Text(HistoryRows()), "1|user9|HELLO EVERYONE|Standard|2024.03.05|09:08:00|11");
 }
 
 // A question answered from the brain is recorded as the stored question; the event replaces the

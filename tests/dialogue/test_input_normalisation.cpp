@@ -106,6 +106,10 @@ TEST_F(NormalisationTest, TheBotsNickGoesOnlyWhenItStandsAsAWord) {
       {"before a comma", "MeridaneBOT", "MERIDANEBOT, HI", ", HI", 1},
       {"at the end", "MeridaneBOT", "HI MERIDANEBOT", "HI ", 1},
       {"alone", "MeridaneBOT", "MERIDANEBOT", "", 1},
+      // Signs before the nick do not shift it into a neighbouring word.
+      {"after a word and a comma", "MeridaneBOT", "HEY, MERIDANEBOT HOW ARE YOU", "HEY, HOW ARE YOU", 1},
+      {"in parentheses", "MeridaneBOT", "(MERIDANEBOT) HI", "() HI", 1},
+      {"after several signs", "MeridaneBOT", "OK... SO, MERIDANEBOT?", "OK... SO, ?", 1},
       // Nicks holding the characters that user keys encode.
       {"underscore", "Meri_Bot", "MERI_BOT: HI", ": HI", 1},
       {"brackets and dash", "[Bot]-x", "HI [BOT]-X!", "HI !", 1},
@@ -263,6 +267,10 @@ TEST(NamesNickAsWord, TheNickStandsAloneAmongSigns) {
       {"Meri_Bot: hi", "Meri_Bot", true},
       {"hi meri_bot!", "Meri_Bot", true},
       {"(MeridaneBOT)", "MeridaneBOT", true},
+      {"hey, MeridaneBOT how are you", "MeridaneBOT", true},
+      {"(MeridaneBOT) hi", "MeridaneBOT", true},
+      {"well... ok, MeridaneBOT", "MeridaneBOT", true},
+      {"hey, MeridaneBOTs", "MeridaneBOT", false},
       {"MeridaneBOTs", "MeridaneBOT", false},
       {"hi", "", false},
   };

@@ -332,9 +332,9 @@ TEST_F(NlpDriverTest, UnansweredPublicMessagesEndWithoutAReplyWhileProcessed) {
 }
 
 
-// Ignored means no processing at all: nothing runs for the user after the privilege lookup, and
-// nothing of the input is kept.
-TEST_F(NlpDriverTest, AnIgnoredUserGetsNothingAndLeavesNothing) {
+// Ignored means no processing at all: nothing runs for the user after the privilege lookup; only
+// the close keeps his unanswered phrase as unsolved data.
+TEST_F(NlpDriverTest, AnIgnoredUserGetsNothingButHisPhraseIsKeptAsUnsolved) {
   const DialoguePassPlan& standard = StandardDialoguePass();
   const int lookup = IndexOf(standard.stages, "ResolveUserPrivileges");
   ASSERT_GE(lookup, 0);
@@ -360,7 +360,7 @@ TEST_F(NlpDriverTest, AnIgnoredUserGetsNothingAndLeavesNothing) {
   core.log.TakeLines();
   Receive(3, "Ann", "hello");
   RunDialoguePass(core, ignoring);
-  EXPECT_TRUE(Calls().isEmpty()) << Calls().join(",").toStdString();
+  EXPECT_EQ(Calls(), QStringList({"unsolved"}));
   EXPECT_EQ(ReadText(Paths::ChatLogDir() + "/Ann.log"), "CHAT LOG CREATED IN: " + Stamp() + "\n");
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
   EXPECT_TRUE(Column("SELECT user FROM lastphrase_ai WHERE user = ?", {"Ann"}).isEmpty());
@@ -369,16 +369,19 @@ TEST_F(NlpDriverTest, AnIgnoredUserGetsNothingAndLeavesNothing) {
   EXPECT_EQ(core.state.NlpCount, 2);
 }
 
-// The control for the ignored user: an unanswered input of anyone else is kept as unsolved.
-TEST_F(NlpDriverTest, UnsolvedPhrasesAreKeptOnlyForUsersWhoAreNotIgnored) {
-  const DialoguePassPlan plan = With(StandardDialoguePass(), "SaveUnsolvedPhrase",
-                                     [](DialoguePass&) { Calls() << "unsolved"; });
+// Every pass that ends without a reply keeps the phrase as unsolved data, an ignored user's too.
+TEST_F(NlpDriverTest, UnansweredPhrasesAreKeptAsUnsolvedIgnoredUsersIncluded) {
   // A user already met, so the dialogue intro does not answer.
   Sql("INSERT INTO lastphrase_ai (user, dialogcount) VALUES (?, ?)", {"Bob", 5});
-  Calls().clear();
   Receive(3, "Bob", "something unknown");
-  RunDialoguePass(core, plan);
-  EXPECT_EQ(Calls(), QStringList({"unsolved"}));
+  RunDialoguePass(core, StandardDialoguePass());
+  const DialoguePassPlan ignoring = With(StandardDialoguePass(), "ResolveUserPrivileges", [](DialoguePass& p) {
+    p.core.state.PrivilegeLevel = 4;
+  });
+  Receive(3, "Ann", "buy cheap stuff");
+  RunDialoguePass(core, ignoring);
+  EXPECT_EQ(Column("SELECT CONCAT_WS('|', user, phrase) FROM unsolved_data ORDER BY `index`"),
+            QStringList({"Bob|SOMETHING UNKNOWN", "Ann|BUY CHEAP STUFF"}));
 }
 
 // A pass that fails is reported; the input it held is lost, but the queue goes on.

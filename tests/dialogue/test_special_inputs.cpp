@@ -254,8 +254,8 @@ TEST_F(SpecialInputsTest, StopLonelyTakesTheUserOffTheListAndAnswers) {
   EXPECT_EQ(core.state.LonelyTimers.size(), 2);
 }
 
-// Only owners, co-owners and super moderators flip the saved option; the command also takes them
-// off the Lonely Talking list.
+// Owners, co-owners, super moderators and moderators flip the saved option, basic users do not; the
+// command also takes them off the Lonely Talking list.
 TEST_F(SpecialInputsTest, TheConverterCommandsSwitchTheOptionForAdministratorsOnly) {
   struct Case {
     const char* name;
@@ -268,8 +268,9 @@ TEST_F(SpecialInputsTest, TheConverterCommandsSwitchTheOptionForAdministratorsOn
       {"basic user", 0, "[DISABLECONVERTER]", false, false, ""},
       {"owner disables", 1, "[DISABLECONVERTER]", true, true, "On Macron Command Disable"},
       {"super moderator enables", 2, "[ENABLECONVERTER] PLEASE", true, false, "On Macron Command Enable"},
-      {"moderator", 3, "[DISABLECONVERTER]", false, false, ""},
-      {"temporary moderator enables", 3, "[ENABLECONVERTER]", false, true, ""},
+      {"basic moderator disables", 3, "[DISABLECONVERTER]", true, true, "On Macron Command Disable"},
+      {"temporary moderator enables", 3, "[ENABLECONVERTER]", true, false, "On Macron Command Enable"},
+      {"ignored", 4, "[ENABLECONVERTER]", false, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

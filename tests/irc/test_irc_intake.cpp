@@ -24,6 +24,8 @@ TEST(IsHighlighted, TheNickMustStandAsAWordOfItsOwn) {
       {"nick between blanks", "i think meridanebot knows", true},
       {"nick in brackets", "ask [MeridaneBOT] then", true},
       {"nick closing the text", "hey, MeridaneBOT!", true},
+      {"nick after a word and a comma", "hey, MeridaneBOT how are you", true},
+      {"nick in parentheses", "(MeridaneBOT) hi", true},
       {"nick as the start of a longer word", "MeridaneBOTs are many", false},
       {"nick as the end of a longer word", "xMeridaneBOT said", false},
       {"nick not named", "hello all", false},

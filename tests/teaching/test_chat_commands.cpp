@@ -163,9 +163,14 @@ TEST_F(ChatCommandTest, IncognitoMarksKeepTheRowsType) {
             Text({Say(kOwner, "Users bob hostname is bob@one.test."), Say(kOwner, "User bob now lost incognito status!"),
                   "NOTICE bob :Now you lost incognito status!"}));
   EXPECT_EQ(Text(PrivilegeRows().filter("bob")), "2|bob|bob@one.test|BASIC MODERATOR|NO");
-  // The owner marks himself.
+  // The owner marks himself, and so does a co-owner, with no refusal.
   EXPECT_EQ(Owner("!INCOGNITO ADD Boss").size(), 3);
   EXPECT_EQ(Text(PrivilegeRows().filter("Boss")), "1|Boss|boss@home.test|OWNER|YES");
+  AddUser("carl", "carl@c.test", "COOWNER");
+  EXPECT_EQ(Text(Lines("carl", "carl@c.test", "!INCOGNITO ADD CARL")),
+            Text({Say("carl", "Users CARL hostname is carl@c.test."), Say("carl", "User CARL now has incognito status!"),
+                  "NOTICE CARL :Now you have incognito status!"}));
+  EXPECT_EQ(Text(PrivilegeRows().filter("carl")), "3|carl|carl@c.test|COOWNER|YES");
 }
 
 // ---- status ----

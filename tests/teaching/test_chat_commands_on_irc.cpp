@@ -199,6 +199,9 @@ TEST_F(ChatCommandsOnIrcTest, TenHelpsInASecondGiveOnePausedMenuWhileOthersAreAn
   EXPECT_LT(bob->From(kBotNick).value(0).atMs, toAl[10].atMs);
   EXPECT_TRUE(client.IsConnected());
   EXPECT_TRUE(LogHas("A.I. > Replies to al are still being sent: command \"!HELP\" is not run."));
+  // The repeat that did not run is logged as skipped, the first one as run.
+  EXPECT_TRUE(LogHas("A.I. > Command \"!HELP\" skipped."));
+  EXPECT_TRUE(LogHas("A.I. > Command \"!HELP\" succeed."));
 }
 
 // The owner, enrolled by his code, sets a user's type; the user hears of it; a co-owner cannot

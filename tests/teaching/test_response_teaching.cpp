@@ -238,8 +238,8 @@ TEST_F(ResponseTeachingTest, TheCorrectionToleranceGrowsWithTheText) {
   for (const Case& c : cases) EXPECT_EQ(CorrectedAnswer(c.lastAnswer, c.response), c.corrected) << c.response.toStdString();
 }
 
-// A response to a contextual input waits for "A" (this context) or "B" (the keyword alone);
-// anything else is asked about again.
+// A response to a contextual input waits for "A" (this context) or "B" (the keyword alone), with
+// or without the brackets the question shows them in; anything else is asked about again.
 TEST_F(ResponseTeachingTest, AResponseToAContextualInputWaitsForTheChoice) {
   const QString contextual = "WHY " + kLink + " I LIKE CARS " + kBack + " WHAT DO YOU LIKE";
   struct Case {
@@ -249,6 +249,9 @@ TEST_F(ResponseTeachingTest, AResponseToAContextualInputWaitsForTheChoice) {
   const Case cases[] = {
       {"b", "%WHY%"},
       {"a", "%WHY%0Y1Z0X1Y%I%LIKE%CARS%1Y0Z1X0Y%WHAT%DO%YOU%LIKE%"},
+      // The letters as the question shows them, in brackets.
+      {"[B]", "%WHY%"},
+      {"[a]", "%WHY%0Y1Z0X1Y%I%LIKE%CARS%1Y0Z1X0Y%WHAT%DO%YOU%LIKE%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice.toStdString());

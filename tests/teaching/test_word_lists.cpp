@@ -173,7 +173,8 @@ TEST_F(WordListTest, CaseSensitiveWordsComeFromTheMessageAsTyped) {
   EXPECT_EQ(CaseSensitiveOperand("", "[csword]"), std::nullopt);
 
   FreshLists();
-  EXPECT_EQ(Say(kOwner, "[csword]"), "On Manual Learning - Synonym - Incorrect");
+  EXPECT_EQ(Say(kOwner, "[csword]"), "On Manual Learning - Context - Wrong");
+  EXPECT_TRUE(LogHas("A.I. > Case sensitive word(s) seems wrong."));
   EXPECT_EQ(Say(kOwner, "[nocsword]"), "On Manual Erasing - Information Not Exist");
   EXPECT_EQ(Lists(), "||||");
 }
