@@ -149,8 +149,9 @@ TEST_F(IrcDialogueRecordsTest, TheOwnerIsTheConsoleAndEnrollsOneIrcHostWithTheAc
   EXPECT_EQ(Column("SELECT type FROM users_privileges WHERE host LIKE '%boss2@%'"), QStringList({"BASIC USER"}));
 }
 
-// An ignored user gets nothing and leaves nothing.
-TEST_F(IrcDialogueRecordsTest, AnIgnoredUserGetsNothing) {
+// An ignored user gets nothing and leaves no log lines; his unanswered phrase is kept as unsolved
+// data for the trainers, as every unanswered phrase is.
+TEST_F(IrcDialogueRecordsTest, AnIgnoredUserGetsNothingButHisPhraseIsKeptAsUnsolved) {
   ObserverClient& al = Observer("al");
   Say(al, "al", "hello");
   Sql("UPDATE users_privileges SET type = 'IGNORED' WHERE user = 'al'");
@@ -160,7 +161,8 @@ TEST_F(IrcDialogueRecordsTest, AnIgnoredUserGetsNothing) {
   EXPECT_EQ(FromBot(al, "PRIVMSG").size(), 1);
   EXPECT_EQ(ReadText(Paths::ChatLogDir() + "/al.log"), chatLog);
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/al.log"), nlpLog);
-  EXPECT_EQ(Column("SELECT COUNT(*) FROM unsolved_data WHERE phrase = 'WHAT IS A QUASAR'"), QStringList({"0"}));
+  EXPECT_EQ(Column("SELECT CONCAT_WS('|', user, phrase) FROM unsolved_data WHERE phrase = 'WHAT IS A QUASAR'"),
+            QStringList({"al|WHAT IS A QUASAR"}));
 }
 
 // Test Mode makes a new user a temporary moderator; switched off, the same row is a basic user's

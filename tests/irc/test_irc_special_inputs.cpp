@@ -122,6 +122,23 @@ TEST_F(IrcSpecialInputsTest, AnswerOwnerNamesTheTeacherOfTheLastAnswer) {
   EXPECT_EQ(FromBot(teach), QStringList({"Hi there!", "You taught me that yourself, teach!"}));
 }
 
+// The converter switch is for moderators too: a basic moderator's "[DISABLECONVERTER]" keeps the
+// Latvian letters in the output and is answered; a basic user's changes nothing.
+TEST_F(IrcSpecialInputsTest, ABasicModeratorSwitchesTheConverter) {
+  OnlyMessage("On Macron Command Disable", " latvian letters stay . ");
+  Sql("INSERT INTO users_privileges (user, host, type) VALUES ('mo', '~mo@127.0.0.1', 'BASIC MODERATOR')");
+  core.settings.SetBox("CheckBox32", false);
+  ObserverClient& al = Observer("al");
+  Say(al, "hello");
+  Say(al, "[disableconverter]");
+  EXPECT_FALSE(core.settings.Box("CheckBox32"));
+  ObserverClient& mo = Observer("mo");
+  Say(mo, "hello");
+  Say(mo, "[disableconverter]");
+  EXPECT_TRUE(core.settings.Box("CheckBox32"));
+  EXPECT_EQ(FromBot(mo).value(1), "Latvian letters stay.");
+}
+
 // With the minimum dialogue count 1: a user who talked and fell silent is spoken to exactly once;
 // one who sent "[STOPLONELY]" and an ignored user are not spoken to.
 TEST_F(IrcSpecialInputsTest, LonelyTalkingSpeaksOnceToASilentUserOnly) {
