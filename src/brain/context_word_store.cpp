@@ -1,10 +1,15 @@
 #include "brain/context_word_store.h"
 
+#include "brain/column_sizes.h"
 #include "brain/interface_store.h"
 #include "brain/marked_word_rewrite.h"
 #include "brain/row_cleanup.h"
 #include "brain/stored_text.h"
 #include "platform/query_component.h"
+
+bool ContextKeywordFits(const QString& padded) {
+  return FitsColumn("words_context", "context_words", StoredText(padded));
+}
 
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase) {
   return db.Open("SELECT `index` FROM words_context WHERE context_words = ? LIMIT 1",

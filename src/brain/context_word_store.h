@@ -12,6 +12,8 @@ struct CleanupCriteria;
 
 // The padded phrase is a taught context keyword (compared without regard to letter case).
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase);
+// Whether a padded keyword fits its column.
+bool ContextKeywordFits(const QString& padded);
 
 // The first taught keyword, as stored, of the padded phrase's length that is the padded phrase, or,
 // given words, that holds every one of them (each taken as the text it is) in any order.

@@ -1,5 +1,6 @@
 #include "brain/interface_store.h"
 
+#include "brain/column_sizes.h"
 #include "brain/marked_word_rewrite.h"
 #include "brain/question_index.h"
 #include "brain/row_cleanup.h"
@@ -127,6 +128,14 @@ QString LiteralWordsPattern(const QString& phrase) {
 QString InterfaceTableName(const QString& name) {
   if (name == QLatin1String("interface_q") || name == QLatin1String("interface_s")) return name;
   throw DbError("Table 'telv." + name.toStdString() + "' doesn't exist");
+}
+
+bool QuestionFits(const QString& table, const QString& question) {
+  return FitsColumn(InterfaceTableName(table), "question", StoredText(question));
+}
+
+bool AnswerFits(const QString& table, const QString& answer) {
+  return FitsColumn(InterfaceTableName(table), "answer", answer);
 }
 
 std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& held) {

@@ -38,6 +38,9 @@ QString LiteralWordsPattern(const QString& phrase);
 // The interface table a name stands for: "interface_q" or "interface_s"; any other name is refused
 // with DbError, as the server would refuse a table that does not exist.
 QString InterfaceTableName(const QString& name);
+// Whether a question or an answer fits the interface table's column.
+bool QuestionFits(const QString& table, const QString& question);
+bool AnswerFits(const QString& table, const QString& answer);
 
 // One row of an interface table, with the step of the search that found it (1 = A ...).
 struct InterfaceRow {

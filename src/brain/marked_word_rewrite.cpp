@@ -1,5 +1,6 @@
 #include "brain/marked_word_rewrite.h"
 
+#include "brain/column_sizes.h"
 #include "brain/interface_store.h"
 #include "platform/query_component.h"
 #include "platform/text_rewrite.h"
@@ -18,7 +19,8 @@ int RewriteMarkedWords(MySQL& db, const QString& table, const QString& column, c
   for (int row = 0; row < db.RowCount(); ++row) {
     const QString text = db.Text(row, column);
     const QString result = ReplaceMarkedWords(text, from, to);
-    if (result != text) rewritten.append({db.Int(row, "index"), result});
+    // A row the rewrite would make longer than its column keeps its text.
+    if (result != text && FitsColumn(table, column, result)) rewritten.append({db.Int(row, "index"), result});
   }
   for (const auto& [index, text] : rewritten) {
     db.Execute("UPDATE `" + table + "` SET `" + column + "` = ? WHERE `index` = ?", {text, index});

@@ -1,5 +1,6 @@
 #include "brain/synonym_store.h"
 
+#include "brain/column_sizes.h"
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
@@ -22,6 +23,11 @@ const SynonymTableInfo& Info(SynonymTable table) {
 }  // namespace
 
 QString SynonymTableName(SynonymTable table) { return QString::fromLatin1(Info(table).name); }
+
+bool DefinitionFits(SynonymTable table, const QString& indefinite, const QString& definite) {
+  const QString name = SynonymTableName(table);
+  return FitsColumn(name, "indefinite", indefinite) && FitsColumn(name, "definite", definite);
+}
 
 const PatternIndex& SynonymPatterns(MySQL& db, SynonymTable table) {
   const QString name = SynonymTableName(table);

@@ -15,6 +15,8 @@ enum class SynonymTable { CommandSynonyms, Corrections, WordSynonyms };
 
 // The table's name in the brain.
 QString SynonymTableName(SynonymTable table);
+// Whether both sides of a definition fit the table's columns.
+bool DefinitionFits(SynonymTable table, const QString& indefinite, const QString& definite);
 
 // The table's rows in memory, up to date, in the order dictionary substitution looks them up:
 // command and word synonyms the longest pattern first, corrections in the order they were taught.

@@ -1,5 +1,6 @@
 #include "brain/word_list_store.h"
 
+#include "brain/column_sizes.h"
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
@@ -113,6 +114,16 @@ int DeleteEntries(MySQL& db, ListColumn list, const QString& value) {
 }
 
 }  // namespace
+
+bool MoodWordFits(MoodWords list, const QString& pattern) {
+  const ListColumn column = ColumnOf(list);
+  return FitsColumn(column.table, column.column, pattern);
+}
+
+bool CaseSensitiveEntryFits(CaseSensitiveList list, const QString& padded) {
+  const ListColumn column = ColumnOf(list);
+  return FitsColumn(column.table, column.column, padded);
+}
 
 bool HasMoodWord(MySQL& db, MoodWords list, const QString& pattern) {
   return HasEntry(db, ColumnOf(list), pattern);

@@ -54,3 +54,7 @@ bool HasCaseSensitiveEntry(MySQL& db, CaseSensitiveList list, const QString& pad
 void InsertCaseSensitiveEntry(MySQL& db, CaseSensitiveList list, const QString& padded,
                               const QString& owner, const QString& date, const QString& time);
 int DeleteCaseSensitiveEntries(MySQL& db, CaseSensitiveList list, const QString& padded);
+
+// Whether an entry fits its list's column.
+bool MoodWordFits(MoodWords list, const QString& pattern);
+bool CaseSensitiveEntryFits(CaseSensitiveList list, const QString& padded);

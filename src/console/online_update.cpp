@@ -56,7 +56,8 @@ void OnlineUpdate::ShowProgress(bool shown) {
 
 void OnlineUpdate::Timer5Timer() {
   core_.timers.Timer5.stop();
-  if (!Busy() && UpdateCheck::LastCheckMonth() != UpdateCheck::CheckMonth(TimeSource::Now())) {
+  if (!Busy() && UpdateCheck::LastCheckMonth() != UpdateCheck::CheckMonth(TimeSource::Now()) &&
+      !NoUpdateAddress()) {
     const Dialogs::Request question{{}, kMonthlyCheckQuestion, Dialogs::Icon::None,
                                     {Dialogs::Answer::Yes, Dialogs::Answer::No}, Dialogs::Answer::Yes};
     if (core_.settings.Box(QStringLiteral("CheckBox14")) || Dialogs::Show(question) == Dialogs::Answer::Yes) {
@@ -70,7 +71,7 @@ void OnlineUpdate::Timer5Timer() {
 }
 
 void OnlineUpdate::SXSkinButton19Click() {
-  if (Busy()) return;
+  if (Busy() || NoUpdateAddress()) return;
   if (!Dialogs::Confirm(kManualCheckQuestion)) return;
   core_.Part<StartupState>().SilentUpdateCheck = 0;
   core_.Part<UpdateState>().DownloadErrorCount = 0;
@@ -80,6 +81,12 @@ void OnlineUpdate::SXSkinButton19Click() {
 void OnlineUpdate::serverlinkChange() {
   core_.Part<StartupState>().UpdateInfoAddress =
       core_.settings.Text(QStringLiteral("serverlink")) + QStringLiteral("/ServerFiles/Meta.dat");
+}
+
+bool OnlineUpdate::NoUpdateAddress() {
+  if (!core_.settings.Text(QStringLiteral("serverlink")).trimmed().isEmpty()) return false;
+  Log(QStringLiteral("No update server address is set: there is nothing to check."));
+  return true;
 }
 
 void OnlineUpdate::RememberCheck() {

@@ -94,6 +94,8 @@ class OnlineUpdate : public QObject {
   enum class Stage { Idle, InfoPage, Download, Downloaded, Installed };
 
   void StartCheck();
+  // True, with one console line, when no update server address is set: nothing to check.
+  bool NoUpdateAddress();
   void RememberCheck();
   QNetworkReply* Get(const QUrl& url);
   void InfoPageRead();

@@ -3,6 +3,7 @@
 // last phrase to the user and the question the user asked before it. Brackets that came along
 // from those phrases are defused, so that no command said earlier acts again.
 
+#include "brain/column_sizes.h"
 #include "brain/context_word_store.h"
 #include "brain/last_phrase_store.h"
 #include "brain/stored_text.h"
@@ -22,9 +23,9 @@
 namespace {
 
 // A contextual phrase is stored as the user's last phrase, as his original question and, taught,
-// as a question in pattern form (two "%" longer); those columns hold 2048 characters of the stored
-// form, in which each marker is a word of eight.
-constexpr int kLongestContextualPhrase = 2046;
+// as a question in pattern form (two "%" longer); the limit is of the stored form, in which each
+// marker is a word of eight.
+int LongestContextualPhrase() { return ColumnChars("lastphrase_user", "phrase") - 2; }
 
 const QString kSkipContext = QStringLiteral("[SKIPCONTEXT]");
 const QString kSystemMark = QStringLiteral(" [SYSMSG]");
@@ -69,14 +70,15 @@ QString DefuseCommands(Core& core, QString phrase) {
 // The phrase as long as the columns that keep it hold: the deepest levels go first, and a single
 // level that is still too long loses its end. Every character cut takes at least one stored one.
 QString FitToColumns(Core& core, QString phrase) {
-  if (StoredLength(phrase) <= kLongestContextualPhrase) return phrase;
+  const int longest = LongestContextualPhrase();
+  if (StoredLength(phrase) <= longest) return phrase;
   for (qsizetype level = phrase.lastIndexOf(LevelMarker());
-       StoredLength(phrase) > kLongestContextualPhrase && level >= 0; level = phrase.lastIndexOf(LevelMarker()))
+       StoredLength(phrase) > longest && level >= 0; level = phrase.lastIndexOf(LevelMarker()))
     phrase.truncate(level);
-  if (const qsizetype over = StoredLength(phrase) - kLongestContextualPhrase; over > 0) phrase.chop(over);
+  if (const qsizetype over = StoredLength(phrase) - longest; over > 0) phrase.chop(over);
   core.log.Add(QStringLiteral("A.I. > Context kept at %1 phrases: a stored question holds %2 symbols.")
                    .arg(phrase.count(LevelMarker()) + 1)
-                   .arg(kLongestContextualPhrase));
+                   .arg(longest));
   return phrase;
 }
 

@@ -13,6 +13,7 @@
 #include "brain/user_options_store.h"
 #include "core/core.h"
 #include "core/phrase_tokens.h"
+#include "dialogue/column_fit.h"
 #include "dialogue/stages.h"
 #include "platform/text_rewrite.h"
 #include "platform/time_source.h"
@@ -182,7 +183,8 @@ void SaveInputContext(Core& core) {
     return;
   }
 
-  const QString phrase = s.InputPhrase.toUpper();
+  // A contextual phrase carries the bot's last phrase with it and may outgrow the column.
+  const QString phrase = FitToColumn(core, "lastphrase_user", "phrase", s.InputPhrase.toUpper());
   std::optional<UserLastPhrase> row = FindUserLastPhrase(core.db, s.CurrentUserKey);
   if (!row) {
     InsertUserLastPhrase(core.db, StartingLastPhrase(s, phrase));
@@ -261,12 +263,13 @@ void DetectUserRepetition(Core& core) {
 void UpdateDialogueHistory(Core& core) {
   EngineState& s = core.state;
   // Only a question taken from the brain stands for the input; any other reply keeps the phrase.
-  const QString phrase = (s.Answered == 1 && s.MatchedFromDatabase ? s.MatchedQuestion : s.InputPhrase).toUpper();
+  const QString said = (s.Answered == 1 && s.MatchedFromDatabase ? s.MatchedQuestion : s.InputPhrase).toUpper();
   const bool question = s.InterfaceTable == "interface_q";
   const QString type = question ? "Question" : "Standard";
 
-  if (RecordsNothing(s) || HoldsContextLink(phrase)) return;
-  if (IsContextKeyword(core.db, " " + phrase + " ")) return;
+  if (RecordsNothing(s) || HoldsContextLink(said)) return;
+  if (IsContextKeyword(core.db, " " + said + " ")) return;
+  const QString phrase = FitToColumn(core, "users_history", "phrase", said);
 
   core.log.Add("A.I. > Updating dialogue history data..");
   std::optional<HistoryRow> row = FindHistoryRow(core.db, phrase, type);
@@ -308,8 +311,8 @@ void SaveUnsolvedPhrase(Core& core) {
   if (s.InputPhrase.isEmpty() || s.InputPhrase == " " || s.NickRemoved || HoldsContextLink(s.InputPhrase))
     return;
   core.log.Add("A.I. > Updating unsolved data..");
-  const QString phrase = s.InputPhrase.toUpper();
-  if (const std::optional<int> index = FindUnsolvedPhrase(core.db, s.InputPhrase))
+  const QString phrase = FitToColumn(core, "unsolved_data", "phrase", s.InputPhrase.toUpper());
+  if (const std::optional<int> index = FindUnsolvedPhrase(core.db, phrase))
     ReplaceUnsolvedPhrase(core.db, *index, s.CurrentUserKey, phrase, s.TodayText, s.NowText);
   else
     InsertUnsolvedPhrase(core.db, s.CurrentUserKey, phrase, s.TodayText, s.NowText);

@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/phrase_tokens.h"
 #include "core/user_key.h"
+#include "dialogue/column_fit.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
 #include "platform/error_guard.h"
@@ -374,6 +375,7 @@ void ResetInputState(Core& core) {
   s.PrivilegeLevel = 0;
   s.Category = "DEFAULT";
   s.IsPrivateInput = (s.InputKind == 0 || s.InputKind == 3) ? 1 : 0;
+  FitInputToBrain(core);
 }
 
 void UpdateDialogueCounters(Core& core) {

@@ -307,6 +307,15 @@ bool QuestionAndAnswerFit(Core& core, const Teaching& t) {
     RefuseWithError(core, t, "On Manual Learning - Response - Answer Error", "Answer error.");
     return false;
   }
+  // A question or an answer longer than the brain keeps is refused, not cut.
+  if (!QuestionFits(core.state.InterfaceTable, t.question)) {
+    RefuseWithError(core, t, "On Manual Learning - Response - Question Error", "Question error.");
+    return false;
+  }
+  if (!AnswerFits(core.state.InterfaceTable, StoredAnswer(t.response))) {
+    RefuseWithError(core, t, "On Manual Learning - Response - Answer Error", "Answer error.");
+    return false;
+  }
   return true;
 }
 
@@ -345,6 +354,12 @@ bool FindPairToTeach(Core& core, Teaching& t) {
            {"A.I. > Response teaching limited for user: " + s.UserNick, "A.I. > Response teaching canceled."});
     return false;
   }
+  // One more line must still fit the answer's column.
+  if (t.extend &&
+      !AnswerFits(table, StoredAnswer(' ' + StoredAnswer(t.answerToExtend) + " # " + t.response.toUpper() + ' '))) {
+    RefuseWithError(core, t, "On Manual Learning - Response - Answer Error", "Answer error.");
+    return false;
+  }
   return true;
 }
 
@@ -356,7 +371,7 @@ bool CorrectLastAnswer(Core& core, const Teaching& t, const FollowUp& counted) {
   if (user.LastAnswer.trimmed().isEmpty()) return false;
   const QString before = StoredAnswer(user.LastAnswer);
   const QString corrected = CorrectedAnswer(user.LastAnswer, t.response);
-  if (corrected == before) return false;
+  if (corrected == before || !AnswerFits(t.taught.table, corrected)) return false;
   // Under "Protect Taught Responses" only the owner corrects what another teacher taught.
   const bool protectedRows = core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner;
   const int changed = ReplaceTaughtAnswer(core.db, t.taught.table, t.question, before, corrected,

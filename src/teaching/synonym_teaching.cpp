@@ -246,6 +246,7 @@ void LearnSynonym(Core& core) {
     if (right != "##" && right != "#" && (left.size() < 2 || right.size() < 2)) return Incorrect(core);
   }
   if (HoldsContextLink(left) || HoldsContextLink(right)) return Incorrect(core);
+  if (!DefinitionFits(kind.table, left, right)) return Incorrect(core);
   // Dictionary substitution reads the left side as a regular expression.
   if (!IsServerPattern(core.db, left)) return Incorrect(core);
   // It is matched against every later input: one that backtracks without end is refused.

@@ -81,7 +81,7 @@ void WrongOperand(Core& core, const Member& m) {
 void LearnMoodWord(Core& core, const Member& m, const QString& operand) {
   // The list is read as regular expressions: an empty one would match every phrase, one the server
   // cannot compile would match none.
-  bool wrong = operand.isEmpty() || !IsServerPattern(core.db, operand);
+  bool wrong = operand.isEmpty() || !MoodWordFits(m.list, operand) || !IsServerPattern(core.db, operand);
   // It is matched against every later input: one that backtracks without end is refused.
   if (!wrong && !IsAffordablePattern(operand)) {
     core.log.Add(CostlyPatternLine(operand));
@@ -116,9 +116,9 @@ struct TypedEntry {
 std::optional<TypedEntry> TypedWords(Core& core, const Member& m, const QString& operand) {
   const std::optional<QString> typed = CaseSensitiveOperand(operand, core.state.OriginalTextWide);
   const QString folded = typed ? TrimBlanks(FoldBlanks(*typed, 10)) : QString();
-  if (!folded.isEmpty())
-    return TypedEntry{typed->contains(' ') ? CaseSensitiveList::Groups : CaseSensitiveList::Words,
-                      ' ' + folded + ' '};
+  const TypedEntry entry{typed && typed->contains(' ') ? CaseSensitiveList::Groups : CaseSensitiveList::Words,
+                         ' ' + folded + ' '};
+  if (!folded.isEmpty() && CaseSensitiveEntryFits(entry.list, entry.padded)) return entry;
   WrongOperand(core, m);
   return std::nullopt;
 }
@@ -151,10 +151,11 @@ void EraseCaseSensitive(Core& core, const Member& m, const QString& operand) {
 
 void LearnContextKeyword(Core& core, const Member& m, const QString& operand) {
   QString keyword = operand;
-  if (IsSystemKeyword(core.db, keyword))
+  const bool system = IsSystemKeyword(core.db, keyword);
+  const QString padded = ' ' + keyword + ' ';
+  if (system || !ContextKeywordFits(padded))
     return Outcome(core, m, {"A.I. > Wrong context keyword(s)."}, kLearning + "Context - Wrong",
                    "wrong context keyword(s).");
-  const QString padded = ' ' + keyword + ' ';
   if (IsContextKeyword(core.db, padded)) return AlreadyThere(core, m);
   const EngineState& s = core.state;
   InsertContextKeyword(core.db, padded, s.CurrentUserKey, s.TodayText, s.NowText);

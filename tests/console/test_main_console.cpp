@@ -247,6 +247,8 @@ TEST_F(MainConsoleTest, TheUpdateButtonAsksAndTheBarShowsTheUpdatesProgress) {
   EXPECT_FALSE(bar->isVisible()) << "hidden at creation";
   auto* button = Control<QPushButton>("SXSkinButton19");
   EXPECT_TRUE(button->isEnabled());
+  // An update server is set: without one there is nothing to ask about.
+  core.settings.SetText("serverlink", "http://updates.example");
   {
     ScriptedDialogs dialogs;
     dialogs.answer = Dialogs::Answer::No;

@@ -180,7 +180,8 @@ TEST_F(IrcConversationTest, InAChannelOnlyTheMessageNamingTheBotIsAnswered) {
 }
 
 // A channel message that names the bot gets the answer taught for what it says around the nick,
-// wherever the nick stands; the other user on the channel is not taken for the one spoken about.
+// wherever the nick stands and whatever signs stand before it; the other user on the channel is
+// not taken for the one spoken about.
 TEST_F(IrcConversationTest, TheBotsNickAroundAChannelMessageIsNoPartOfItsQuestion) {
   ObserverClient& al = Observer("al");
   ObserverClient& bo = Observer("bo");
@@ -189,13 +190,16 @@ TEST_F(IrcConversationTest, TheBotsNickAroundAChannelMessageIsNoPartOfItsQuestio
     ASSERT_TRUE(user->Sync("joined"));
   }
   // Three greetings taught alike: the same one three times would be a repetition.
-  for (const char* question : {"%HELLO%", "%HEY%"})
+  for (const char* question : {"%HELLO%", "%HEY%", "%HEY%HOW%ARE%YOU%"})
     Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
         "VALUES ('Normal', 'Morning', 'DEFAULT', ?, ' HELLO , HOW ARE YOU ? ', 'TEACHER')",
         {question});
   const QByteArray nick(kBotNick);
+  // The same phrase said again is no history repetition here: the nick is what is looked at.
+  core.settings.SetText("HistoryTimeout", "0");
   int answers = 0;
-  for (const QByteArray& text : {nick + ": hi", nick + ", hello", "hey " + nick}) {
+  for (const QByteArray& text : {nick + ": hi", "hey, " + nick + " how are you", "(" + nick + ") hi",
+                                 nick + ", hello", "hi " + nick + "!", "hey " + nick}) {
     SCOPED_TRACE(text.toStdString());
     al.Send("PRIVMSG #home :" + text);
     ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG #home :"); }));
@@ -205,6 +209,49 @@ TEST_F(IrcConversationTest, TheBotsNickAroundAChannelMessageIsNoPartOfItsQuestio
     EXPECT_TRUE(LogHas("A.I. > Removed T.E.L.V™ nickname from message."));
     EXPECT_FALSE(core.state.MentionsOnlineUser);
   }
+}
+
+// One user's phrase is history for another, never the other's own repetition: bob's first "hi"
+// after alice's is told that someone said it, bob saying it again himself is his repetition, and
+// ten users greeting once each are all answered and none is ignored.
+TEST_F(IrcConversationTest, APhraseOtherUsersSaidIsNeverAUsersOwnRepetition) {
+  OnlyMessage("On User Repeated Himself", " you said that already . ");
+  OnlyMessage("On User Repeated History - Standard", " someone said that [histmindif] minutes ago . ");
+  const auto ask = [&](ObserverClient& user, const QByteArray& nick, const QByteArray& text) {
+    user.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + text);
+    const auto line = user.WaitFor([&](const QByteArray& l) { return l.contains(" PRIVMSG " + nick + " :"); });
+    Settle();
+    return line ? QString::fromUtf8(line->mid(line->indexOf(" :", 1) + 2)) : QString("(none)");
+  };
+  ObserverClient& alice = Observer("alice");
+  ObserverClient& bob = Observer("bob");
+  EXPECT_EQ(ask(alice, "alice", "hi"), "Hello, how are you?");
+  EXPECT_EQ(ask(bob, "bob", "hi"), "Someone said that 0 minutes ago.");
+  EXPECT_EQ(ask(bob, "bob", "hi"), "You said that already.");
+
+  for (int n = 0; n < 10; ++n) {
+    const QByteArray nick = "greeter" + QByteArray::number(n);
+    ObserverClient& user = Observer(QString::fromUtf8(nick));
+    EXPECT_EQ(ask(user, nick, "hi"), "Someone said that 0 minutes ago.") << nick.constData();
+  }
+  EXPECT_TRUE(core.log.Lines().filter("User repeating himself").isEmpty());
+}
+
+// A line as long as the server passes on is answered like any other: with the sender's prefix it
+// fills the 510 bytes of an IRC line.
+TEST_F(IrcConversationTest, ALineAtTheServersLimitIsAnswered) {
+  ObserverClient& al = Observer("al");
+  const QByteArray relayed = QByteArray(":al!~al@127.0.0.1 PRIVMSG ") + kBotNick + " :";
+  QByteArray text = "hi";
+  while (relayed.size() + text.size() < 510) text += text.size() % 4 == 2 ? ' ' : 'x';
+  al.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + text);
+  ASSERT_TRUE(al.WaitFor([](const QByteArray& line) { return line.contains(" PRIVMSG al :"); }));
+  Settle();
+  EXPECT_EQ(BotMessagesTo(al, "al").size(), 1);
+  ASSERT_EQ(core.state.NlpCount, 1);
+  // What the server passed on of it, as long as an IRC line holds.
+  EXPECT_TRUE(text.startsWith(core.state.OriginalText.toUtf8()));
+  EXPECT_GT(core.state.OriginalText.size(), 450);
 }
 
 // In Latvian language mode the doubled letters of a message are read as Latvian letters, and the

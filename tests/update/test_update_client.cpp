@@ -293,6 +293,32 @@ TEST_F(UpdateClientTest, TheMonthlyCheckGoesByTheMonthAndYearOfTheLastCheck) {
   }
 }
 
+// With no update address set (a first start) there is nothing to check: the monthly check and the
+// button each say so in one console line, ask nothing and fetch nothing.
+TEST_F(UpdateClientTest, WithNoAddressSetNothingIsCheckedOrAsked) {
+  OfferSigned(kVersion + ".8");
+  for (const QString& address : {QString(), QString("   ")}) {
+    core.settings.SetText("serverlink", address);
+    update.serverlinkChange();
+    for (const bool automatic : {true, false}) {
+      SCOPED_TRACE(automatic ? "automatic updates" : "asked first");
+      QFile::remove(Paths::UpdateCheckDat());
+      core.settings.SetBox("CheckBox14", automatic);
+      core.Part<StartupState>().SilentUpdateCheck = automatic ? 1 : 0;
+      Dialogs().shown.clear();
+      core.log.TakeLines();
+      update.Timer5Timer();
+      ASSERT_TRUE(WaitUntilIdle());
+      update.SXSkinButton19Click();
+      ASSERT_TRUE(WaitUntilIdle());
+      EXPECT_TRUE(Dialogs().shown.isEmpty()) << Dialogs().shown.join(" | ").toStdString();
+      EXPECT_EQ(core.log.Lines(), QStringList(2, "A.I. > No update server address is set: there is nothing to check."));
+      EXPECT_TRUE(http.requested.isEmpty());
+      EXPECT_TRUE(core.timers.Timer1.isActive());
+    }
+  }
+}
+
 TEST_F(UpdateClientTest, WithoutUpdateDatTheCheckEndsBeforeAnythingIsFetched) {
   OfferSigned(kVersion + ".8");
   QFile::remove(Paths::UpdateDat());
