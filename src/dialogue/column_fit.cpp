@@ -41,5 +41,4 @@ void FitInputToBrain(Core& core) {
                      .arg(ColumnChars(kPhraseTable, kPhraseColumn)));
   }
   s.CurrentUserKey = FitToColumn(core, kPhraseTable, kKeyColumn, s.CurrentUserKey);
-  s.OwnerKey = FitToColumn(core, kPhraseTable, kKeyColumn, s.OwnerKey);
 }

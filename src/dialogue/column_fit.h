@@ -10,5 +10,5 @@ struct Core;
 QString FitToColumn(Core& core, const QString& table, const QString& column, const QString& value);
 
 // The current input (its working phrase and the text as received) cut to the longest phrase the
-// brain keeps, and the user keys to the longest key, each with one console line when cut.
+// brain keeps, and the user key to the longest key, each with one console line when cut.
 void FitInputToBrain(Core& core);
