@@ -4,8 +4,9 @@
 //
 //   build/bench/bench_irc_flood [CTCP nicks, default 300] [pasted lines, default 200] [runs, default 2]
 //
-// Two servers: one that passes every user's lines on at once (the paste arrives as a burst), and
-// one with ngircd's own flood limits (the paste arrives at the pace the server allows its users).
+// Two kinds of server, a fresh one for each run: one that passes every user's lines on at once (the
+// paste arrives as a burst), and one with ngircd's own flood limits (the paste arrives at the pace
+// the server allows its users).
 // For each run it prints how long the other user waited for his answer, how many VERSION replies
 // the nicks got between them, how many lines of the paste were answered, and whether the bot stayed
 // on the server.
@@ -74,7 +75,9 @@ FloodFigures RunFlood(Core& core, IrcClient& client, const TestIrcServer& irc, i
   return figures;
 }
 
-int RunOnServer(bool floodLimits, int nicks, int lines, int runs) {
+// One run on a server of its own: a paste still held back by the server's flood limits would
+// otherwise go on into the next run.
+int RunOnServer(bool floodLimits, int nicks, int lines, int run) {
   TestIrcServer irc;
   irc.KeepFloodLimits(floodLimits);
   Core core;
@@ -83,19 +86,11 @@ int RunOnServer(bool floodLimits, int nicks, int lines, int runs) {
   if (!Prepare(core, client, irc)) {
     status = 1;
   } else {
-    std::printf("%s: %d nicks send CTCP VERSION once each, one user pastes %d lines, another asks "
-                "\"hi\"\n",
-                floodLimits ? "ngircd with its flood limits" : "ngircd passing every line at once", nicks,
-                lines);
-    for (int run = 1; run <= runs; ++run) {
-      const FloodFigures f = RunFlood(core, client, irc, nicks, lines, run);
-      std::printf("  run %d: answer to the other user after %lld ms; VERSION replies %d of %d; paste lines "
-                  "answered %d of %d; bot still on the server: %s\n",
-                  run, static_cast<long long>(f.answerMs), f.versions, nicks, f.pasteAnswers, lines,
-                  f.connected ? "yes" : "no");
-      // The next run starts with the bot idle again.
-      ProcessEventsUntil([&] { return false; }, 2000);
-    }
+    const FloodFigures f = RunFlood(core, client, irc, nicks, lines, run);
+    std::printf("  run %d: answer to the other user after %lld ms; VERSION replies %d of %d; paste lines "
+                "answered %d of %d; bot still on the server: %s\n",
+                run, static_cast<long long>(f.answerMs), f.versions, nicks, f.pasteAnswers, lines,
+                f.connected ? "yes" : "no");
   }
   core.timers.NLPtimer.stop();
   client.Disconnect();
@@ -114,8 +109,12 @@ int main(int argc, char** argv) {
   const int nicks = argc > 1 ? std::max(0, std::atoi(argv[1])) : 300;
   const int lines = argc > 2 ? std::max(0, std::atoi(argv[2])) : 200;
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
-  int status = RunOnServer(false, nicks, lines, runs);
-  if (status == 0) status = RunOnServer(true, nicks, lines, runs);
+  int status = 0;
+  for (const bool floodLimits : {false, true}) {
+    std::printf("%s: %d nicks send CTCP VERSION once each, one user pastes %d lines, another asks \"hi\"\n",
+                floodLimits ? "ngircd with its flood limits" : "ngircd passing every line at once", nicks, lines);
+    for (int run = 1; run <= runs && status == 0; ++run) status = RunOnServer(floodLimits, nicks, lines, run);
+  }
   FixtureSupport::RunProgramEndHooks();
   return status;
 }

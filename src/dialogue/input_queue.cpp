@@ -2,8 +2,11 @@
 // dialogue engine. The queue is drained by the NLP driver, one input per tick.
 
 #include "core/core.h"
+#include "core/user_key.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
+
+#include <algorithm>
 
 void ResolveInputKind(Core& core) {
   EngineState& s = core.state;
@@ -29,6 +32,11 @@ void EnqueueInput(Core& core) {
     ++waiting;
     if (entry.Phrase == s.InputPhrase) queued = true;
   }
+  // An input waits until its answer has started: the answers queued for the user count too, since
+  // the answer queue starts no one's answer while the user at its head is still being answered.
+  const QString key = EncodeUserKey(nick);
+  waiting += int(std::count_if(s.MmasQueue.cbegin(), s.MmasQueue.cend(),
+                               [&](const TMMAS& answer) { return answer.UserKey == key; }));
   // One user who pastes a page must not hold back everyone else: a few of his inputs wait, the
   // lines that come while they do are dropped, and the console says so once per burst.
   if (waiting >= kMaxWaitingInputsPerUser) {

@@ -10,7 +10,8 @@
 struct Core;
 
 // Intake: the current-input values -> one queued TInput (the caller enables NLPtimer afterwards).
-// A nick with kMaxWaitingInputsPerUser inputs already waiting has the new one dropped.
+// A nick with kMaxWaitingInputsPerUser inputs already waiting (queued, or answered and the answer
+// not started yet) has the new one dropped.
 inline constexpr int kMaxWaitingInputsPerUser = 5;
 void ResolveInputKind(Core& core);
 void EnqueueInput(Core& core);

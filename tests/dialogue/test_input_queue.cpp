@@ -1,3 +1,4 @@
+#include "core/user_key.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue_test_support.h"
 
@@ -103,6 +104,20 @@ TEST_F(InputQueueTest, OneUsersFloodKeepsAFewInputsAndTheOthersTheirOrder) {
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Ann:").size(), kMaxWaitingInputsPerUser);
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).last(), "Ann:LINE 41");
   EXPECT_EQ(floodLines().size(), 2);
+}
+
+// An input waits until its answer has started: answers queued for the user and not started yet
+// count among his waiting inputs, those of others do not.
+TEST_F(InputQueueTest, AnswersNotStartedYetCountAsWaitingInputs) {
+  for (int answer = 0; answer < 3; ++answer)
+    core.state.MmasQueue.append(TMMAS{EncodeUserKey("Dan_x"), "ANSWER " + QString::number(answer), "Dan_x", 3});
+  core.state.MmasQueue.append(TMMAS{EncodeUserKey("Eve"), "ANSWER", "Eve", 3});
+  for (int line = 1; line <= 4; ++line) {
+    Receive(3, "Dan_x", "line " + QString::number(line));
+    Receive(3, "Eve", "line " + QString::number(line));
+  }
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Dan_x:").size(), kMaxWaitingInputsPerUser - 3);
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Eve:").size(), 4);
 }
 
 TEST_F(InputQueueTest, TheQueuedEntryKeepsTheInputAsReceived) {
