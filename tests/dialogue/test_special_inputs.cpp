@@ -256,7 +256,7 @@ TEST_F(SpecialInputsTest, StopLonelyTakesTheUserOffTheListAndAnswers) {
 
 // Owners, co-owners, super moderators and moderators flip the saved option, basic users do not; the
 // command also takes them off the Lonely Talking list.
-TEST_F(SpecialInputsTest, TheConverterCommandsSwitchTheOptionForAdministratorsOnly) {
+TEST_F(SpecialInputsTest, TheConverterCommandsSwitchTheOptionForModeratorsAndAbove) {
   struct Case {
     const char* name;
     int level;
