@@ -31,7 +31,10 @@ constexpr int kPollMs = 50;
 // The brain's server is on this machine: it greets a new connection at once. Statements may run
 // long (a repair of every table), so their replies get more time.
 constexpr int kConnectTimeoutMs = 3000;
-constexpr int kReadTimeoutSeconds = 300;
+constexpr int kReadTimeoutMs = 300000;
+// However fast the clock runs in tests, a statement gets at least this long: a busy machine may
+// keep the server from answering for a few seconds.
+constexpr int kLeastReadTimeoutSeconds = 10;
 constexpr int kWriteTimeoutSeconds = 60;
 const char kAppDatabase[] = "telv";
 const char kAppUser[] = "telv";
@@ -41,6 +44,9 @@ bool RunningAsRoot() { return ::geteuid() == 0; }
 
 // Whole seconds, as the client library takes them; at least one.
 int ConnectTimeoutSeconds() { return qMax(1, (TimeSource::Ms(kConnectTimeoutMs) + 999) / 1000); }
+// A server that stops answering a statement (hung, or stopped) is given up after this long, and the
+// link probe takes over.
+int ReadTimeoutSeconds() { return qMax(kLeastReadTimeoutSeconds, (TimeSource::Ms(kReadTimeoutMs) + 999) / 1000); }
 
 // Socket authentication maps the operating-system user to the database account of the same name.
 QString OsUserName() {
@@ -453,7 +459,7 @@ QSqlDatabase OpenAppConnection(const QString& connectionName, int port, const QS
   db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1;"
                                       "MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
                            .arg(ConnectTimeoutSeconds())
-                           .arg(kReadTimeoutSeconds)
+                           .arg(ReadTimeoutSeconds())
                            .arg(kWriteTimeoutSeconds));
   // Port 0 would make the client library fall back to the standard MySQL port: another server.
   if (port <= 0 || port > 65535) return db;

@@ -114,6 +114,38 @@ TEST_F(OnlineProgramTest, AServerKilledAgainWhileItIsStartedIsStartedOnceMore) {
   EXPECT_TRUE(program->Terminate()) << Text(program->Errors());
 }
 
+// A server that hangs (stopped, so its port still takes connections) holds the bot's statement until
+// the read time-out; meanwhile the IRC link still answers on its own thread, and then the console
+// says the brain server is not answering. The server going on again, the bot answers.
+TEST_F(OnlineProgramTest, WhileTheServerHangsTheLinkStaysAndTheConsoleSaysSo) {
+  std::unique_ptr<MeridaneProcess> program = StartOnline();
+  ASSERT_TRUE(program);
+  watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi");
+  ASSERT_TRUE(WaitForBot(*program, "PRIVMSG", "watcher")) << Text(program->Errors());
+
+  const qint64 server = ServerPid();
+  ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGSTOP), 0);
+  struct Continued {
+    qint64 pid;
+    ~Continued() { ::kill(static_cast<pid_t>(pid), SIGCONT); }
+  } continued{server};
+  watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi again");
+  // The bot is held in its statement now; its link answers a CTCP PING all the same.
+  QThread::msleep(500);
+  watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :\x01PING 42\x01");
+  EXPECT_TRUE(WaitForBot(*program, "NOTICE", "watcher")) << Text(program->Errors());
+  const QString notAnswering = "A.I. > The brain server is not answering: checking again in 2 s.";
+  ASSERT_TRUE(program->WaitUntil([&] { return program->Printed().contains(notAnswering); }, kEndsWithinMs))
+      << Text(program->Printed());
+  ::kill(static_cast<pid_t>(server), SIGCONT);
+
+  EXPECT_TRUE(WaitForBot(*program, "PRIVMSG", "watcher")) << Text(program->Errors());
+  EXPECT_TRUE(program->Running());
+  EXPECT_EQ(ServerPid(), server);
+  EXPECT_FALSE(program->Printed().contains("A.I. > IRC server disconnected.")) << Text(program->Printed());
+  EXPECT_TRUE(program->Terminate()) << Text(program->Errors());
+}
+
 TEST_F(OnlineProgramTest, AServerThatCannotStartAgainEndsTheProgramWithItsMessage) {
   std::unique_ptr<MeridaneProcess> program = StartOnline();
   ASSERT_TRUE(program);
