@@ -15,8 +15,6 @@ namespace {
 
 const QString kLocalAddress = QStringLiteral("127.0.0.1");
 
-QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("ownersnick")); }
-
 void PlaySound(Core& core, const char* fileName) {
   if (core.settings.Box(QStringLiteral("CheckBox17")))
     Seam::Call(core.seams.playSound, Paths::Sound(QString::fromLatin1(fileName)));

@@ -5,7 +5,9 @@
 
 bool Core::IrcConnected() const { return irc && irc->IsConnected(); }
 
+QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("ownersnick")); }
+
 bool IsOwnerNick(const Core& core, const QString& nick) {
   const IrcCaseMapping mapping = core.irc ? core.irc->CaseMapping() : IrcCaseMapping::Rfc1459;
-  return SameNick(nick, core.settings.Text(QStringLiteral("ownersnick")), mapping);
+  return SameNick(nick, OwnerNick(core), mapping);
 }

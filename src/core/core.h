@@ -49,6 +49,8 @@ struct Core {
   mutable std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
 };
 
+// The owner nick setting.
+QString OwnerNick(const Core& core);
 // The nick is the owner's (the owner nick setting): nicks that differ only as the IRC server folds
 // letter case (its CASEMAPPING; rfc1459 while none is known) are one nick, as everywhere on IRC.
 bool IsOwnerNick(const Core& core, const QString& nick);

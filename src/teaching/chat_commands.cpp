@@ -93,8 +93,6 @@ QString CommandCall::Argument(int most) const {
 
 // ---- access ----
 
-QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("ownersnick")); }
-
 bool Anyone(Core&) { return true; }
 
 // Level 1 on the very host stored for the user (letter case included): a row only just written

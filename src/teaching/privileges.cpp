@@ -49,8 +49,6 @@ std::optional<int> FixedLevel(const QString& type) {
   return std::nullopt;
 }
 
-QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("ownersnick")); }
-
 bool TestModeOn(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox33")); }
 
 void GrantTestModeModerator(Core& core) {
