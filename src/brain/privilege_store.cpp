@@ -3,12 +3,6 @@
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
-namespace {
-
-const QString kLocalConsoleHost = QStringLiteral("127.0.0.1");
-
-}  // namespace
-
 std::optional<PrivilegeRow> FindPrivilegeRow(MySQL& db, const QString& userKey, const QString& host) {
   if (!db.Open("SELECT `index`, user, host, type, incognito FROM users_privileges "
                "WHERE user = ? AND host = ? ORDER BY `index` LIMIT 1",

@@ -9,6 +9,10 @@
 class MySQL;
 struct CleanupCriteria;
 
+// The host of the local console's rows, and the owner's type.
+inline const QString kLocalConsoleHost = QStringLiteral("127.0.0.1");
+inline const QString kOwnerType = QStringLiteral("OWNER");
+
 struct PrivilegeRow {
   int index = 0;
   QString user;

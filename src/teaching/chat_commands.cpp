@@ -27,8 +27,6 @@
 namespace {
 
 const QString kUnknownValue = QStringLiteral("UNKNOWN VALUE");
-const QString kLocalConsoleHost = QStringLiteral("127.0.0.1");
-const QString kOwnerType = QStringLiteral("OWNER");
 const QString kCoOwnerType = QStringLiteral("COOWNER");
 
 constexpr int kMostLoadTestCount = 50000;

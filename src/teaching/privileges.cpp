@@ -16,9 +16,7 @@
 
 namespace {
 
-const QString kLocalConsoleHost = QStringLiteral("127.0.0.1");
 const QString kOwnerActivated = QStringLiteral("Your primary T.E.L.V™ online owner status is now activated!");
-const QString kOwnerType = QStringLiteral("OWNER");
 const QString kOwnerReminder =
     QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do this, send the "
                    "program a private message from your nick that says only your activation code: ");
