@@ -183,25 +183,21 @@ void OnlineUpdate::UpdateAvailable(const UpdateCheck::UpdateOffer& offer) {
   Log(QStringLiteral("Update(s) for T.E.L.V™ available."));
   Log(QStringLiteral("Current version: ") + currentVersion_ + QStringLiteral(" -> New version: ") + offer.version);
   // A build that could not check the archive downloads none: it would only be refused.
-  if (!UpdateArchive::HasTrustedKey()) {
-    stage_ = Stage::Idle;
-    Log(kNoUpdateKeyText);
-    if (core_.Part<StartupState>().SilentUpdateCheck == 0) Dialogs::Message(kNoUpdateKeyText);
-    ShowProgress(false);
-    if (!core_.IrcConnected()) core_.timers.Timer4.start();
-    return;
-  }
-  if (core_.Part<StartupState>().SilentUpdateCheck == 0 && !Dialogs::Confirm(DownloadQuestion(offer.version))) {
-    stage_ = Stage::Idle;
-    Log(QStringLiteral("Updating cancelled by user."));
-    ShowProgress(false);
-    if (!core_.IrcConnected()) core_.timers.Timer4.start();
-    return;
-  }
+  if (!UpdateArchive::HasTrustedKey()) return EndWithoutDownload(kNoUpdateKeyText, true);
+  if (core_.Part<StartupState>().SilentUpdateCheck == 0 && !Dialogs::Confirm(DownloadQuestion(offer.version)))
+    return EndWithoutDownload(QStringLiteral("Updating cancelled by user."), false);
   core_.timers.Timer4.stop();
   ShowProgress(true);
   offer_ = offer;
   StartDownload();
+}
+
+void OnlineUpdate::EndWithoutDownload(const QString& line, bool inBox) {
+  stage_ = Stage::Idle;
+  Log(line);
+  if (inBox && core_.Part<StartupState>().SilentUpdateCheck == 0) Dialogs::Message(line);
+  ShowProgress(false);
+  if (!core_.IrcConnected()) core_.timers.Timer4.start();
 }
 
 // The download always lands in a new folder only this user can enter, under our own name, whatever

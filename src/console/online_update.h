@@ -102,6 +102,9 @@ class OnlineUpdate : public QObject {
   void InfoPageArrived();
   void NoUpdateFound();
   void UpdateAvailable(const UpdateCheck::UpdateOffer& offer);
+  // An update was offered and is not downloaded: the line logged (and, unless the check is silent,
+  // shown in a box when `inBox`), the progress hidden, the idle view back while offline.
+  void EndWithoutDownload(const QString& line, bool inBox);
   void StartDownload();
   void BeforeDownload();
   void DownloadRead();
