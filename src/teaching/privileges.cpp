@@ -187,7 +187,11 @@ void ResolveUserPrivileges(Core& core) {
   const QString userKey = ownerNick ? OwnerUserKey(core) : s.CurrentUserKey;
   const std::optional<PrivilegeRow> row = FindPrivilegeRow(core.db, userKey, host);
   const bool activation = IsOwnerActivation(core, ownerNick);
-  if (ownerNick && s.InputKind != 0 && !activation && OwnerAwaitsActivation(core)) RemindOwnerOfCode(core);
+  // An owner row for an IRC host, found here, already says that the owner has enrolled: the brain
+  // is asked only when it does not.
+  const bool enrolledHere = row && row->type == kOwnerType && row->host != kLocalConsoleHost;
+  if (ownerNick && s.InputKind != 0 && !activation && !enrolledHere && OwnerAwaitsActivation(core))
+    RemindOwnerOfCode(core);
 
   if (row) {
     s.PrivilegeHost = row->host;
