@@ -31,6 +31,14 @@ std::optional<QLatin1StringView> TokenOf(QChar character) {
   return std::nullopt;
 }
 
+// The character whose token the key holds at `at`, exactly as EncodeUserKey puts it.
+std::optional<QChar> SignOfTokenAt(const QString& key, qsizetype at) {
+  const QStringView word = QStringView(key).mid(at, kTokenLength);
+  for (const auto& [sign, token] : kTokens)
+    if (word == token) return sign;
+  return std::nullopt;
+}
+
 // The text at `at` spells a token, letter case aside.
 bool SpellsTokenAt(const QString& text, qsizetype at) {
   const QStringView word = QStringView(text).mid(at, kTokenLength);
@@ -75,17 +83,12 @@ QString DecodeUserKey(const QString& key) {
       nick += key[i];
       nick += QStringView(key).mid(i + 2, kTokenLength - 1);
       i += kTokenLength + 1;
-      continue;
-    }
-    bool decoded = false;
-    for (const auto& [sign, token] : kTokens) {
-      if (QStringView(key).mid(i, kTokenLength) != token) continue;
-      nick += sign;
+    } else if (const std::optional<QChar> sign = SignOfTokenAt(key, i)) {
+      nick += *sign;
       i += kTokenLength;
-      decoded = true;
-      break;
+    } else {
+      nick += key[i++];
     }
-    if (!decoded) nick += key[i++];
   }
   return nick;
 }
