@@ -224,10 +224,12 @@ PassRoute PublicMessageRoute(const DialoguePass& pass) {
 
 using S = EngineState;
 
+}  // namespace
+
 // The user's privileges are resolved after ComputeDaytime, the chat commands run after
 // CheckCreditsPhrase, the key events are checked after CorrectInput and teaching and erasing come
 // after HandleAnswerOwner: the stages of the layers above are put in at those places.
-DialoguePassPlan MakeEnginePlan() {
+DialoguePassPlan DialogueEnginePass() {
   DialoguePassPlan plan;
   plan.stages = {
       {"ResetInputState", RunStep<ResetInputState>},
@@ -280,6 +282,8 @@ DialoguePassPlan MakeEnginePlan() {
   return plan;
 }
 
+namespace {
+
 PassRoute RunStages(const std::vector<PassStage>& stages, DialoguePass& pass) {
   for (const PassStage& stage : stages) {
     if (stage.runs && !stage.runs(pass)) continue;
@@ -300,8 +304,6 @@ std::optional<DialoguePassPlan>& PlanInUse() {
 
 bool NoLink(const DialoguePass& pass) { return pass.core.state.HasLink == 0; }
 
-DialoguePassPlan DialogueEnginePass() { return MakeEnginePlan(); }
-
 void InsertStagesAfter(std::vector<PassStage>& section, std::string_view anchor,
                        const std::vector<PassStage>& stages) {
   const auto at = std::find_if(section.begin(), section.end(),
@@ -314,7 +316,7 @@ void InsertStagesAfter(std::vector<PassStage>& section, std::string_view anchor,
 void UseDialoguePass(DialoguePassPlan plan) { PlanInUse() = std::move(plan); }
 
 const DialoguePassPlan& StandardDialoguePass() {
-  if (!PlanInUse()) PlanInUse() = MakeEnginePlan();
+  if (!PlanInUse()) PlanInUse() = DialogueEnginePass();
   return *PlanInUse();
 }
 
