@@ -114,6 +114,11 @@ QString ContextChoice(const QString& phrase) {
   return {};
 }
 
+// The stored answer with the response after it as one more line, as "##" stores it.
+QString ExtendedAnswer(const QString& answer, const QString& response) {
+  return StoredAnswer(' ' + StoredAnswer(answer) + " # " + response.toUpper() + ' ');
+}
+
 // A reply to a pending choice other than "A" or "B": the user is told so, and asked again.
 void AskAgain(Core& core) {
   EngineState& s = core.state;
@@ -355,8 +360,7 @@ bool FindPairToTeach(Core& core, Teaching& t) {
     return false;
   }
   // One more line must still fit the answer's column.
-  if (t.extend &&
-      !AnswerFits(table, StoredAnswer(' ' + StoredAnswer(t.answerToExtend) + " # " + t.response.toUpper() + ' '))) {
+  if (t.extend && !AnswerFits(table, ExtendedAnswer(t.answerToExtend, t.response))) {
     RefuseWithError(core, t, "On Manual Learning - Response - Answer Error", "Answer error.");
     return false;
   }
@@ -409,8 +413,8 @@ void ExtendResponse(Core& core, Teaching& t, const FollowUp& counted) {
   EngineState& s = core.state;
   const QString line = t.response.toUpper();
   const int lines = int(t.answerToExtend.count('#')) + 2;
+  const QString extended = ExtendedAnswer(t.answerToExtend, t.response);
   t.answerToExtend = StoredAnswer(t.answerToExtend);
-  const QString extended = StoredAnswer(' ' + t.answerToExtend + " # " + line + ' ');
   ReplaceTaughtAnswer(core.db, t.taught.table, t.question, t.answerToExtend, extended, {}, counted);
   s.UserVariablesFor(s.UserNick).LastAnswer = extended;
   const QString size = QStringLiteral("%1 lines (%2 symbols).").arg(lines).arg(extended.size());
