@@ -299,7 +299,8 @@ bool TakeQuestion(Core& core, Teaching& t) {
   return true;
 }
 
-// Neither the question nor the answer may be a system command or parameter.
+// Neither the question nor the answer may be a system command or parameter, nor longer than its
+// column holds.
 bool QuestionAndAnswerFit(Core& core, const Teaching& t) {
   // An empty original question is only a bot's answer that matched nothing: "##" then extends
   // the user's own last teaching, or says that nothing is there to extend.
