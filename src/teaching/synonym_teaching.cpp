@@ -8,8 +8,6 @@
 #include "brain/context_word_store.h"
 #include "brain/event_message_store.h"
 #include "brain/interface_store.h"
-#include "brain/limited_pattern.h"
-#include "brain/pattern_check.h"
 #include "brain/synonym_store.h"
 #include "brain/system_pattern_store.h"
 #include "core/core.h"
@@ -247,13 +245,8 @@ void LearnSynonym(Core& core) {
   }
   if (HoldsContextLink(left) || HoldsContextLink(right)) return Incorrect(core);
   if (!DefinitionFits(kind.table, left, right)) return Incorrect(core);
-  // Dictionary substitution reads the left side as a regular expression.
-  if (!IsServerPattern(core.db, left)) return Incorrect(core);
-  // It is matched against every later input: one that backtracks without end is refused.
-  if (!IsAffordablePattern(left)) {
-    core.log.Add(CostlyPatternLine(left));
-    return Incorrect(core);
-  }
+  // Dictionary substitution reads the left side as a regular expression, against every later input.
+  if (!IsTeachablePattern(core, left)) return Incorrect(core);
   if (IsRecursive(core, kind.table, left, right)) return Recursive(core);
   if (HasIndefinite(core.db, kind.table, left)) {
     return Refuse(core, "A.I. > Synonym for word " + left + " already defined.",

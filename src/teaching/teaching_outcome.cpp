@@ -1,5 +1,7 @@
 #include "teaching/teaching_outcome.h"
 
+#include "brain/limited_pattern.h"
+#include "brain/pattern_check.h"
 #include "core/core.h"
 #include "dialogue/stages.h"
 #include "teaching/privileges.h"
@@ -36,4 +38,11 @@ bool RefusedByGateOrLevel(Core& core, TeachingKind kind, const QString& noun) {
   AnswerTeaching(core, kind, events + (limited ? "Limited For You" : "Restricted For You"));
   SendTeachingHint(core, lower + " " + doing + (limited ? " limited" : " restricted") + " for you.");
   return true;
+}
+
+bool IsTeachablePattern(Core& core, const QString& pattern) {
+  if (!IsServerPattern(core.db, pattern)) return false;
+  if (IsAffordablePattern(pattern)) return true;
+  core.log.Add(CostlyPatternLine(pattern));
+  return false;
 }

@@ -17,3 +17,7 @@ void SendTeachingHint(Core& core, const QString& hint);
 // "Positive word(s)"): with teaching (or erasing) off, or a basic user or a basic moderator, the
 // refusal is answered and true returned; levels 1 and 2 pass.
 bool RefusedByGateOrLevel(Core& core, TeachingKind kind, const QString& noun);
+
+// Whether a pattern taught by chat may be stored: the server compiles it, and matching it against
+// later inputs cannot take long (a pattern refused for its cost is named on the console).
+bool IsTeachablePattern(Core& core, const QString& pattern);

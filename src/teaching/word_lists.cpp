@@ -7,8 +7,6 @@
 
 #include "brain/context_word_store.h"
 #include "brain/interface_store.h"
-#include "brain/limited_pattern.h"
-#include "brain/pattern_check.h"
 #include "brain/system_pattern_store.h"
 #include "brain/word_list_store.h"
 #include "core/core.h"
@@ -79,14 +77,10 @@ void WrongOperand(Core& core, const Member& m) {
 }
 
 void LearnMoodWord(Core& core, const Member& m, const QString& operand) {
-  // The list is read as regular expressions: an empty one would match every phrase, one the server
-  // cannot compile would match none.
-  bool wrong = operand.isEmpty() || !MoodWordFits(m.list, operand) || !IsServerPattern(core.db, operand);
-  // It is matched against every later input: one that backtracks without end is refused.
-  if (!wrong && !IsAffordablePattern(operand)) {
-    core.log.Add(CostlyPatternLine(operand));
-    wrong = true;
-  }
+  // The list is read as regular expressions, against every later input: an empty one would match
+  // every phrase, one the server cannot compile would match none.
+  const bool wrong =
+      operand.isEmpty() || !MoodWordFits(m.list, operand) || !IsTeachablePattern(core, operand);
   if (wrong || HasMoodWord(core.db, Other(m.list), operand)) return WrongOperand(core, m);
   if (HasMoodWord(core.db, m.list, operand)) return AlreadyThere(core, m);
   const EngineState& s = core.state;
