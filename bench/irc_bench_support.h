@@ -123,4 +123,12 @@ inline bool Prepare(Core& core, IrcClient& client, TestIrcServer& irc) {
                             30000);
 }
 
+// Undoes Prepare: the dialogue stops, the bot leaves, and the core lets go of the client and the brain.
+inline void Release(Core& core, IrcClient& client) {
+  core.timers.NLPtimer.stop();
+  client.Disconnect();
+  core.irc = nullptr;
+  core.db.SetDatabase(QSqlDatabase());
+}
+
 }  // namespace IrcBench

@@ -107,10 +107,7 @@ int main(int argc, char** argv) {
       QuestionsFasterThanTheTick(irc);
       ManyUsersAtOnce(core, client, irc, users, ctcp);
     }
-    core.timers.NLPtimer.stop();
-    client.Disconnect();
-    core.irc = nullptr;
-    core.db.SetDatabase(QSqlDatabase());
+    Release(core, client);
   }
   FixtureSupport::RunProgramEndHooks();
   return status;

@@ -92,10 +92,7 @@ int RunOnServer(bool floodLimits, int nicks, int lines, int run) {
                 run, static_cast<long long>(f.answerMs), f.versions, nicks, f.pasteAnswers, lines,
                 f.connected ? "yes" : "no");
   }
-  core.timers.NLPtimer.stop();
-  client.Disconnect();
-  core.irc = nullptr;
-  core.db.SetDatabase(QSqlDatabase());
+  Release(core, client);
   return status;
 }
 
