@@ -9,10 +9,6 @@ namespace {
 const QString kDefaultNickname = QStringLiteral("MeridaneBOT");
 }
 
-void PlayConsoleSound(Core& core, const QString& fileName) {
-  if (core.settings.Box(QStringLiteral("CheckBox17"))) Seam::Call(core.seams.playSound, Paths::Sound(fileName));
-}
-
 void OpenOptionsPanel(Core& core, QStringList& nicknameItems) {
   PlayConsoleSound(core, QStringLiteral("startai.wav"));
   const QStringList stored = StoredBotNicknames(core);

@@ -8,9 +8,6 @@
 
 struct Core;
 
-// A console sound (a file name under sounds/), played only while "Enable Console Sounds" is ticked.
-void PlayConsoleSound(Core& core, const QString& fileName);
-
 // "->": the stored bot nicknames replace the box's list when there is at least one, the box shows
 // the saved nickname ("MeridaneBOT" when none was saved) and the panel counts as open.
 void OpenOptionsPanel(Core& core, QStringList& nicknameItems);

@@ -15,10 +15,6 @@ namespace {
 
 const QString kLocalAddress = QStringLiteral("127.0.0.1");
 
-void PlaySound(Core& core, const char* fileName) {
-  if (core.settings.Box(QStringLiteral("CheckBox17")))
-    Seam::Call(core.seams.playSound, Paths::Sound(QString::fromLatin1(fileName)));
-}
 
 // Switching on a timer that already runs leaves its count as it is.
 void SwitchOn(QTimer& timer) {
@@ -30,7 +26,7 @@ void ShowInChatWindow(Core& core, const QString& line) {
 }
 
 void ResumeForLocalInput(Core& core) {
-  PlaySound(core, "unpause.wav");
+  PlayConsoleSound(core, QStringLiteral("unpause.wav"));
   if (core.IrcConnected()) SwitchOn(core.timers.UptimeOnline);
   core.state.Paused = 0;
   Seam::Call(core.seams.showPauseState, false);
@@ -148,4 +144,4 @@ bool ConfirmLocalHistoryOff(Core& core) {
   return false;
 }
 
-void LocalChatTraySound(Core& core) { PlaySound(core, "tray.wav"); }
+void LocalChatTraySound(Core& core) { PlayConsoleSound(core, QStringLiteral("tray.wav")); }

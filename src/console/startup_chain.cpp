@@ -31,10 +31,6 @@ bool Option(const Core& core, const char* box) { return core.settings.Box(QStrin
 
 void Log(Core& core, const QString& text) { core.log.Add(QStringLiteral("A.I. > ") + text); }
 
-void Play(Core& core, const char* file) {
-  if (Option(core, "CheckBox17"))
-    Seam::Call(core.seams.playSound, Paths::Sound(QString::fromLatin1(file)));
-}
 
 // The run time's file error: the handler's guard reports it and the step ends.
 [[noreturn]] void FileError(const QString& error) { throw std::runtime_error(error.toStdString()); }
@@ -79,7 +75,7 @@ void ClearUpdateFlag(Core& core) {
 
 void StartAutomatically(Core& core, StartupContext& context) {
   Seam::Call(core.seams.showLogView, true);
-  Play(core, "autostart.wav");
+  PlayConsoleSound(core, QStringLiteral("autostart.wav"));
   if (core.settings.UpdateInstalled()) ClearUpdateFlag(core);
   Log(core, QStringLiteral("Enabled autostart function."));
   TimeSource::Hold(1000);
@@ -170,7 +166,7 @@ void Timer2Timer(Core& core, StartupContext& context) {
   if (firstRun && context.view.showLanguageSelection) context.view.showLanguageSelection();
   core.timers.safety_checker.start();
   if (context.view.showReadyControls) context.view.showReadyControls();
-  Play(core, "ready.wav");
+  PlayConsoleSound(core, QStringLiteral("ready.wav"));
 
   if (Option(core, "CheckBox19")) {
     if (Option(core, "CheckBox14")) core.timers.Timer5.start();
@@ -190,7 +186,7 @@ void Timer4Timer(Core& core, StartupContext& context) {
   if (core.Part<StartupState>().DownloadFinished) return;
   Seam::Call(core.seams.showLogView, false);
   if (context.view.showReadyControls) context.view.showReadyControls();
-  Play(core, "ready.wav");
+  PlayConsoleSound(core, QStringLiteral("ready.wav"));
 }
 
 void Timer1Timer(Core& core) {
@@ -199,7 +195,7 @@ void Timer1Timer(Core& core) {
   if (TimeSource::Now().toString(QStringLiteral("MM")) == core.settings.SavedMonth()) return;
   Seam::Call(core.seams.showBalloon, kBalloonTitle,
              OfflineReminderText(core.settings.Text(QStringLiteral("inickname"))));
-  Play(core, "alert.wav");
+  PlayConsoleSound(core, QStringLiteral("alert.wav"));
 }
 
 void ChooseLanguageMode(Core& core, OptionReactions& reactions, bool latvian) {

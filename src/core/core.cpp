@@ -2,8 +2,13 @@
 
 #include "platform/irc/irc_client.h"
 #include "platform/irc/irc_message.h"
+#include "platform/program_folder.h"
 
 bool Core::IrcConnected() const { return irc && irc->IsConnected(); }
+
+void PlayConsoleSound(const Core& core, const QString& fileName) {
+  if (core.settings.Box(QStringLiteral("CheckBox17"))) Seam::Call(core.seams.playSound, Paths::Sound(fileName));
+}
 
 QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("ownersnick")); }
 

@@ -49,6 +49,9 @@ struct Core {
   mutable std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
 };
 
+// A console sound (a file name under sounds/), played only while "Enable Console Sounds" is ticked.
+void PlayConsoleSound(const Core& core, const QString& fileName);
+
 // The owner nick setting.
 QString OwnerNick(const Core& core);
 // The nick is the owner's (the owner nick setting): nicks that differ only as the IRC server folds

@@ -75,7 +75,7 @@ void AnnouncePublicMessage(DialoguePass& pass) {
   Core& core = pass.core;
   if (core.settings.Box("CheckBox6") && core.state.InputKind != 3)
     core.log.Add("A.I. > Processing public message..");
-  if (core.settings.Box("CheckBox17")) Seam::Call(core.seams.playSound, Paths::Sound("nlp.wav"));
+  PlayConsoleSound(core, QStringLiteral("nlp.wav"));
 }
 
 void WriteChatLogInput(DialoguePass& pass) { AppendChatLogInputLine(pass.core, pass.input); }

@@ -125,8 +125,7 @@ void SendPreparedLine(Core& core, const PreparedLine& p) {
                              ? time + " > " + bot + " > " + conversation + shown
                              : time + " > " + bot + " > " + d.nick + " : " + shown;
     if (core.chatWindow) core.chatWindow(line);
-    if (core.settings.Box(QStringLiteral("CheckBox17")))
-      Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("ltt.wav")));
+    PlayConsoleSound(core, QStringLiteral("ltt.wav"));
   }
   AppendChatLogOutputLine(core, d.kind, conversation, d.nick, shown);
 }

@@ -15,7 +15,6 @@
 #include <optional>
 
 using LinkConsole::Log;
-using LinkConsole::Play;
 
 namespace {
 
@@ -106,7 +105,7 @@ void StartAI(Core& core) {
   Log(core, QStringLiteral("Starting artificial intelect in online mode.."));
   if (core.IrcConnected()) return;
   Seam::Call(core.seams.showLogView, true);
-  Play(core, QStringLiteral("startai.wav"));
+  PlayConsoleSound(core, QStringLiteral("startai.wav"));
   core.timers.Timer1.stop();
   ConnectToServer(core, false);
 }
@@ -116,7 +115,7 @@ void StopAI(Core& core) {
   // A stopped bot stays stopped: a reconnect armed before the stop must not bring it back.
   core.timers.irc_connector.stop();
   if (core.IrcConnected()) {
-    Play(core, QStringLiteral("stopai.wav"));
+    PlayConsoleSound(core, QStringLiteral("stopai.wav"));
     PrepareIrcEventText(core, QStringLiteral("On Disconnect - Quit Message"), core.state.DeliveryNick);
     core.irc->Quit(core.state.OutputText);
   }
@@ -157,7 +156,7 @@ void ircDisconnected(Core& core) {
 void ircPingPong(Core& core) {
   const QString server = Setting(core, "iserver");
   if (core.irc) core.irc->Raw(QStringLiteral("PONG ") + server);
-  Play(core, QStringLiteral("ping.wav"));
+  PlayConsoleSound(core, QStringLiteral("ping.wav"));
   if (Option(core, "CheckBox18"))
     Log(core, QStringLiteral("Pong: ") + server + QStringLiteral(" at ") + LinkConsole::Clock());
 }
@@ -179,7 +178,7 @@ void ircJoined(Core& core, const QString& channel) {
 
   core.timers.irc_ccheck.start();
   core.timers.UptimeOnline.start();
-  Play(core, QStringLiteral("connected.wav"));
+  PlayConsoleSound(core, QStringLiteral("connected.wav"));
   InsertOnlineUser(core.db, Setting(core, "inickname"), channel);
   Log(core, QStringLiteral("Channel: ") + channel + QStringLiteral(" joined."));
   if (Option(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));

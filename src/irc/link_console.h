@@ -1,8 +1,7 @@
 #pragma once
-// What the IRC link's handlers write to the console's logs and play on its speakers.
+// What the IRC link's handlers write to the console's logs (their sounds: PlayConsoleSound).
 
 #include "core/core.h"
-#include "platform/program_folder.h"
 #include "platform/time_source.h"
 
 #include <QString>
@@ -17,11 +16,6 @@ inline void LogAdditional(Core& core, const QString& text) {
   core.log.AddAdditional(QStringLiteral("A.I. > ") + text);
 }
 
-// Plays a file of the sounds folder while "Enable Console Sounds" is ticked.
-inline void Play(Core& core, const QString& file) {
-  if (core.settings.Box(QStringLiteral("CheckBox17")))
-    Seam::Call(core.seams.playSound, Paths::Sound(file));
-}
 
 // The time of day as the logs show it.
 inline QString Clock() { return TimeSource::Now().toString(QStringLiteral("hh:mm:ss")); }

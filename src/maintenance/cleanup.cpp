@@ -301,7 +301,7 @@ void safety_checkerTimer(Core& core) {
   // Twice the pause each time, up to the longest a timer takes (some 24 days).
   QTimer& timer = core.timers.safety_checker;
   timer.setInterval(timer.interval() > INT_MAX / 2 ? INT_MAX : timer.interval() * 2);
-  if (Option(core, "CheckBox17")) Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("alert.wav")));
+  PlayConsoleSound(core, QStringLiteral("alert.wav"));
 }
 
 void InstallCleanupHandlers(Core& core) {

@@ -557,10 +557,7 @@ constexpr LoadTest kLoadTests[] = {
     {"A.I. > Warning! Overloading synonyms and with ", "Warning! Overloading synonyms with ", WriteSynonymLoad},
 };
 
-void PlayWarning(Core& core) {
-  if (core.settings.Box(QStringLiteral("CheckBox17")))
-    Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("warning.wav")));
-}
+void PlayWarning(Core& core) { PlayConsoleSound(core, QStringLiteral("warning.wav")); }
 
 template <int kIndex>
 Outcome Overload(CommandCall& call) {

@@ -80,8 +80,7 @@ void AnnounceOwnerActivation(Core& core) {
   if (!core.settings.Box(QStringLiteral("CheckBox13"))) return;
   Seam::Call(core.seams.showBalloon, QStringLiteral("T.E.L.V™"), kOwnerActivated);
   if (core.IrcConnected()) core.irc->Notice(OwnerNick(core), kOwnerActivated);
-  if (core.settings.Box(QStringLiteral("CheckBox17")))
-    Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("alert.wav")));
+  PlayConsoleSound(core, QStringLiteral("alert.wav"));
 }
 
 // The owner's nick sends the code in private while no IRC host is enrolled. The code is spent, and
@@ -157,8 +156,7 @@ void ShowOwnerActivationCode(Core& core, bool notifications) {
     return;
   }
   Seam::Call(core.seams.showBalloon, QStringLiteral("T.E.L.V™"), text);
-  if (core.settings.Box(QStringLiteral("CheckBox17")))
-    Seam::Call(core.seams.playSound, Paths::Sound(QStringLiteral("alert.wav")));
+  PlayConsoleSound(core, QStringLiteral("alert.wav"));
 }
 
 QString OwnerUserKey(const Core& core) { return EncodeUserKey(OwnerNick(core)); }
