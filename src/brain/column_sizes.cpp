@@ -21,7 +21,7 @@ QVector<ColumnSize> ParseSchema(const QString& schema) {
     for (auto found = column.globalMatch(t.captured(2)); found.hasNext();) {
       const QRegularExpressionMatch c = found.next();
       const bool text = c.captured(2) == QLatin1String("TEXT");
-      columns.append({t.captured(1), c.captured(1), text ? 0 : c.captured(3).toInt(), text ? kTextBytes : 0});
+      columns.append({t.captured(1), c.captured(1), text ? 0 : c.captured(3).toInt()});
     }
   }
   return columns;
@@ -51,7 +51,7 @@ qsizetype FittingLength(const ColumnSize& size, const QString& value) {
     const qsizetype units = pair ? 2 : 1;
     const char32_t code = pair ? QChar::surrogateToUcs4(value[at], value[at + 1]) : value[at].unicode();
     const int cost = size.chars > 0 ? 1 : code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    if (used + cost > (size.chars > 0 ? size.chars : size.bytes)) break;
+    if (used + cost > (size.chars > 0 ? size.chars : kTextBytes)) break;
     used += cost;
     at += units;
   }

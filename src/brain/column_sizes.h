@@ -10,8 +10,7 @@
 struct ColumnSize {
   QString table;
   QString column;
-  int chars = 0;  // VARCHAR(n): n characters; 0 for a column measured in bytes
-  int bytes = 0;  // TEXT: 65,535 bytes of UTF-8; 0 for a column measured in characters
+  int chars = 0;  // VARCHAR(n): n characters; 0 for TEXT, which holds 65,535 bytes of UTF-8
 };
 
 // Every text column of the schema, in the schema's order.
