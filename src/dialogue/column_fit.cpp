@@ -18,9 +18,11 @@ QString FitToColumn(Core& core, const QString& table, const QString& column, con
   // What must fit is the form the row keeps, in which a context marker takes a word.
   if (FitsColumn(table, column, StoredText(value))) return value;
   QString cut = CutToColumn(table, column, value);
+  const int chars = ColumnChars(table, column);
   while (!cut.isEmpty() && !FitsColumn(table, column, StoredText(cut))) {
-    // Every character cut takes at least one stored one with it.
-    const qsizetype over = StoredLength(cut) - ColumnChars(table, column);
+    // Every character cut takes at least one stored one with it; a column measured in bytes
+    // loses a character at a time.
+    const qsizetype over = chars > 0 ? StoredLength(cut) - chars : 1;
     cut.chop(qMax<qsizetype>(1, over));
     if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
   }

@@ -5,7 +5,9 @@
 
 #include "brain/column_sizes.h"
 #include "console/recording_dialogs.h"
+#include "core/phrase_tokens.h"
 #include "core/user_key.h"
+#include "dialogue/column_fit.h"
 #include "teaching/teaching_test_support.h"
 
 #include <QSqlError>
@@ -73,6 +75,16 @@ TEST_F(BrainColumnsTest, ValuesAreCutBetweenCharacters) {
   EXPECT_FALSE(FitsColumn("interface_s", "answer", text));
   EXPECT_EQ(CutToColumn("interface_s", "answer", text), QString(65534, 'a'));
   EXPECT_TRUE(FitsColumn("no_such_table", "phrase", QString(100000, 'a')));
+}
+
+// The engine fits a value by the form its row keeps, in which a context marker is a word of eight:
+// a column of characters and one of bytes lose only what they must.
+TEST_F(BrainColumnsTest, TheEngineFitsTheStoredForm) {
+  const QString marked = QString(2046, 'a') + PhraseToken::ContextLink;
+  EXPECT_EQ(FitToColumn(core, "unsolved_data", "phrase", marked), QString(2041, 'a'));
+  const QString markedText = QString(65530, 'a') + PhraseToken::ContextLink;
+  EXPECT_EQ(FitToColumn(core, "lastphrase_ai", "phrase", markedText), QString(65530, 'a'));
+  EXPECT_EQ(FitToColumn(core, "lastphrase_ai", "phrase", QString(10, 'a')), QString(10, 'a'));
 }
 
 // The server refuses what does not fit rather than cutting it: the program must fit its values.
