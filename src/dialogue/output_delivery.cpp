@@ -52,7 +52,7 @@ QTimer* TypingTimer(Core& core) {
 
 QString ConversationOf(const Core& core, const MmasDelivery& d) {
   switch (d.kind) {
-    case 0: return core.settings.Text(QStringLiteral("ownersnick"));
+    case 0: return OwnerNick(core);
     case 1:
     case 2: return d.channel;
     default: return d.nick;

@@ -109,7 +109,7 @@ std::vector<RewriteRow> TagValues(Core& core, const QString& nick, const TUserVa
       {"[numknownusers]", number(s.NumKnownUsers)}, {"[numdtunsolved]", number(s.NumDtUnsolved)},
       {"[usernick]", nick},
       {"[telvnick]", core.settings.Text("inickname")},
-      {"[ownersnick]", core.settings.Text("ownersnick")},
+      {"[ownersnick]", OwnerNick(core)},
       {"[date]", SystemDateText(now)},
       {"[time]", SystemTimeText(now)},
       {"[answerowner]", DecodeUserKey(user.AnswerOwner)},
@@ -122,7 +122,7 @@ std::vector<RewriteRow> TagValues(Core& core, const QString& nick, const TUserVa
 QString FillSomeNick(Core& core, const QString& text, const QString& nick) {
   const QString tag = QStringLiteral("[somenick]");
   if (!text.contains(tag, Qt::CaseInsensitive)) return text;
-  const QString owner = core.settings.Text("ownersnick");
+  const QString owner = OwnerNick(core);
   const std::optional<QString> other = FindOtherOnlineUser(
       core.db, EncodeUserKey(core.settings.Text("inickname")), EncodeUserKey(nick), EncodeUserKey(owner));
   return ReplaceAll(text, tag, other ? DecodeUserKey(*other) : owner, Qt::CaseInsensitive);

@@ -146,7 +146,7 @@ const std::vector<CleanupButton>& Buttons() {
        {{"users_options", [](Core& core, const CleanupCriteria& c) { return ClearUserOptions(core.db, c); }},
         {"users_privileges",
          [](Core& core, const CleanupCriteria& c) {
-           return ClearPrivileges(core.db, c, EncodeUserKey(OptionText(core, "ownersnick")));
+           return ClearPrivileges(core.db, c, EncodeUserKey(OwnerNick(core)));
          }},
         {"users_banned", [](Core& core, const CleanupCriteria& c) { return ClearBans(core.db, c); }, true}},
        "All user / moderator personal settings entrys cleared!",
