@@ -220,17 +220,24 @@ QStringList BanMasks(const QString& nick, const QString& address) {
   return {nick + "!*@*", at >= 0 ? "*!*" + address.mid(at) : "*!" + address};
 }
 
-void SendBans(Core& core, const QString& channel, const QStringList& masks) {
-  Guard(core).GuardPendingChannels.insert(channel.toLower());
-  if (!core.irc) return;
-  for (const QString& mask : masks) core.irc->Raw("mode " + channel + " +b " + mask);
-}
+// The kick and ban lines go ahead of what the bot says, and are dropped when their user leaves
+// before they had their turn: the channel counts as waiting for the server's verdict, and a ban as
+// made, only once its line has left.
+void MarkPending(Core& core, const QString& channel) { Guard(core).GuardPendingChannels.insert(channel.toLower()); }
 
-// A `users_banned` row for each mask not recorded yet.
-void RecordBans(Core& core, const QString& nick, const QStringList& masks, const QString& banType) {
+// Each mask that goes out gets its `users_banned` row, when it has none yet, with the date and time
+// the ban was decided.
+void SendBans(Core& core, const QString& channel, const QString& nick, const QStringList& masks,
+              const QString& banType) {
+  if (!core.irc) return;
   const QDateTime now = TimeSource::Now();
+  const QString date = now.toString("yyyy.MM.dd");
+  const QString time = now.toString("hh:mm:ss");
   for (const QString& mask : masks)
-    RecordBanMask(core.db, nick, mask, banType, now.toString("yyyy.MM.dd"), now.toString("hh:mm:ss"));
+    core.irc->Ban(channel, nick, mask, [&core, channel, nick, mask, banType, date, time] {
+      MarkPending(core, channel);
+      RecordBanMask(core.db, nick, mask, banType, date, time);
+    });
 }
 
 QString KickText(Core& core, const QString& eventName, const QString& nick) {
@@ -239,8 +246,7 @@ QString KickText(Core& core, const QString& eventName, const QString& nick) {
 }
 
 void SendKick(Core& core, const QString& channel, const QString& nick, const QString& text) {
-  Guard(core).GuardPendingChannels.insert(channel.toLower());
-  if (core.irc) core.irc->Kick(channel, nick, text);
+  if (core.irc) core.irc->Kick(channel, nick, text, [&core, channel] { MarkPending(core, channel); });
 }
 
 // The kick step: one more kick; past the kick limit a ban comes first and the kick count starts
@@ -254,11 +260,9 @@ void KickStep(Core& core, TUserVariables& user, const KickAction& action, const 
   const QString text = KickText(core, QLatin1String(ban ? action.banKickEvent : action.kickEvent), nick);
   const QStringList masks = BanMasks(nick, address);
   for (const QString& channel : channels) {
-    if (ban) SendBans(core, channel, masks);
+    if (ban) SendBans(core, channel, nick, masks, QLatin1String(action.banType));
     SendKick(core, channel, nick, text);
   }
-  // The rows are written once the lines are on their way: the kick does not wait for them.
-  if (ban) RecordBans(core, nick, masks, QLatin1String(action.banType));
 }
 
 // A nick seen for the first time with a bad nick is kicked once, without the ban test.
@@ -423,9 +427,7 @@ QString StripPunctuation(const QString& text) {
 
 void BanUser(Core& core, const QString& nick, const QString& address, const QString& channel,
              const QString& banType) {
-  const QStringList masks = BanMasks(nick, address);
-  SendBans(core, channel, masks);
-  RecordBans(core, nick, masks, banType);
+  SendBans(core, channel, nick, BanMasks(nick, address), banType);
 }
 
 bool RunChannelGuard(Core& core) {

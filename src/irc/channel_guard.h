@@ -18,8 +18,9 @@ bool CheckOpAndExemption(Core& core, const QString& channel, const QString& nick
 // Punctuation becomes blanks, apostrophes go and runs of blanks fold to one.
 QString StripPunctuation(const QString& text);
 
-// Two ban lines on the channel (the nick from anywhere, anyone from the address's host) and a
-// `users_banned` row for each mask not recorded yet.
+// Two ban lines on the channel (the nick from anywhere, anyone from the address's host) and, as each
+// line leaves, a `users_banned` row for its mask when none is recorded yet. Both lines act on the
+// nick: they are dropped when that user is gone before they had their turn.
 void BanUser(Core& core, const QString& nick, const QString& address, const QString& channel,
              const QString& banType);
 

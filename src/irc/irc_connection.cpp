@@ -140,7 +140,8 @@ void PrepareIrcEventText(Core& core, const QString& eventName, const QString& ad
 
 void ircConnected(Core& core) {
   Log(core, QStringLiteral("IRC server connected."));
-  if (core.irc) core.irc->Raw(QStringLiteral("msg HostServ on"));
+  // Part of setting the link up, like the registration that follows it.
+  if (core.irc) core.irc->Raw(QStringLiteral("msg HostServ on"), IrcLineClass::Link);
   core.timers.irc_ccheck.start();
   core.timers.joiner.start();
 }
@@ -155,7 +156,7 @@ void ircDisconnected(Core& core) {
 
 void ircPingPong(Core& core) {
   const QString server = Setting(core, "iserver");
-  if (core.irc) core.irc->Raw(QStringLiteral("PONG ") + server);
+  if (core.irc) core.irc->Raw(QStringLiteral("PONG ") + server, IrcLineClass::Link);
   PlayConsoleSound(core, QStringLiteral("ping.wav"));
   if (Option(core, "CheckBox18"))
     Log(core, QStringLiteral("Pong: ") + server + QStringLiteral(" at ") + LinkConsole::Clock());

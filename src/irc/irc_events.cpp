@@ -73,7 +73,8 @@ void IdentifyToNickServ(Core& core, IrcClient& client, const IrcMessage& message
   if (!SameName(core, message.nick, "NickServ") || message.params.size() < 2) return;
   if (!SameName(core, message.params[0], core.settings.Text("inickname"))) return;
   if (FindText("NICKNAME IS REGISTERED AND PROTECTED", message.params[1]) == 0) return;
-  client.Raw("NickServ IDENTIFY " + core.settings.Text("nsidentify"));
+  // Services rename a nick that is not identified in time: this does not wait behind the answers.
+  client.Raw("NickServ IDENTIFY " + core.settings.Text("nsidentify"), IrcLineClass::Link);
 }
 
 void TakeBotKicked(Core& core, const IrcMessage& message, const QString& ownNick) {

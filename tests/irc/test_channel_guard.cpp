@@ -98,7 +98,9 @@ class ChannelGuardTest : public CoreTest {
     }
   }
 
+  // The rows are written as the ban lines leave; every line read so far has left, and told the bot.
   QStringList Bans() {
+    QCoreApplication::processEvents();
     return Column("SELECT CONCAT_WS('/', user, host, ban_type, ban_date, ban_time) FROM users_banned ORDER BY `index`");
   }
 

@@ -19,6 +19,11 @@ class ChannelGuardServerTest : public IrcEventsTest {
     core.Part<IrcState>().GuardClock = [this] { return clock; };
   }
 
+  void TearDown() override {
+    TimeSource::SetScale(0);
+    IrcEventsTest::TearDown();
+  }
+
   // The peer says the text on the channel after the clock moved on; the bot has taken it in.
   void Say(IrcPeer& peer, const QString& channel, const QString& text, int afterMs = 200) {
     clock += afterMs;
@@ -188,6 +193,44 @@ TEST_F(ChannelGuardServerTest, ARefusedKickIsLoggedOnceAndTheCountsGoOn) {
   for (int i = 0; i < 4; ++i) Say(*al, channel, QString("round 4 line %1").arg(i));
   SyncBot();
   EXPECT_EQ(core.log.Lines().filter("A.I. > The server refused a kick or ban on " + channel).size(), 2);
+}
+
+// While the bot is busy talking its kicks and bans wait for their turn, ahead of the answers; a
+// flooder who leaves in the meantime is neither kicked nor banned, nor recorded as banned, and the
+// flooder who stays is. Every answer still goes out.
+TEST_F(ChannelGuardServerTest, AKickOrBanStillWaitingWhenItsUserLeftIsNeverSent) {
+  // A paced link: the burst is spent on joining and talking, then a line a minute.
+  constexpr int kBurst = 12;
+  bot->SetPacing({kBurst, 1000});
+  TimeSource::SetScale(60);
+  QString error;
+  ASSERT_TRUE(bot->Connect(5000, &error)) << error.toStdString();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return bot->IsRegistered(); }));
+  const QString channel = Channel("leaving");
+  BotJoins(channel);  // NICK, USER, JOIN and MODE have gone
+  auto gone = Peer("gone", channel, "127.0.0.13");
+  auto stays = Peer("stays", channel, "127.0.0.14");
+  auto asker = Peer("asker");
+  constexpr int kAnswers = kBurst - 4 + 3;
+  for (int i = 1; i <= kAnswers; ++i) bot->Say(asker->Nick(), "answer " + QString::number(i));
+  ApplyOptions(core.settings, {{"CheckBox43", "1"}, {"FloodMs", "1000"}, {"FloodLines", "3"}, {"FloodKicks", "0"}});
+
+  for (IrcPeer* flooder : {gone.get(), stays.get()})
+    for (int i = 1; i <= 4; ++i) Say(*flooder, channel, flooder->Nick() + " " + QString::number(i), 100);
+  gone->Send("PART " + channel);
+  ASSERT_TRUE(WaitForBotLine("PART", gone->Nick()));
+
+  TimeSource::SetScale(0.001);  // the rest leaves with the next line
+  const QStringList actions = Actions(channel);
+  TimeSource::SetScale(0);
+  EXPECT_EQ(actions, QStringList({"MODE +b " + stays->Nick() + "!*@*", "MODE +b *!*@127.0.0.14",
+                                  "KICK " + stays->Nick() + " Flood ban."}));
+  EXPECT_EQ(Bans(), QStringList({stays->Nick() + "/" + stays->Nick() + "!*@*/FLOOD",
+                                 stays->Nick() + "/*!*@127.0.0.14/FLOOD"}));
+  for (int i = 1; i <= kAnswers; ++i)
+    EXPECT_TRUE(asker->WaitFor([&](const IrcMessage& m) {
+      return m.command == "PRIVMSG" && m.Param(1) == "answer " + QString::number(i);
+    }).IsValid()) << "answer " << i;
 }
 
 }  // namespace

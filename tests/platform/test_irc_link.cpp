@@ -87,6 +87,41 @@ TEST_F(UnfriendlyServerTest, LinesAfterTheBurstWaitTheirTurnAndOnlyThePongGoesAh
   EXPECT_EQ(server.NextLine(), QByteArray("QUIT :bye"));
 }
 
+// A bot busy talking still acts on a flood at once: the guard's bans and kicks pass the answers
+// that wait, in their own order, and a guard line whose user left the channel (parted, was kicked)
+// or the nick (quit, renamed) before its turn never goes out.
+TEST_F(UnfriendlyServerTest, GuardLinesPassTheWaitingAnswersUnlessTheirUserLeftFirst) {
+  TimeSource::SetScale(60);  // a minute between two paced lines: nothing paced comes while we look
+  ConnectAndRegister();
+  const int burstLeft = kBurstLeftAfterRegistration;
+  for (int i = 1; i <= burstLeft + 2; ++i) client.Say("al", "answer " + QString::number(i));
+  for (int i = 1; i <= burstLeft; ++i) ASSERT_EQ(server.NextLine(), "PRIVMSG al :answer " + QByteArray::number(i));
+
+  client.Ban("#c", "fl", "fl!*@*");
+  client.Ban("#c", "fl", "*!*@h");
+  client.Kick("#c", "fl", "Flood ban.");
+  const QList<QByteArray> departures = {":p!u@h PART #c :bye", ":op!u@h KICK #c k :out", ":q!u@h QUIT :gone",
+                                        ":n!u@h NICK :renamed"};
+  for (const QByteArray nick : {"p", "k", "q", "n"}) {
+    client.Kick("#c", QString::fromLatin1(nick), "Flood kick.");
+    client.Kick("#d", QString::fromLatin1(nick), "Flood kick.");
+  }
+  client.Say("al", "answer after");
+  for (const QByteArray& departure : departures) server.Send(departure);
+  server.Send("PING :now");  // answered once every line before it was handled
+  ASSERT_EQ(server.NextLine(), QByteArray("PONG :now"));
+
+  // Closing writes what waits, in the order it would have gone.
+  client.Quit("bye");
+  QList<QByteArray> sent;
+  while (const auto line = server.NextLine()) sent << *line;
+  EXPECT_EQ(sent, QList<QByteArray>({"mode #c +b fl!*@*", "mode #c +b *!*@h", "KICK #c fl :Flood ban.",
+                                     "KICK #d p :Flood kick.", "KICK #d k :Flood kick.",
+                                     "PRIVMSG al :answer " + QByteArray::number(burstLeft + 1),
+                                     "PRIVMSG al :answer " + QByteArray::number(burstLeft + 2),
+                                     "PRIVMSG al :answer after", "QUIT :bye"}));
+}
+
 // A caller that waits for its lines to leave hears of it when they have, not when they were handed
 // over: at once when nothing waits, after the held-back lines otherwise, and never after its
 // context is gone.

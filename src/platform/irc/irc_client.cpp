@@ -93,8 +93,21 @@ QString IrcClient::CheckServerClosed() {
   return failure;
 }
 
-void IrcClient::Send(const QByteArray& line) {
-  QMetaObject::invokeMethod(link_, [link = link_, line] { link->Send(line); }, Qt::QueuedConnection);
+void IrcClient::Send(const QByteArray& line, IrcLineClass lineClass) {
+  QMetaObject::invokeMethod(link_, [link = link_, line, lineClass] { link->Send(line, lineClass); },
+                            Qt::QueuedConnection);
+}
+
+void IrcClient::SendGuard(const QByteArray& line, const QString& channel, const QString& nick,
+                          const std::function<void()>& written) {
+  IrcOutLine out;
+  out.bytes = line;
+  out.lineClass = IrcLineClass::Guard;
+  out.channel = channel;
+  out.nick = nick;
+  // Back through the client, which lives on the caller's thread.
+  if (written) out.written = [this, written] { QMetaObject::invokeMethod(this, written, Qt::QueuedConnection); };
+  QMetaObject::invokeMethod(link_, [link = link_, out] { link->Send(out); }, Qt::QueuedConnection);
 }
 
 void IrcClient::AfterSent(QObject* context, const std::function<void()>& then) {
@@ -126,10 +139,15 @@ void IrcClient::Action(const QString& target, const QString& text) {
 }
 void IrcClient::Join(const QString& channel, const QString& key) { Send(IrcLines::Join(channel, key)); }
 void IrcClient::Part(const QString& channel, const QString& reason) { Send(IrcLines::Part(channel, reason)); }
-void IrcClient::Kick(const QString& channel, const QString& nick, const QString& reason) {
-  Send(IrcLines::Kick(channel, nick, reason));
+void IrcClient::Kick(const QString& channel, const QString& nick, const QString& reason,
+                     const std::function<void()>& written) {
+  SendGuard(IrcLines::Kick(channel, nick, reason), channel, nick, written);
 }
-void IrcClient::Raw(const QString& line) { Send(IrcLines::Raw(line)); }
+void IrcClient::Ban(const QString& channel, const QString& nick, const QString& mask,
+                    const std::function<void()>& written) {
+  SendGuard(IrcLines::Raw("mode " + channel + " +b " + mask), channel, nick, written);
+}
+void IrcClient::Raw(const QString& line, IrcLineClass lineClass) { Send(IrcLines::Raw(line), lineClass); }
 
 void IrcClient::OnLine(quint64 linkId, const QString& nickBefore, const QString& nickAfter,
                        const IrcMessage& message) {
@@ -139,6 +157,12 @@ void IrcClient::OnLine(quint64 linkId, const QString& nickBefore, const QString&
   if (message.Numeric() == IrcNumeric::Welcome) registered_ = true;
   if (const auto mapping = ISupportValue(message, QStringLiteral("CASEMAPPING")))
     caseMapping_ = CaseMappingNamed(*mapping);
+  // A guard line that the handlers queued before they heard of this departure was already waiting
+  // when its user left: the link drops it too.
+  if (message.command == QLatin1String("PART") || message.command == QLatin1String("KICK") ||
+      message.command == QLatin1String("QUIT") || message.command == QLatin1String("NICK"))
+    QMetaObject::invokeMethod(link_, [link = link_, message] { link->DropGuardLinesOfDeparted(message); },
+                              Qt::QueuedConnection);
   emit Received(message.raw);
   // The raw-line handler may have closed the link.
   if (linkId != activeLink_) return;

@@ -9,9 +9,13 @@
 //   and lines arrive in the order the server sent them.
 // - PING is answered ("PONG :" + parameter) before PingPong is raised; a channel the client joins
 //   gets "MODE <channel>" from the client itself.
-// - Send calls (Say, Notice, Action, Join, Part, Kick, Raw) are queued to the link in call order
-//   and may come from any thread. They go out paced (see irc_link.h); a message text too long for
-//   one line goes out as several lines, in order.
+// - Send calls (Say, Notice, Action, Join, Part, Kick, Ban, Raw) are queued to the link in call
+//   order and may come from any thread. They go out paced, in the classes of irc_send_queue.h: a
+//   call's lines keep their order among the lines of their class, and a class served earlier goes
+//   ahead of the lines that wait in later ones. A message text too long for one line goes out as
+//   several lines, in order.
+// - Kick and Ban act on one user; when that user leaves the channel, is kicked from it, quits or
+//   changes nick before the line had its turn, the line is dropped, not sent.
 // - The user name sent in USER is one servers take (see IrcLines::UsableUserName).
 // - A link that stops answering, or does not complete the registration, is lost like one the
 //   server closed: Disconnected is raised and the link checks tell why.
@@ -89,8 +93,16 @@ class IrcClient : public QObject {
   void Action(const QString& target, const QString& text);
   void Join(const QString& channel, const QString& key = {});
   void Part(const QString& channel, const QString& reason = {});
-  void Kick(const QString& channel, const QString& nick, const QString& reason);
-  void Raw(const QString& line);
+  // The channel guard's lines, ahead of what the bot says. `written` runs on this thread once the
+  // line has been written to the link; never for a line that was dropped.
+  void Kick(const QString& channel, const QString& nick, const QString& reason,
+            const std::function<void()>& written = {});
+  // "mode <channel> +b <mask>", acting on the user `nick`.
+  void Ban(const QString& channel, const QString& nick, const QString& mask,
+           const std::function<void()>& written = {});
+  // A line as it stands; IrcLineClass::Link for lines of the link's upkeep that must not wait
+  // behind what the bot says.
+  void Raw(const QString& line, IrcLineClass lineClass = IrcLineClass::Chat);
   // Runs `then` on this thread, while the context lives, once every line sent before this call has
   // been written to the link (at once when none waits, and also when the link ends first), so a
   // pause after a line counts from when it left, whatever the pacing held it back.
@@ -120,7 +132,9 @@ class IrcClient : public QObject {
   void OnLine(quint64 linkId, const QString& nickBefore, const QString& nickAfter,
               const IrcMessage& message);
   void OnLinkLost(quint64 linkId);
-  void Send(const QByteArray& line);
+  void Send(const QByteArray& line, IrcLineClass lineClass = IrcLineClass::Chat);
+  void SendGuard(const QByteArray& line, const QString& channel, const QString& nick,
+                 const std::function<void()>& written);
   // Lines built on the link's thread, with the room the server's relay prefix takes there.
   void SendText(const std::function<QList<QByteArray>(int reserve)>& build);
   void CloseLink(const QByteArray& lastLine);

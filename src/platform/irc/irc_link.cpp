@@ -75,6 +75,7 @@ quint64 IrcLink::Open(const QString& host, quint16 port, int timeoutMs, const Ir
   welcomed_ = false;
   caseMapping_ = IrcCaseMapping::Rfc1459;
   pacing_ = pacing;
+  queue_.SetCtcpBound(pacing.ctcpReplies);
   allowance_ = pacing.burstLines;
   sinceRefill_.start();
   awaitingReply_ = false;
@@ -105,61 +106,62 @@ void IrcLink::Register(const IrcRegistration& registration) {
   nick_ = nickChoices_.takeFirst();
   registering_ = true;
   registrationTimer_->start(AnswerBoundMs(RegistrationMs));
-  if (!registration.password.isEmpty()) Send(IrcLines::Pass(registration.password));
-  Send(IrcLines::Nick(nick_));
-  Send(IrcLines::User(registration.username, registration.realName));
+  // The registration is the link's own: it never waits behind what the bot has to say.
+  if (!registration.password.isEmpty()) Send(IrcLines::Pass(registration.password), IrcLineClass::Link);
+  Send(IrcLines::Nick(nick_), IrcLineClass::Link);
+  Send(IrcLines::User(registration.username, registration.realName), IrcLineClass::Link);
 }
 
-void IrcLink::Send(const QByteArray& line) {
+void IrcLink::Send(const QByteArray& line, IrcLineClass lineClass) {
+  IrcOutLine out;
+  out.bytes = line;
+  out.lineClass = lineClass;
+  Send(std::move(out));
+}
+
+void IrcLink::Send(IrcOutLine line) {
   if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
-  Enqueue({line});
+  Enqueue({std::move(line)});
 }
 
 void IrcLink::SendText(const std::function<QList<QByteArray>(int reserve)>& build) {
   if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
-  Enqueue(build(IrcLines::RelayPrefixBytes(nick_.isEmpty() ? registration_.nick : nick_, registration_.username)));
-}
-
-namespace {
-// What the bot says to users and channels: never dropped from the queue.
-bool IsChatLine(const QByteArray& line) { return line.startsWith("PRIVMSG ") || line.startsWith("NOTICE "); }
-}  // namespace
-
-void IrcLink::Enqueue(const QList<QByteArray>& lines) {
-  for (const QByteArray& line : lines) {
-    if (queue_.size() + ctcpQueue_.size() >= MaxQueuedLines) {
-      // Over the bound the CTCP replies go first, then the lines that are no chat message.
-      ctcpQueue_.clear();
-      if (queue_.size() >= MaxQueuedLines && !IsChatLine(line)) {
-        if (!std::exchange(overflowReported_, true))
-          LogSink::Write(QStringLiteral("The IRC link has %1 lines waiting to go out: lines that are no chat "
-                                        "message are dropped until the queue is shorter.")
-                             .arg(queue_.size()));
-        continue;
-      }
-    } else {
-      overflowReported_ = false;
-    }
-    queue_.append(line);
-    ++linesQueued_;
+  QList<IrcOutLine> lines;
+  const int reserve = IrcLines::RelayPrefixBytes(nick_.isEmpty() ? registration_.nick : nick_, registration_.username);
+  for (const QByteArray& bytes : build(reserve)) {
+    IrcOutLine out;
+    out.bytes = bytes;
+    lines << out;
   }
+  Enqueue(std::move(lines));
+}
+
+void IrcLink::Enqueue(QList<IrcOutLine> lines) {
+  for (IrcOutLine& line : lines) queue_.Add(std::move(line));
   Pump();
 }
 
-void IrcLink::EnqueueCtcpReply(const QByteArray& line) {
-  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
-  if (ctcpQueue_.size() >= pacing_.ctcpReplies || queue_.size() + ctcpQueue_.size() >= MaxQueuedLines) return;
-  ctcpQueue_.append(line);
-  Pump();
+void IrcLink::DropGuardLinesOfDeparted(const IrcMessage& m) {
+  const QString& command = m.command;
+  if (command == QLatin1String("PART")) {
+    queue_.DropGuardLines(m.Param(0), m.nick, caseMapping_);
+  } else if (command == QLatin1String("KICK")) {
+    queue_.DropGuardLines(m.Param(0), m.Param(1), caseMapping_);
+  } else if (command == QLatin1String("QUIT") || command == QLatin1String("NICK")) {
+    queue_.DropGuardLines({}, m.nick, caseMapping_);
+  } else {
+    return;
+  }
+  CallWrittenWaiters(false);
 }
 
 void IrcLink::AfterQueued(const std::function<void()>& done) {
-  writtenWaiters_.append({linesQueued_, done});
+  writtenWaiters_.append({queue_.Mark(), done});
   CallWrittenWaiters(!socket_);
 }
 
 void IrcLink::CallWrittenWaiters(bool all) {
-  while (!writtenWaiters_.isEmpty() && (all || writtenWaiters_.first().first <= linesWritten_))
+  while (!writtenWaiters_.isEmpty() && (all || !queue_.HoldsLinesBefore(writtenWaiters_.first().first)))
     writtenWaiters_.takeFirst().second();
 }
 
@@ -173,17 +175,14 @@ void IrcLink::WriteNow(const QByteArray& line) {
 void IrcLink::Pump() {
   const double paceMs = TimeSource::Ms(pacing_.paceMs);
   allowance_ = std::min<double>(pacing_.burstLines, allowance_ + sinceRefill_.restart() / paceMs);
-  while ((!queue_.isEmpty() || !ctcpQueue_.isEmpty()) && allowance_ >= 1) {
-    if (!queue_.isEmpty()) {
-      WriteNow(queue_.takeFirst());
-      ++linesWritten_;
-    } else {
-      WriteNow(ctcpQueue_.takeFirst());
-    }
+  while (!queue_.IsEmpty() && allowance_ >= 1) {
+    const IrcOutLine line = queue_.TakeNext();
+    WriteNow(line.bytes);
+    if (line.written) line.written();
     allowance_ -= 1;
   }
   CallWrittenWaiters(false);
-  if ((!queue_.isEmpty() || !ctcpQueue_.isEmpty()) && !paceTimer_->isActive())
+  if (!queue_.IsEmpty() && !paceTimer_->isActive())
     paceTimer_->start(int(std::ceil((1 - allowance_) * paceMs)));
 }
 
@@ -191,8 +190,13 @@ void IrcLink::Close(const QByteArray& lastLine) {
   if (!socket_) return;
   closing_ = true;
   if (socket_->state() == QAbstractSocket::ConnectedState) {
-    // The lines still waiting for their turn go first: the link ends now.
-    for (const QByteArray& line : std::exchange(queue_, {})) socket_->write(line + "\r\n");
+    // The lines still waiting for their turn go first, in their order, CTCP replies aside: the
+    // link ends now.
+    for (const IrcOutLine& line : queue_.TakeAll()) {
+      if (line.lineClass == IrcLineClass::Ctcp) continue;
+      socket_->write(line.bytes + "\r\n");
+      if (line.written) line.written();
+    }
     if (!lastLine.isEmpty()) socket_->write(lastLine + "\r\n");
     while (socket_->bytesToWrite() > 0 && socket_->waitForBytesWritten(kFlushMs)) {
     }
@@ -214,10 +218,7 @@ void IrcLink::Discard() {
   paceTimer_->stop();
   quietTimer_->stop();
   registrationTimer_->stop();
-  queue_.clear();
-  ctcpQueue_.clear();
-  overflowReported_ = false;
-  linesQueued_ = linesWritten_ = 0;
+  queue_.Clear();
   // Nothing more leaves this link: whoever waits for its lines waits no longer.
   CallWrittenWaiters(true);
   socket_->disconnect(this);
@@ -306,13 +307,14 @@ void IrcLink::HandleLine(const QByteArray& bytes) {
   const QString nickBefore = nick_;
   const QString& command = msg.command;
 
+  DropGuardLinesOfDeparted(msg);
   if (command == QLatin1String("PING")) {
     // Ahead of whatever waits in the queue: a server drops a client whose answer comes late.
     WriteNow(IrcLines::Pong(msg.Param(0)));
   } else if (command == QLatin1String("PRIVMSG")) {
     AnswerCtcp(msg);
   } else if (command == QLatin1String("JOIN")) {
-    if (IsOwnNick(msg.nick) && !msg.Param(0).isEmpty()) Send(IrcLines::Mode(msg.Param(0)));
+    if (IsOwnNick(msg.nick) && !msg.Param(0).isEmpty()) Send(IrcLines::Mode(msg.Param(0)), IrcLineClass::Chat);
   } else if (command == QLatin1String("NICK")) {
     if (IsOwnNick(msg.nick) && !msg.Param(0).isEmpty()) nick_ = msg.Param(0);
   } else {
@@ -349,7 +351,7 @@ void IrcLink::TakeRefusedNick() {
     return;
   }
   nick_ = nickChoices_.takeFirst();
-  Send(IrcLines::Nick(nick_));
+  Send(IrcLines::Nick(nick_), IrcLineClass::Link);
 }
 
 void IrcLink::OnQuiet() {
@@ -377,7 +379,7 @@ void IrcLink::AnswerCtcp(const IrcMessage& msg) {
     return;
   }
   if (!MayAnswerCtcp(msg.nick)) return;
-  EnqueueCtcpReply(IrcLines::CtcpReply(msg.nick, ctcp->command, reply));
+  Send(IrcLines::CtcpReply(msg.nick, ctcp->command, reply), IrcLineClass::Ctcp);
 }
 
 bool IrcLink::MayAnswerCtcp(const QString& sender) {

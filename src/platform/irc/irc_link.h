@@ -7,18 +7,22 @@
 // It also keeps the link sound against servers that are less friendly than they should be:
 // - lines go out through one queue that lets a short burst pass and then paces, so that no server
 //   drops the bot for flooding; only the answers to the server's PING and the link's own PING
-//   pass ahead of it;
+//   pass ahead of it. Within the queue the lines wait in classes (irc_send_queue.h): the link's
+//   upkeep, then the channel guard's bans and kicks, then everything the bot says and does, then
+//   CTCP replies, so a bot busy answering still acts on a flood at once;
+// - a guard line whose user has left the channel, been kicked from it, quit or changed nick while
+//   it waited is dropped;
 // - the queue is bounded: past its bound the lines that are no chat message (PRIVMSG, NOTICE) are
 //   dropped, never a chat message, since what the bot says is itself held back upstream;
 // - a link that stays quiet gets a PING of the link's own, and one that does not answer in time, or
 //   that does not complete the registration in time, is given up as lost;
 // - a received line longer than any server may send is dropped (a server never fills memory);
 // - CTCP queries are answered a few times a minute over all senders together (and one sender's a
-//   few times, then not for a while); a query over that gets no reply at all. The replies wait in a
-//   short queue of their own that goes out only when no other line waits, so a flood of queries
-//   never holds back what the bot says.
+//   few times, then not for a while); a query over that gets no reply at all. The replies are the
+//   last class and few of them may wait, so a flood of queries never holds back what the bot says.
 
 #include "platform/irc/irc_message.h"
+#include "platform/irc/irc_send_queue.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -75,10 +79,14 @@ class IrcLink : public QObject {
   // Drops an open link, then connects; returns the new link's id, or 0 with the error text.
   quint64 Open(const QString& host, quint16 port, int timeoutMs, const IrcPacing& pacing, QString* error);
   void Register(const IrcRegistration& registration);
-  // Built lines without CR LF, queued in order behind the pacing.
-  void Send(const QByteArray& line);
-  // Lines built with the room the server's prefix takes when it relays a line of the link's.
+  // Built lines without CR LF, queued behind the pacing in their class.
+  void Send(const QByteArray& line, IrcLineClass lineClass = IrcLineClass::Chat);
+  void Send(IrcOutLine line);
+  // Chat lines built with the room the server's prefix takes when it relays a line of the link's.
   void SendText(const std::function<QList<QByteArray>(int reserve)>& build);
+  // Drops the waiting guard lines of a user whom the received line takes off a channel (PART, KICK)
+  // or off the server under that nick (QUIT, NICK).
+  void DropGuardLinesOfDeparted(const IrcMessage& message);
   // Calls `done` here once every line queued so far has been written to the socket: at once when
   // none waits, and when the link ends before.
   void AfterQueued(const std::function<void()>& done);
@@ -108,8 +116,7 @@ class IrcLink : public QObject {
   bool IsOwnNick(const QString& nick) const;
   void WriteNow(const QByteArray& line);
   void Pump();
-  void Enqueue(const QList<QByteArray>& lines);
-  void EnqueueCtcpReply(const QByteArray& line);
+  void Enqueue(QList<IrcOutLine> lines);
   // Calls the waiters whose lines are all written; every waiter when `all`.
   void CallWrittenWaiters(bool all);
   void OnQuiet();
@@ -136,12 +143,9 @@ class IrcLink : public QObject {
 
   // Pacing: whole lines that may go out now, refilled with time.
   IrcPacing pacing_;
-  QList<QByteArray> queue_;
-  QList<QByteArray> ctcpQueue_;  // CTCP replies: written only while queue_ is empty, counted nowhere
-  bool overflowReported_ = false;  // the queue has dropped lines since it was last below its bound
-  quint64 linesQueued_ = 0;   // lines queued on this link so far
-  quint64 linesWritten_ = 0;  // of them, written
-  QList<std::pair<quint64, std::function<void()>>> writtenWaiters_;  // by the count they wait for
+  IrcSendQueue queue_{IrcLinkLimits::MaxQueuedLines, IrcPacing{}.ctcpReplies};
+  // Each waits until no line queued before its mark waits any more.
+  QList<std::pair<quint64, std::function<void()>>> writtenWaiters_;
   double allowance_ = 0;
   QElapsedTimer sinceRefill_;
   QTimer* paceTimer_ = nullptr;
