@@ -86,8 +86,8 @@ void OnlineProgramTest::TearDown() {
   Paths::SetProgramFolder({});
 }
 
-std::unique_ptr<MeridaneProcess> OnlineProgramTest::StartOnline() {
-  auto program = std::make_unique<MeridaneProcess>(*home, dbPort);
+std::unique_ptr<MeridaneProcess> OnlineProgramTest::StartOnline(const QString& timeScale) {
+  auto program = std::make_unique<MeridaneProcess>(*home, dbPort, timeScale);
   if (!WaitForBot(*program, "JOIN", "#home")) {
     ADD_FAILURE() << "the program did not go online: " << program->Errors().toStdString();
     return nullptr;

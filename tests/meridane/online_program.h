@@ -27,7 +27,7 @@ class OnlineProgramTest : public ::testing::Test {
   void TearDown() override;
 
   // Starts the program, which goes online by itself and joins #home; null when it does not.
-  std::unique_ptr<MeridaneProcess> StartOnline();
+  std::unique_ptr<MeridaneProcess> StartOnline(const QString& timeScale = QStringLiteral("0.01"));
   // The next line of the bot that the watcher sees, while the program runs.
   std::optional<QByteArray> WaitForBot(MeridaneProcess& program, const QByteArray& command,
                                        const QByteArray& target);
