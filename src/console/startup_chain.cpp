@@ -2,10 +2,12 @@
 #include "console/startup_state.h"
 
 #include "brain/answer_queue_store.h"
+#include "brain/brain_copies.h"
 #include "brain/online_users_store.h"
 #include "console/option_reactions.h"
 #include "console/setup_file.h"
 #include "core/core.h"
+#include "irc/channel_guard.h"
 #include "irc/irc_connection.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/db_repair.h"
@@ -66,6 +68,14 @@ void RunFirstRunCheck(Core& core, StartupContext& context) {
   context.windows.ClosePleaseWait();
   TimeSource::Hold(1200);
   TimeSource::Hold(1000);
+}
+
+// The tables every pass reads from memory are read now, before the bot can go online (it does in
+// the next step, which also enables the start button), so that the first pass costs what any other
+// does. At a million taught questions this holds the console for about a second.
+void ReadCopiesOfTheBrain(Core& core) {
+  ReadBrainCopies(core.db);
+  ReadBadContentCopy(core);
 }
 
 void ClearUpdateFlag(Core& core) {
@@ -148,7 +158,6 @@ void SoftTerminatorTimer(Core& core, StartupContext& context) {
   const QString firstRun = FirstRunLine();
   if (firstRun == SetupFile::kFirstRunFalse) {
     core.Part<StartupState>().FirstRun = false;
-    core.timers.Timer2.start();
   } else if (firstRun == SetupFile::kFirstRunTrue) {
     core.Part<StartupState>().FirstRun = true;
     RunFirstRunCheck(core, context);
@@ -156,8 +165,11 @@ void SoftTerminatorTimer(Core& core, StartupContext& context) {
     if (context.link.quitRequested && context.link.quitRequested()) return;
     QString error;
     if (!SetupFile::Write(SetupFile::kServiceActivated, SetupFile::kFirstRunFalse, &error)) FileError(error);
-    core.timers.Timer2.start();
+  } else {
+    return;
   }
+  ReadCopiesOfTheBrain(core);
+  core.timers.Timer2.start();
 }
 
 void Timer2Timer(Core& core, StartupContext& context) {

@@ -2,7 +2,8 @@
 // The console coming to life once its windows exist. Each step is a timer tick that switches its own
 // timer off, does its work and switches on the next: the main console's creation enables
 // SoftTerminator; SoftTerminator checks the brain link, reports an installed update, finishes the
-// answers cut off at the last end and runs the first-run check, then enables Timer2; Timer2 shows
+// answers cut off at the last end, runs the first-run check and reads the brain's tables that the
+// dialogue passes keep in memory, then enables Timer2; Timer2 shows
 // the language selection on the first run, starts the bot at automatic start-up and arms the update
 // check and the offline reminder (Timer1).
 //

@@ -301,6 +301,12 @@ const IrcState& BadContent(Core& core) {
   return irc;
 }
 
+}  // namespace
+
+void ReadBadContentCopy(Core& core) { BadContent(core); }
+
+namespace {
+
 // A nick is bad when a bad-content word, taken literally, lies inside it once it is upper-cased and
 // stripped of punctuation.
 bool IsBadNick(Core& core, const QString& nick) {

@@ -15,6 +15,9 @@ struct IrcMessage;
 // an owner row. A channel not listed yet is listed with no status.
 bool CheckOpAndExemption(Core& core, const QString& channel, const QString& nick, const QString& address);
 
+// The bad-content words read into the guard's copy now (at start-up), not at the first message.
+void ReadBadContentCopy(Core& core);
+
 // Punctuation becomes blanks, apostrophes go and runs of blanks fold to one.
 QString StripPunctuation(const QString& text);
 
