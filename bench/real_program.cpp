@@ -5,6 +5,8 @@
 // more in another empty folder at time scale 0.01: the start-up chain's fixed waits (the timers
 // between its steps, the please-wait window's, the join timer's six seconds) shrink a
 // hundredfold there, so what is left is the program's own work, and the difference is the waits.
+// For each size it also prints how long each reply took, the first question after the start (one
+// with "?" and one without, one for each interface table) beside the others.
 //
 //   build/bench/bench_real_program [--questions 200] [--rows 100000,1000000]
 
@@ -23,6 +25,7 @@
 #include <QSet>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -243,20 +246,32 @@ int main(int argc, char** argv) {
     if (!asked) return 1;
     taught = rows;
     if (!StartUntilJoined(home, dbPort, watcher, program, "0.01")) return 1;
-    int answered = 0;
+    // Questions with "?" are looked for in interface_q, the others in interface_s: the two forms
+    // alternate, a question first, so that both tables' copies are in use and the first of each form
+    // after the start shows what a cold table would cost.
+    QVector<double> replyMs;
     QElapsedTimer clock;
     clock.start();
-    for (const QString& question : *asked) {
-      watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + question.toLower().toUtf8());
+    for (int i = 0; i < asked->size(); ++i) {
+      const QString text = asked->at(i).toLower() + (i % 2 == 0 ? "?" : "");
+      QElapsedTimer reply;
+      reply.start();
+      watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + text.toUtf8());
       if (watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "PRIVMSG", "watcher"); }, 10000,
                           program.get()))
-        ++answered;
-
-
+        replyMs << reply.nsecsElapsed() / 1e6;
     }
-    std::printf("%d rows: %d of %zd questions answered in %.1f s; VmRSS %s, VmHWM %s\n", rows, answered,
-                asked->size(), clock.elapsed() / 1000.0, qPrintable(Status(program->Pid(), "VmRSS:")),
-                qPrintable(Status(program->Pid(), "VmHWM:")));
+    std::printf("%d rows: %lld of %lld questions answered in %.1f s; VmRSS %s, VmHWM %s\n", rows,
+                qlonglong(replyMs.size()), qlonglong(asked->size()), clock.elapsed() / 1000.0,
+                qPrintable(Status(program->Pid(), "VmRSS:")), qPrintable(Status(program->Pid(), "VmHWM:")));
+    if (replyMs.size() > 2) {
+      QVector<double> others = replyMs.mid(2);
+      std::sort(others.begin(), others.end());
+      auto at = [&others](double share) { return others[qMin(others.size() - 1, qsizetype(share * others.size()))]; };
+      std::printf("  reply time (sent to answer seen, time scale 0.01): first question %.1f ms, first "
+                  "without \"?\" %.1f ms; the other %lld: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                  replyMs[0], replyMs[1], qlonglong(others.size()), at(0.5), at(0.99), others.last());
+    }
     std::fflush(stdout);
     program->Terminate();
   }
