@@ -1,11 +1,12 @@
 // The cost of one whole answer search (SearchAnswer, the lastphrase_user write included) on a
 // generated brain of taught rows (1,000, 10,000 and 100,000 unless --rows names other sizes),
-// split over interface_q and interface_s, for a known and an unknown input, with Mixed Word
-// Recognition and Advanced Data Matching both on and both off. One line per case: median and 99th
-// percentile. Two further lines give the cost of the first search after another client added a
+// split over interface_q and interface_s, for a known input, an unknown one and a near-miss (a
+// stored question with one letter dropped or changed, one word replaced or two swapped), with Mixed
+// Word Recognition and Advanced Data Matching both on and both off. One line per case: median and
+// 99th percentile. Further lines give the cost of the first search after another client added a
 // row, when the search's copy of the table's questions is read again, and the teach-then-ask case:
-// a row taught by chat ("#", through the teaching step itself), then a known or an unknown input,
-// the copy taking the taught row without reading the table. A last line per size gives the bench
+// a row taught by chat ("#", through the teaching step itself), then an input of each class, the
+// copy taking the taught row without reading the table. A last line per size gives the bench
 // process's peak resident memory once the size has been searched.
 //
 //   build/bench/bench_answer_search [runs per case, default 200] [--read-table]
@@ -19,6 +20,7 @@
 #include "dialogue/stages.h"
 #include "teaching/teaching_stages.h"
 #include "core/engine_state.h"
+#include "bench/phrases.h"
 #include "tests/fixtures/fixture_support.h"
 #include "tests/fixtures/mariadb_fixture.h"
 
@@ -36,49 +38,18 @@
 
 namespace {
 
-// The words the brain is taught with.
-const QStringList kVocabulary = QString(
-    "I YOU HE SHE IT WE THEY ME HIM HER US THEM MY YOUR HIS OUR THEIR WHAT WHO WHERE WHEN WHY HOW "
-    "IS ARE WAS WERE BE BEEN DO DOES DID HAVE HAS HAD CAN COULD WILL WOULD SHOULD MAY MIGHT MUST "
-    "A AN THE AND OR BUT IF THEN SO BECAUSE THAT THIS THESE THOSE HERE THERE NOW TODAY TOMORROW "
-    "HELLO HI HEY BYE GOOD BAD NICE GREAT FINE OK YES NO NOT VERY REALLY JUST ALSO TOO MUCH MANY "
-    "LIKE LOVE HATE WANT NEED KNOW THINK SAY TELL ASK GO COME SEE LOOK FIND GIVE TAKE MAKE GET "
-    "NAME AGE HOME WORK SCHOOL FRIEND FAMILY MUSIC MOVIE BOOK GAME FOOD DRINK COFFEE TEA BEER "
-    "CAR BIKE CITY COUNTRY WEATHER RAIN SUN SNOW DAY NIGHT MORNING EVENING TIME YEAR WEEK "
-    "COMPUTER PHONE INTERNET CHAT IRC BOT ROBOT HUMAN PERSON MAN WOMAN BOY GIRL DOG CAT "
-    "RED BLUE GREEN BLACK WHITE BIG SMALL OLD NEW YOUNG HAPPY SAD ANGRY TIRED BORED FUNNY "
-    "PLAY READ WRITE SING DANCE SWIM RUN WALK SLEEP EAT COOK DRIVE FLY TRAVEL LEARN TEACH "
-    "ABOUT WITH FROM INTO OVER UNDER AFTER BEFORE AGAIN ALWAYS NEVER SOMETIMES OFTEN RIGA LATVIA")
-    .split(' ');
-// Letters no taught word is made of alone. ADM finds a stored pattern wherever its words stand in
-// the input, even inside other words, so in a large brain nearly any input of ordinary words is
-// answered by something; an input of these letters is answered by nothing, so every step is tried.
-const QString kUnknownLetters = "FJKPQVWXYZ";
 const QStringList kDaytimes = {"Night",   "Deep Night", "Early Morning", "Morning",
                                "Midday",  "Afternoon",  "Evening"};
 const QStringList kPersonalities = {"Wery Good", "Good", "Normal", "Bad", "Wery Bad"};
 const QStringList kTeachers = {"ANNA", "BOBSPCUNDRSMBL", "CARL", "DZINTARS", "EVE", "FRANKSPCMNUSYMBL"};
 
 QRandomGenerator generator(20240517);
+// The near-misses draw from a sequence of their own, so the other inputs stay what they were.
+QRandomGenerator nearMissGenerator(20240518);
 
-QString UnknownPhrase() {
-  QStringList words;
-  const int count = 1 + generator.bounded(8);
-  for (int i = 0; i < count; ++i) {
-    QString word;
-    const int letters = 2 + generator.bounded(6);
-    for (int j = 0; j < letters; ++j) word += kUnknownLetters[generator.bounded(kUnknownLetters.size())];
-    words << word;
-  }
-  return words.join(' ');
-}
+QString UnknownPhrase() { return BenchPhrases::UnknownPhrase(generator); }
 
-QString Phrase(const QStringList& words, int most) {
-  QStringList picked;
-  const int count = 1 + generator.bounded(most);
-  for (int i = 0; i < count; ++i) picked << words[generator.bounded(words.size())];
-  return picked.join(' ');
-}
+QString Phrase(int most) { return BenchPhrases::Phrase(generator, most); }
 
 // Appends taught rows to both interface tables, a few hundred rows per statement; the tables'
 // keys are built once, after the last row.
@@ -94,8 +65,8 @@ bool Teach(QSqlDatabase& db, int rows) {
     for (int i = 0; i < batch; ++i) {
       tuples << "(?, ?, 'DEFAULT', ?, ?, ?, '2024.05.17', '12:00:00')";
       values << kPersonalities[generator.bounded(kPersonalities.size())]
-             << kDaytimes[generator.bounded(kDaytimes.size())] << QuestionPattern(Phrase(kVocabulary, 8))
-             << StoredAnswer(Phrase(kVocabulary, 12) + (generator.bounded(4) == 0 ? "?" : "."))
+             << kDaytimes[generator.bounded(kDaytimes.size())] << QuestionPattern(Phrase(8))
+             << StoredAnswer(Phrase(12) + (generator.bounded(4) == 0 ? "?" : "."))
              << kTeachers[generator.bounded(kTeachers.size())];
     }
     QSqlQuery insert(db);
@@ -305,6 +276,12 @@ int main(int argc, char** argv) {
       taught = rows;
       std::printf("# %d rows taught in %.1f s\n", rows, teaching.elapsed() / 1000.0);
       const QStringList known = KnownPhrases(db, 50);
+      const QStringList nearMisses = BenchPhrases::NearMisses(known, nearMissGenerator);
+      struct InputClass {
+        const char* name;
+        const QStringList& phrases;
+      };
+      const InputClass classes[] = {{"known", known}, {"unknown", unknown}, {"near-miss", nearMisses}};
       {
         // One row taught, then the next search: it reads the table's questions again.
         std::vector<double> ms;
@@ -325,22 +302,21 @@ int main(int argc, char** argv) {
                     rows, ms[ms.size() / 2], ms.back());
       }
       // Taught by chat, then asked: the copy takes the row, so the search costs what any does.
-      for (const bool isKnown : {true, false}) {
+      for (const InputClass& input : classes) {
         double teachMs = 0;
-        const Figures f = TeachThenAsk(core, isKnown ? known : unknown, runs, taughtByChat, teachMs);
-        std::printf("rows %7d  %-7s input  after a row taught by chat (MWR+ADM on)  median %7.2f ms  "
+        const Figures f = TeachThenAsk(core, input.phrases, runs, taughtByChat, teachMs);
+        std::printf("rows %7d  %-9s input  after a row taught by chat (MWR+ADM on)  median %7.2f ms  "
                     "p99 %7.2f ms  answered %d/%d  (the teaching: median %.2f ms)\n",
-                    rows, isKnown ? "known" : "unknown", f.median, f.p99, f.answered, runs, teachMs);
+                    rows, input.name, f.median, f.p99, f.answered, runs, teachMs);
         std::fflush(stdout);
       }
       for (const bool options : {true, false}) {
         core.settings.SetBox("CheckBox8", options);
         core.settings.SetBox("CheckBox30", options);
-        for (const bool isKnown : {true, false}) {
-          const Figures f = Measure(core, isKnown ? known : unknown, runs);
-          std::printf("rows %7d  %-7s input  MWR+ADM %-3s  median %7.2f ms  p99 %7.2f ms  answered %d/%d\n",
-                      rows, isKnown ? "known" : "unknown", options ? "on" : "off", f.median, f.p99,
-                      f.answered, runs);
+        for (const InputClass& input : classes) {
+          const Figures f = Measure(core, input.phrases, runs);
+          std::printf("rows %7d  %-9s input  MWR+ADM %-3s  median %7.2f ms  p99 %7.2f ms  answered %d/%d\n",
+                      rows, input.name, options ? "on" : "off", f.median, f.p99, f.answered, runs);
           std::fflush(stdout);
         }
       }
