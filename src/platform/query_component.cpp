@@ -1,7 +1,48 @@
 #include "platform/query_component.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
+
+namespace {
+
+// Errors after which a kept statement is prepared again: the server no longer knows it, or knows
+// it for tables that changed since (the client's buffers were sized for the old columns).
+bool StatementOutdated(const QSqlError& error) {
+  static const QStringList codes{
+      "1243",  // unknown prepared statement handler
+      "1615",  // prepared statement needs to be re-prepared
+      "2030",  // statement not prepared
+      "2056",  // statement closed with its connection
+      "2057",  // the result's columns differ from those it was prepared for
+  };
+  return codes.contains(error.nativeErrorCode());
+}
+
+// Errors that leave no statement of the connection usable.
+bool ConnectionLost(const QSqlError& error) {
+  static const QStringList codes{
+      "2006",  // server has gone away
+      "2013",  // lost connection (also a statement whose connection was closed under it)
+      "2055",  // lost connection, with the system's reason
+  };
+  return codes.contains(error.nativeErrorCode());
+}
+
+void Bind(QSqlQuery& statement, const QVariantList& values) {
+  for (int i = 0; i < values.size(); ++i) {
+    const QVariant& value = values.at(i);
+    // Text columns are NOT NULL: a null QString is bound as the empty text it stands for.
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+      statement.bindValue(i, QString(""));
+    else
+      statement.bindValue(i, value);
+  }
+}
+
+}  // namespace
+
+MySQL::MySQL() = default;
+
+MySQL::~MySQL() { ForgetAll(); }
 
 MySQL& MySQL::Instance() {
   static MySQL component;
@@ -10,6 +51,7 @@ MySQL& MySQL::Instance() {
 
 void MySQL::SetDatabase(const QSqlDatabase& db) {
   Close();
+  ForgetAll();
   db_ = db;
 }
 
@@ -19,9 +61,16 @@ void MySQL::Close() {
   rowsAffected_ = 0;
 }
 
-void MySQL::InTransaction(const std::function<void()>& work) {
+void MySQL::EnsureOpen() {
   if (!db_.isValid()) throw DbError("The brain database is not configured.");
-  if (!db_.isOpen() && !db_.open()) throw DbError(db_.lastError().text().toStdString());
+  if (db_.isOpen()) return;
+  // A connection opened again is a new session: nothing prepared on the old one is there.
+  ForgetAll();
+  if (!db_.open()) throw DbError(db_.lastError().text().toStdString());
+}
+
+void MySQL::InTransaction(const std::function<void()>& work) {
+  EnsureOpen();
   if (!db_.transaction()) throw DbError(db_.lastError().text().toStdString());
   try {
     work();
@@ -40,22 +89,56 @@ bool MySQL::Open(const QString& sql, const QVariantList& values) { return Run(sq
 
 bool MySQL::Execute(const QString& sql, const QVariantList& values) { return Run(sql, values, false); }
 
-QSqlQuery MySQL::Prepared(const QString& sql, const QVariantList& values) {
-  Close();
-  if (!db_.isValid()) throw DbError("The brain database is not configured.");
-  if (!db_.isOpen() && !db_.open()) throw DbError(db_.lastError().text().toStdString());
+QSqlQuery MySQL::PrepareNew(const QString& sql) {
   QSqlQuery statement(db_);
   statement.setForwardOnly(true);
-  if (!statement.prepare(sql)) throw DbError(statement.lastError().text().toStdString());
-  for (const QVariant& value : values) {
-    // Text columns are NOT NULL: a null QString is bound as the empty text it stands for.
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
-      statement.addBindValue(QString(""));
-    else
-      statement.addBindValue(value);
+  ++statementsPrepared_;
+  if (!statement.prepare(sql)) {
+    const QSqlError error = statement.lastError();
+    if (ConnectionLost(error)) RetireAll();
+    throw DbError(error.text().toStdString());
   }
-  if (!statement.exec()) throw DbError(statement.lastError().text().toStdString());
   return statement;
+}
+
+QSqlQuery& MySQL::Statement(const QString& sql, int valueCount, bool& reused) {
+  const auto found = keptByText_.constFind(sql);
+  reused = found != keptByText_.cend() && found.value()->valueCount == valueCount;
+  if (reused) {
+    kept_.splice(kept_.begin(), kept_, found.value());
+    return kept_.front().query;
+  }
+  // Run with another number of values than before, the kept statement would still hold the values
+  // of its last run: the new run gets a statement of its own, which takes exactly what it is given.
+  Forget(sql);
+  QSqlQuery statement = PrepareNew(sql);
+  if (int(kept_.size()) >= kMostKeptStatements) {
+    // Texts built for their values (lists of row numbers) would otherwise keep piling up, each one
+    // held by the server too.
+    keptByText_.remove(kept_.back().sql);
+    kept_.pop_back();
+  }
+  kept_.push_front({sql, valueCount, std::move(statement)});
+  keptByText_.insert(sql, kept_.begin());
+  return kept_.front().query;
+}
+
+void MySQL::Forget(const QString& sql) {
+  const auto found = keptByText_.find(sql);
+  if (found == keptByText_.end()) return;
+  kept_.erase(found.value());
+  keptByText_.erase(found);
+}
+
+void MySQL::RetireAll() {
+  keptByText_.clear();
+  retired_.splice(retired_.end(), kept_);
+}
+
+void MySQL::ForgetAll() {
+  keptByText_.clear();
+  kept_.clear();
+  retired_.clear();
 }
 
 MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariantList& values,
@@ -75,22 +158,58 @@ MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariant
 }
 
 int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take) {
-  QSqlQuery statement = Prepared(sql, {});
+  Close();
+  EnsureOpen();
+  // A statement of its own, not a kept one: its result may be a whole table, held only while it is
+  // read, and `take` may run the kept statement of the same text meanwhile.
+  QSqlQuery statement = PrepareNew(sql);
+  ++statementsRun_;
+  if (!statement.exec()) {
+    const QSqlError error = statement.lastError();
+    if (ConnectionLost(error)) RetireAll();
+    throw DbError(error.text().toStdString());
+  }
   int rows = 0;
   for (; statement.next(); ++rows) take(statement);
   return rows;
 }
 
 bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
-  QSqlQuery statement = Prepared(sql, values);
-  if (query) {
-    while (statement.next()) rows_.append(statement.record());
-    rowsAffected_ = rows_.size();
-  } else {
-    rowsAffected_ = statement.numRowsAffected();
+  Close();
+  EnsureOpen();
+  for (bool retried = false;; retried = true) {
+    bool reused = false;
+    QSqlQuery& statement = Statement(sql, int(values.size()), reused);
+    Bind(statement, values);
+    ++statementsRun_;
+    bool done = statement.exec();
+    bool cutShort = false;
+    if (done && query) {
+      while (statement.next()) rows_.append(statement.record());
+      // A row the client could not take whole (its buffers were sized for the columns the table had
+      // when the statement was prepared) ends the reading with an error.
+      cutShort = statement.lastError().isValid();
+      done = !cutShort;
+    }
+    if (done) {
+      rowsAffected_ = query ? int(rows_.size()) : statement.numRowsAffected();
+      // The client holds the result until it is freed: a kept statement holds none between runs.
+      statement.finish();
+      found_ = rowsAffected_ > 0;
+      return found_;
+    }
+    const QSqlError error = statement.lastError();
+    rows_.clear();
+    const bool lost = ConnectionLost(error);
+    if (lost)
+      RetireAll();
+    else
+      Forget(sql);
+    // A statement prepared just now failed on its own account. A kept one gets one fresh try, which
+    // on a lost connection fails as any first statement would.
+    if (!reused || retried || !(lost || cutShort || StatementOutdated(error)))
+      throw DbError(error.text().toStdString());
   }
-  found_ = rowsAffected_ > 0;
-  return found_;
 }
 
 QString MySQL::Text(const QString& column) const { return Text(0, column); }

@@ -3,20 +3,27 @@
 // database. Each statement closes the previous result, sets its text, prepares and then opens (a
 // query) or executes (a change). Values only ever travel as bound `?` parameters.
 //
+// A statement is prepared once per connection and run again with new values from then on: the
+// component keeps the prepared statements of its connection by their text, the most recently used
+// few hundred, and drops them all when it is pointed at a connection again. A kept statement that
+// the server no longer knows (the connection was lost or opened again, a table changed under it) is
+// prepared again once.
+//
 // "Found" is "rows returned > 0" for a query and "rows affected > 0" for a change; the connection
 // sets CLIENT_FOUND_ROWS, so a REPLACE or UPDATE of an unchanged row is still found.
 // A failing statement throws DbError; the handler's error guard reports it.
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
 #include <functional>
+#include <list>
 #include <stdexcept>
-
-class QSqlQuery;
 
 class DbError : public std::runtime_error {
  public:
@@ -33,10 +40,16 @@ struct FollowUp {
 
 class MySQL {
  public:
+  MySQL();
+  ~MySQL();
+  MySQL(const MySQL&) = delete;
+  MySQL& operator=(const MySQL&) = delete;
+
   // The component the program uses.
   static MySQL& Instance();
 
-  // Points the component at an open (or openable) connection.
+  // Points the component at an open (or openable) connection; the statements prepared on the
+  // connection it used before are dropped.
   void SetDatabase(const QSqlDatabase& db);
   QSqlDatabase Database() const { return db_; }
 
@@ -46,6 +59,7 @@ class MySQL {
   bool Execute(const QString& sql, const QVariantList& values = {});
   // A query whose rows are handed to `take` one by one and kept nowhere: the way to read a whole
   // table without holding it twice. Returns the number of rows; Found() and Row() tell nothing.
+  // `take` may run other statements, this one's text included.
   int ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take);
   // Runs a change and, when it found rows, the follow-up, as one compound statement: the server gets
   // both in one request and runs them to the end even when the program dies meanwhile, so that
@@ -74,11 +88,40 @@ class MySQL {
   QString Text(int row, const QString& column) const;
   int Int(int row, const QString& column) const;
 
+  // Statements run since the component was made, and how many times one had to be prepared for
+  // it; what a benchmark reads to count a pass's work.
+  quint64 StatementsRun() const { return statementsRun_; }
+  quint64 StatementsPrepared() const { return statementsPrepared_; }
+
+  // How many prepared statements the component keeps at most.
+  static constexpr int kMostKeptStatements = 256;
+
  private:
+  struct KeptStatement {
+    QString sql;
+    int valueCount = 0;
+    QSqlQuery query;
+  };
+
   bool Run(const QString& sql, const QVariantList& values, bool query);
-  QSqlQuery Prepared(const QString& sql, const QVariantList& values);
+  void EnsureOpen();
+  // The statement prepared for the text and number of values, from those kept or prepared now (and
+  // kept); `reused` tells which. Throws DbError when the server refuses to prepare it.
+  QSqlQuery& Statement(const QString& sql, int valueCount, bool& reused);
+  QSqlQuery PrepareNew(const QString& sql);
+  void Forget(const QString& sql);
+  // The connection is lost: no kept statement is used again. They are closed with the connection
+  // (closing one now would only try to reach the server that is gone).
+  void RetireAll();
+  void ForgetAll();
 
   QSqlDatabase db_;
+  // Most recently used first; declared after db_, so they go before the connection they belong to.
+  std::list<KeptStatement> kept_;
+  QHash<QString, std::list<KeptStatement>::iterator> keptByText_;
+  std::list<KeptStatement> retired_;
+  quint64 statementsRun_ = 0;
+  quint64 statementsPrepared_ = 0;
   QVector<QSqlRecord> rows_;
   bool found_ = false;
   int rowsAffected_ = 0;

@@ -1,0 +1,185 @@
+// The query component keeps the statements it prepared and runs them again with new values: each
+// run must find its own rows, and a connection that was lost, opened again or had its tables changed
+// under the kept statements must not leave a statement that fails or cuts what it reads.
+#include "fixtures/mariadb_fixture.h"
+#include "platform/query_component.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace {
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+const QString kPhrasesOf = "SELECT phrase FROM kept_rows WHERE user = ? ORDER BY `index`";
+
+class QueryComponentTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
+    Exec("DROP TABLE IF EXISTS kept_rows");
+    Exec("CREATE TABLE kept_rows (`index` INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+         "user VARCHAR(20) NOT NULL, phrase VARCHAR(20) NOT NULL) ENGINE=Aria TRANSACTIONAL=0");
+    Exec("INSERT INTO kept_rows (user, phrase) VALUES ('ann', 'hello'), ('ann', 'bye'), "
+         "('bob', 'hi'), ('cid', 'yo'), ('cid', 'ok'), ('cid', 'no')");
+    component.SetDatabase(TestDb::Get().Open("component"));
+  }
+  void TearDown() override { component.SetDatabase(QSqlDatabase()); }
+
+  void Exec(const QString& sql) {
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(sql)) << Text(sql) << ": " << Text(query.lastError().text());
+  }
+
+  QStringList Column(const QString& column) {
+    QStringList values;
+    for (int row = 0; row < component.RowCount(); ++row) values << component.Text(row, column);
+    return values;
+  }
+
+  // The prepared statements that the server holds for the component's session: prepared and not
+  // closed. Asked on that session, after whatever the component sent on it before.
+  static qint64 ServerStatements() {
+    QSqlQuery query(QSqlDatabase::database("component", false));
+    if (!query.exec("SHOW SESSION STATUS WHERE Variable_name IN ('Com_stmt_prepare', 'Com_stmt_close')"))
+      return -1;
+    qint64 held = 0;
+    while (query.next())
+      held += (query.value(0).toString() == "Com_stmt_prepare" ? 1 : -1) * query.value(1).toLongLong();
+    return held;
+  }
+
+  MySQL component;
+};
+
+TEST_F(QueryComponentTest, AStatementRunAgainWithOtherValuesFindsOnlyItsOwnRows) {
+  const struct {
+    const char* user;
+    QStringList phrases;
+  } cases[] = {
+      {"cid", {"yo", "ok", "no"}},
+      {"ann", {"hello", "bye"}},
+      {"nobody", {}},
+      {"bob", {"hi"}},
+      {"cid", {"yo", "ok", "no"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(component.Open(kPhrasesOf, {c.user}), !c.phrases.isEmpty()) << c.user;
+    EXPECT_EQ(Column("phrase"), c.phrases) << c.user;
+  }
+  // A change run again counts the rows of its own run.
+  EXPECT_TRUE(component.Execute("UPDATE kept_rows SET phrase = UPPER(phrase) WHERE user = ?", {"cid"}));
+  EXPECT_EQ(component.RowsAffected(), 3);
+  EXPECT_FALSE(component.Execute("UPDATE kept_rows SET phrase = UPPER(phrase) WHERE user = ?", {"nobody"}));
+  EXPECT_TRUE(component.Execute("UPDATE kept_rows SET phrase = UPPER(phrase) WHERE user = ?", {"bob"}));
+  EXPECT_EQ(component.RowsAffected(), 1);
+  component.Open(kPhrasesOf, {"cid"});
+  EXPECT_EQ(Column("phrase"), QStringList({"YO", "OK", "NO"}));
+  // A null text is still bound as the empty text on a statement that had a value before.
+  EXPECT_FALSE(component.Open(kPhrasesOf, {QString()}));
+
+  EXPECT_EQ(component.StatementsRun(), 10u);
+  EXPECT_EQ(component.StatementsPrepared(), 2u);
+}
+
+TEST_F(QueryComponentTest, AStatementWithAnotherNumberOfValuesTakesNoneOfTheLastRunsValues) {
+  const QString sql = "SELECT phrase FROM kept_rows WHERE user = ? OR user = ?";
+  component.Open(sql, {"ann", "bob"});
+  EXPECT_EQ(component.RowCount(), 3);
+  EXPECT_THROW(component.Open(sql, {"cid"}), DbError);
+  component.Open(sql, {"cid", "cid"});
+  EXPECT_EQ(component.RowCount(), 3);
+}
+
+TEST_F(QueryComponentTest, AConnectionKilledOrOpenedAgainLeavesNoStaleStatement) {
+  component.Open(kPhrasesOf, {"ann"});
+  component.Open("SELECT CONNECTION_ID() AS id");
+  const QString session = component.Text("id");
+  Exec("KILL CONNECTION " + session);
+  // The lost link fails the statement, as any statement would fail; the program then opens the
+  // connection again and points the component at it.
+  EXPECT_THROW(component.Open(kPhrasesOf, {"bob"}), DbError);
+  component.SetDatabase(TestDb::Get().Open("component"));
+  EXPECT_TRUE(component.Open(kPhrasesOf, {"bob"}));
+  EXPECT_EQ(Column("phrase"), QStringList({"hi"}));
+
+  // The same connection closed and opened again under the component: its kept statements belong
+  // to the old session and are prepared again.
+  component.Open("SELECT CONNECTION_ID() AS id");
+  const QString before = component.Text("id");
+  TestDb::Get().Open("component");
+  EXPECT_TRUE(component.Open(kPhrasesOf, {"ann"}));
+  EXPECT_EQ(Column("phrase"), QStringList({"hello", "bye"}));
+  component.Open("SELECT CONNECTION_ID() AS id");
+  EXPECT_NE(component.Text("id"), before);
+}
+
+TEST_F(QueryComponentTest, ATableChangedUnderAKeptStatementIsReadWhole) {
+  component.Open(kPhrasesOf, {"bob"});
+  component.Open("SELECT * FROM kept_rows WHERE user = ?", {"bob"});
+  Exec("ALTER TABLE kept_rows MODIFY phrase VARCHAR(300) NOT NULL, "
+       "ADD COLUMN mood VARCHAR(10) NOT NULL DEFAULT 'calm'");
+  const QString longPhrase(250, 'w');
+  Exec("UPDATE kept_rows SET phrase = '" + longPhrase + "' WHERE user = 'bob'");
+
+  EXPECT_TRUE(component.Open(kPhrasesOf, {"bob"}));
+  EXPECT_EQ(Column("phrase"), QStringList({longPhrase}));
+  EXPECT_TRUE(component.Open("SELECT * FROM kept_rows WHERE user = ?", {"bob"}));
+  EXPECT_EQ(Column("phrase"), QStringList({longPhrase}));
+  EXPECT_EQ(Column("mood"), QStringList({"calm"}));
+}
+
+TEST_F(QueryComponentTest, AStatementRunFromReadEachWithTheSameTextLeavesTheReadingWhole) {
+  const QString all = "SELECT user, phrase FROM kept_rows ORDER BY `index`";
+  component.Open(all);
+  QStringList outer;
+  const int rows = component.ReadEach(all, [&](const QSqlQuery& row) {
+    outer << row.value(1).toString();
+    component.Open(all);
+    EXPECT_EQ(component.RowCount(), 6);
+    component.Open(kPhrasesOf, {row.value(0).toString()});
+    EXPECT_TRUE(Column("phrase").contains(row.value(1).toString()));
+  });
+  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(outer, QStringList({"hello", "bye", "hi", "yo", "ok", "no"}));
+}
+
+// The brain's tables are Aria and the server runs without InnoDB, so a rollback takes nothing back;
+// what must hold is that the transaction's statements run kept like any other and that a failed
+// transaction leaves the component to the next statement.
+TEST_F(QueryComponentTest, KeptStatementsRunInsideATransactionAndAfterAFailedOne) {
+  const QString insert = "INSERT INTO kept_rows (user, phrase) VALUES (?, ?)";
+  component.Execute(insert, {"dan", "first"});
+  EXPECT_THROW(component.InTransaction([&] {
+    component.Execute(insert, {"dan", "second"});
+    component.Open(kPhrasesOf, {"dan"});
+    EXPECT_EQ(Column("phrase"), QStringList({"first", "second"}));
+    throw std::runtime_error("the work failed");
+  }),
+               std::runtime_error);
+  component.InTransaction([&] { component.Execute(insert, {"dan", "third"}); });
+  component.Open(kPhrasesOf, {"dan"});
+  EXPECT_EQ(Column("phrase"), QStringList({"first", "second", "third"}));
+  EXPECT_EQ(component.StatementsPrepared(), 2u);
+}
+
+TEST_F(QueryComponentTest, TheServerHoldsAtMostTheKeptStatementsAndNoneAfterTheComponentMovesOn) {
+  ASSERT_EQ(ServerStatements(), 0);
+  // Texts that differ by a built list, as a search's row numbers make them.
+  QString list = "?";
+  QVariantList values{1};
+  for (int n = 1; n <= MySQL::kMostKeptStatements + 40; ++n) {
+    component.Open("SELECT `index` FROM kept_rows WHERE `index` IN (" + list + ")", values);
+    EXPECT_EQ(component.RowCount(), std::min(n, 6));
+    list += ", ?";
+    values << n + 1;
+  }
+  EXPECT_EQ(ServerStatements(), MySQL::kMostKeptStatements);
+  component.SetDatabase(QSqlDatabase());
+  EXPECT_EQ(ServerStatements(), 0);
+}
+
+}  // namespace
