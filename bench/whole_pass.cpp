@@ -4,8 +4,8 @@
 // tables (100,000 and 1,000,000 unless --rows names other sizes).
 //
 // For each size the engine runs in a process of its own, started after the rows were taught, as
-// the program is started over a brain: its first pass (a known question, in private) is reported
-// beside the rest. Then, in private and on the channel, known questions (taught rows, asked with
+// the program is started over a brain, reading at start what the program reads before it goes
+// online: its first pass (a known question, in private) is reported beside the rest. Then, in private and on the channel, known questions (taught rows, asked with
 // and without "?", so both tables are searched), unknown inputs (words of letters no stored word
 // holds) and near-misses (a taught question with one letter dropped or changed, one word replaced
 // or two swapped): per case the median, 99th percentile and slowest pass, and the statements and
@@ -21,12 +21,14 @@
 //                                [--trace]
 
 #include "bench/phrases.h"
+#include "brain/brain_copies.h"
 #include "brain/interface_store.h"
 #include "brain/question_index.h"
 #include "console/pass_assembly.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
 #include "dialogue/output_delivery.h"
+#include "irc/channel_guard.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
 #include "platform/db_server.h"
@@ -359,6 +361,11 @@ class Engine {
     core_.db.SetDatabase(brain);
     core_.DbReady = true;
     linkMs_ = clock.nsecsElapsed() / 1e6;
+    // What start-up step 1 reads once the link is ready, before the bot goes online.
+    clock.restart();
+    ReadBrainCopies(core_.db);
+    ReadBadContentCopy(core_);
+    copiesMs_ = clock.nsecsElapsed() / 1e6;
 
     core_.timers.Configure(false);
     core_.irc = &client_;
@@ -411,6 +418,7 @@ class Engine {
   }
 
   double LinkMs() const { return linkMs_; }
+  double CopiesMs() const { return copiesMs_; }
 
   // The bot's lines the users have had so far: each private line once, each channel line once.
   int BotLinesSeen() const {
@@ -502,6 +510,7 @@ class Engine {
   qint64 finishedNs_ = -1;
   std::vector<std::pair<double, QString>>* trace_ = nullptr;
   double linkMs_ = 0;
+  double copiesMs_ = 0;
 };
 
 double Percentile(std::vector<double> values, double share) {
@@ -561,7 +570,8 @@ void PrintBreakdown(const Case& c) {
               per("Com_checksum"), per("Com_lock_tables"));
 }
 
-void PrintFirstPass(const PassFigures& first, const std::vector<PassFigures>& rest, double linkMs) {
+void PrintFirstPass(const PassFigures& first, const std::vector<PassFigures>& rest, double linkMs,
+                    double copiesMs) {
   std::vector<double> restMs;
   int restCopyReads = 0;
   for (const PassFigures& pass : rest) {
@@ -570,10 +580,10 @@ void PrintFirstPass(const PassFigures& first, const std::vector<PassFigures>& re
   }
   std::printf("  first pass after the start (known, private): %.2f ms (whole handler %.2f ms), %lld statements, "
               "%lld round trips, %d copy reads; the next %zu known in private: p50 %.2f ms, slowest %.2f ms, "
-              "%d copy reads; brain link opened in %.1f ms\n",
+              "%d copy reads; brain link opened in %.1f ms, the start-up's reads of the brain's copies %.1f ms\n",
               first.consoleMs, first.handlerMs, static_cast<long long>(Statements(first.moved)),
               static_cast<long long>(RoundTrips(first.moved)), first.copyReads, rest.size(),
-              Percentile(restMs, 0.5), Percentile(restMs, 1.0), restCopyReads, linkMs);
+              Percentile(restMs, 0.5), Percentile(restMs, 1.0), restCopyReads, linkMs, copiesMs);
 }
 
 QString WithForm(const QString& text, int number) { return number % 2 == 0 ? text.toLower() + "?" : text.toLower(); }
@@ -605,7 +615,7 @@ int RunEngine(const Options& options) {
     if (!figures) return 1;
     next.push_back(*figures);
   }
-  PrintFirstPass(*first, next, engine.LinkMs());
+  PrintFirstPass(*first, next, engine.LinkMs(), engine.CopiesMs());
   if (options.laterStart) {
     engine.Stop();
     return 0;
