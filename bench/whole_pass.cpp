@@ -3,19 +3,21 @@
 // answers delivered) on the bench's private server, over a brain of taught rows in both interface
 // tables (100,000 and 1,000,000 unless --rows names other sizes).
 //
-// For each size the engine runs in a process of its own, started after the rows were taught, as
-// the program is started over a brain, reading at start what the program reads before it goes
-// online: its first pass (a known question, in private) is reported beside the rest. Then, in private and on the channel, known questions (taught rows, asked with
-// and without "?", so both tables are searched), unknown inputs (words of letters no stored word
-// holds) and near-misses (a taught question with one letter dropped or changed, one word replaced
-// or two swapped): per case the median, 99th percentile and slowest pass, and the statements and
-// round trips each pass costs, counted by the server itself, so that any build of the engine is
-// measured alike. A round trip is one request the server answers: every statement executed, every
-// prepare and every reset; a close has no answer. Users on the channel and the online users table
-// are as the IRC layer keeps them; every input is said once, by one of many users, so the bot
-// never takes one for a user repeating himself. --starts N starts the engine N times per size (the
-// later starts ask only a few known questions) to show more than one first pass. --trace prints
-// the console lines of each case's slowest pass, each with the time it was written.
+// For each size the engine runs in a process of its own, started after the rows were taught, as the
+// program is started over a brain, reading at start what the program reads before it goes online:
+// its first pass (a known question, in private) is reported beside the rest. Then, in private and
+// on the channel, known questions (taught rows, asked with and without "?", so both tables are
+// searched), unknown inputs (words of letters no stored word holds) and near-misses (a taught
+// question with one letter dropped or changed, one word replaced or two swapped): per case the
+// median, 99th percentile and slowest pass, and the statements and round trips each pass costs,
+// counted by the server itself, so that any build of the engine is measured alike. A round trip is
+// one request the server answers: every statement executed, every prepare and every reset; a close
+// has no answer. The syncs of the Aria log that the pass's writes cost are counted beside them.
+// Users on the channel and the online users table are as the IRC layer keeps them; every input is
+// said once, by one of many users, so the bot never takes one for a user repeating himself.
+// --starts N starts the engine N times per size (the later starts ask only a few known questions)
+// to show more than one first pass. --trace prints the console lines of each case's median and
+// slowest pass, each with the time it was written.
 //
 //   build/bench/bench_whole_pass [--rows 100000,1000000] [--passes 200] [--users 24] [--starts 3]
 //                                [--trace]
@@ -229,7 +231,8 @@ std::optional<QStringList> Teach(QRandomGenerator& generator, int rows, int keep
 const QStringList kCounterNames = {
     "Questions",     "Com_stmt_prepare", "Com_stmt_execute", "Com_stmt_reset",  "Com_stmt_close",
     "Com_stmt_fetch", "Com_admin_commands", "Com_select",     "Com_insert",      "Com_update",
-    "Com_delete",    "Com_replace",      "Com_checksum",     "Com_lock_tables", "Com_unlock_tables"};
+    "Com_delete",    "Com_replace",      "Com_checksum",     "Com_lock_tables", "Com_unlock_tables",
+    "Aria_transaction_log_syncs"};
 
 using Counters = std::map<QString, qint64>;
 
@@ -563,11 +566,11 @@ void PrintBreakdown(const Case& c) {
   const double n = std::max<size_t>(1, c.passes.size());
   auto per = [&](const char* name) { return sum.at(name) / n; };
   std::printf("  %-9s %-7s prepare %5.1f  execute %5.1f  reset %5.1f  close %5.1f  text %5.1f  |  select %5.1f  "
-              "insert %4.1f  update %4.1f  delete %4.1f  replace %4.1f  checksum %4.1f  lock %4.1f\n",
+              "insert %4.1f  update %4.1f  delete %4.1f  replace %4.1f  checksum %4.1f  lock %4.1f  |  log syncs %4.1f\n",
               c.input, c.onChannel ? "channel" : "private", per("Com_stmt_prepare"), per("Com_stmt_execute"),
               per("Com_stmt_reset"), per("Com_stmt_close"), per("Questions") - per("Com_stmt_execute"),
               per("Com_select"), per("Com_insert"), per("Com_update"), per("Com_delete"), per("Com_replace"),
-              per("Com_checksum"), per("Com_lock_tables"));
+              per("Com_checksum"), per("Com_lock_tables"), per("Aria_transaction_log_syncs"));
 }
 
 void PrintFirstPass(const PassFigures& first, const std::vector<PassFigures>& rest, double linkMs,
@@ -660,13 +663,15 @@ int RunEngine(const Options& options) {
   for (const Case& c : cases) PrintBreakdown(c);
   if (options.trace) {
     for (const Case& c : cases) {
-      const auto slowest = std::max_element(c.passes.begin(), c.passes.end(), [](const auto& a, const auto& b) {
-        return a.handlerMs < b.handlerMs;
-      });
-      if (slowest == c.passes.end()) continue;
-      std::printf("  the slowest %s pass %s, its console lines (ms from the handler's start):\n", c.input,
-                  c.onChannel ? "on the channel" : "in private");
-      for (const auto& [at, line] : slowest->lines) std::printf("    %8.2f  %s\n", at, qPrintable(line));
+      if (c.passes.empty()) continue;
+      std::vector<const PassFigures*> byTime;
+      for (const PassFigures& pass : c.passes) byTime.push_back(&pass);
+      std::sort(byTime.begin(), byTime.end(), [](auto a, auto b) { return a->handlerMs < b->handlerMs; });
+      for (const auto& [which, pass] : {std::pair{"median", byTime[byTime.size() / 2]}, {"slowest", byTime.back()}}) {
+        std::printf("  the %s %s pass %s, its console lines (ms from the handler's start):\n", which, c.input,
+                    c.onChannel ? "on the channel" : "in private");
+        for (const auto& [at, line] : pass->lines) std::printf("    %8.2f  %s\n", at, qPrintable(line));
+      }
     }
   }
   std::printf("  resident memory of the engine's process: VmRSS %.1f MiB, VmHWM %.1f MiB\n",
