@@ -201,7 +201,7 @@ int PatternTableReads() { return tableReads; }
 OwnPatternChange::OwnPatternChange(MySQL& db, const QString& table) : db_(db), table_(table) {
   db_.Execute("LOCK TABLES `" + table_ + "` WRITE");
   locked_ = true;
-  checksumBefore_ = LiveTableChecksum(db_, table_);
+  checksumBefore_ = FreshTableChecksum(db_, table_);
 }
 
 OwnPatternChange::~OwnPatternChange() {
@@ -217,7 +217,7 @@ void OwnPatternChange::Added(const PatternRow& row) { added_.append(row); }
 void OwnPatternChange::Removed(const QVector<int>& indexes) { removed_ += indexes; }
 
 void OwnPatternChange::Finish() {
-  const std::optional<quint64> after = LiveTableChecksum(db_, table_);
+  const std::optional<quint64> after = FreshTableChecksum(db_, table_);
   const auto found = Copies().find(TableCopyKey(db_, table_));
   if (found != Copies().end()) {
     CopyEntry& entry = found->second;

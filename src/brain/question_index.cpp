@@ -129,7 +129,7 @@ const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     copy.loaded_ = false;
     if (!copy.Load(db, table)) return nullptr;
-    const std::optional<quint64> after = LiveTableChecksum(db, table);
+    const std::optional<quint64> after = FreshTableChecksum(db, table);
     if (!after) return nullptr;
     if (*after == before) {
       copy.checksum_ = before;
@@ -207,7 +207,7 @@ OwnQuestionChange::OwnQuestionChange(MySQL& db, std::initializer_list<QString> t
     if (!locks.contains("`" + table + "` WRITE")) locks << "`" + table + "` WRITE";
   db_.Execute("LOCK TABLES " + locks.join(", "));
   locked_ = true;
-  for (Table& table : tables_) table.checksumBefore = LiveTableChecksum(db_, table.name);
+  for (Table& table : tables_) table.checksumBefore = FreshTableChecksum(db_, table.name);
 }
 
 OwnQuestionChange::~OwnQuestionChange() {
@@ -234,7 +234,7 @@ void OwnQuestionChange::Removed(const QString& table, const QVector<int>& indexe
 
 void OwnQuestionChange::Finish() {
   for (const Table& table : tables_) {
-    const std::optional<quint64> after = LiveTableChecksum(db_, table.name);
+    const std::optional<quint64> after = FreshTableChecksum(db_, table.name);
     const auto found = Copies().find(TableCopyKey(db_, table.name));
     if (found == Copies().end()) continue;
     QuestionIndex& copy = found->second;

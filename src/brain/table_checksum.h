@@ -8,8 +8,13 @@
 
 class MySQL;
 
-// The table's live checksum; none when the table keeps no live checksum.
+// The table's live checksum; none when the table keeps no live checksum. Within a pass
+// (brain/pass_reads.h) one statement reads the checksums of every table whose checksum was asked
+// for on this connection, and the pass takes them from there until a change of the table.
 std::optional<quint64> LiveTableChecksum(MySQL& db, const QString& table);
+// The checksum as the server has it now, in a statement of its own: for a copy read between two
+// checksums, and under LOCK TABLES, where no other table may be named.
+std::optional<quint64> FreshTableChecksum(MySQL& db, const QString& table);
 
 // Names the table on the connection the component uses: copies of the same table on two servers
 // (or two databases) are two copies.

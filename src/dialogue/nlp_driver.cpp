@@ -1,6 +1,7 @@
 #include "dialogue/nlp_driver.h"
 
 #include "brain/last_phrase_store.h"
+#include "brain/pass_reads.h"
 #include "core/core.h"
 #include "core/phrase_tokens.h"
 #include "core/user_key.h"
@@ -331,6 +332,8 @@ void RunDialoguePass(Core& core, const DialoguePassPlan& plan) {
   DialoguePass pass{core, PopInput(core), {}};
   core.log.Add("A.I. > NLP started.");
   core.log.SetColour(LogColour::Red);
+  // What several stages read is read once in the pass.
+  const PassReads reads(core.db);
   try {
     if (RunStages(plan.stages, pass) != PassRoute::Close) RunStages(plan.reply, pass);
     RunStages(plan.close, pass);

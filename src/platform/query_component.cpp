@@ -1,6 +1,9 @@
 #include "platform/query_component.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,27 @@ bool ConnectionLost(const QSqlError& error) {
       "2055",  // lost connection, with the system's reason
   };
   return codes.contains(error.nativeErrorCode());
+}
+
+// Statements that change no row.
+bool ChangesNothing(const QString& sql) {
+  static const QRegularExpression reads(
+      R"(^\s*(SELECT|SHOW|CHECKSUM\s+TABLE|LOCK\s+TABLES|UNLOCK\s+TABLES)\b)",
+      QRegularExpression::CaseInsensitiveOption);
+  return reads.match(sql).hasMatch();
+}
+
+// The one table a change writes, when its text says so plainly; empty when it may write any other
+// (a change over joined tables, a compound statement, a change of table definitions).
+QString ChangedTable(const QString& sql) {
+  static const QRegularExpression plain(
+      R"(^\s*(?:INSERT\s+(?:IGNORE\s+)?INTO|REPLACE\s+INTO|UPDATE|DELETE\s+FROM|TRUNCATE\s+TABLE)\s+)"
+      R"(`?(\w+)`?\s*(?:\(|$|(?:SET|WHERE|VALUES|SELECT|ORDER|LIMIT)\b))",
+      QRegularExpression::CaseInsensitiveOption);
+  // Several statements in one text may write several tables.
+  if (sql.contains(';')) return {};
+  const QRegularExpressionMatch match = plain.match(sql);
+  return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
 void Bind(QSqlQuery& statement, const QVariantList& values) {
@@ -52,7 +76,28 @@ MySQL& MySQL::Instance() {
 void MySQL::SetDatabase(const QSqlDatabase& db) {
   Close();
   ForgetAll();
+  NoteChangeOfAll();
+  tablesLocked_ = false;
   db_ = db;
+}
+
+quint64 MySQL::LastChangeOf(const QString& table) const {
+  return std::max(allChangedAt_, changedAt_.value(table.toLower()));
+}
+
+void MySQL::NoteChangeOfAll() { allChangedAt_ = ++changes_; }
+
+void MySQL::NoteStatement(const QString& sql) {
+  static const QRegularExpression locks(R"(^\s*(UN)?LOCK\s+TABLES\b)",
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch lock = locks.match(sql);
+  if (lock.hasMatch()) tablesLocked_ = lock.captured(1).isEmpty();
+  if (ChangesNothing(sql)) return;
+  const QString table = ChangedTable(sql);
+  if (table.isEmpty())
+    NoteChangeOfAll();
+  else
+    changedAt_[table] = ++changes_;
 }
 
 void MySQL::Close() {
@@ -64,8 +109,11 @@ void MySQL::Close() {
 void MySQL::EnsureOpen() {
   if (!db_.isValid()) throw DbError("The brain database is not configured.");
   if (db_.isOpen()) return;
-  // A connection opened again is a new session: nothing prepared on the old one is there.
+  // A connection opened again is a new session: nothing prepared on the old one is there, and no
+  // table lock.
   ForgetAll();
+  NoteChangeOfAll();
+  tablesLocked_ = false;
   if (!db_.open()) throw DbError(db_.lastError().text().toStdString());
 }
 
@@ -76,11 +124,13 @@ void MySQL::InTransaction(const std::function<void()>& work) {
     work();
   } catch (...) {
     db_.rollback();
+    NoteChangeOfAll();
     throw;
   }
   if (!db_.commit()) {
     const std::string error = db_.lastError().text().toStdString();
     db_.rollback();
+    NoteChangeOfAll();
     throw DbError(error);
   }
 }
@@ -143,12 +193,18 @@ void MySQL::ForgetAll() {
 
 MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariantList& values,
                                                const FollowUp& followUp) {
+  const QString table = ChangedTable(sql);
+  const QString followUpTable = ChangedTable(followUp.sql);
+  if (table.isEmpty() || followUpTable.isEmpty())
+    NoteChangeOfAll();
+  else
+    changedAt_[table] = changedAt_[followUpTable] = ++changes_;
   // The change's own figures are kept in session variables before the follow-up can change them.
-  Run("BEGIN NOT ATOMIC " + sql +
-          "; SET @meridane_found = ROW_COUNT(), @meridane_insert_id = LAST_INSERT_ID(); "
-          "IF @meridane_found > 0 THEN " +
-          followUp.sql + "; END IF; END",
-      values + followUp.values, false);
+  RunNoted("BEGIN NOT ATOMIC " + sql +
+               "; SET @meridane_found = ROW_COUNT(), @meridane_insert_id = LAST_INSERT_ID(); "
+               "IF @meridane_found > 0 THEN " +
+               followUp.sql + "; END IF; END",
+           values + followUp.values, false);
   Run("SELECT @meridane_found AS found, @meridane_insert_id AS insert_id", {}, true);
   WriteResult result{Int("found"), Text("insert_id").toLongLong()};
   Close();
@@ -160,6 +216,7 @@ MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariant
 int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take) {
   Close();
   EnsureOpen();
+  NoteStatement(sql);
   // A statement of its own, not a kept one: its result may be a whole table, held only while it is
   // read, and `take` may run the kept statement of the same text meanwhile.
   QSqlQuery statement = PrepareNew(sql);
@@ -175,6 +232,13 @@ int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery
 }
 
 bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
+  Close();
+  EnsureOpen();
+  NoteStatement(sql);
+  return RunNoted(sql, values, query);
+}
+
+bool MySQL::RunNoted(const QString& sql, const QVariantList& values, bool query) {
   Close();
   EnsureOpen();
   for (bool retried = false;; retried = true) {

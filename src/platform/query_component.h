@@ -96,6 +96,17 @@ class MySQL {
   // How many prepared statements the component keeps at most.
   static constexpr int kMostKeptStatements = 256;
 
+  // The changes made through the component, counted: every statement that may change rows counts
+  // one (a failed one too: a change may have been half done). LastChangeOf tells the count at the
+  // last change that may have touched the table; a value read from the table when Changes() was
+  // at least that is still what the table holds, as far as this component changed it. A change
+  // whose text names no single table (a compound statement, a change of the table definitions), a
+  // connection opened anew and a rollback count as changes of every table.
+  quint64 Changes() const { return changes_; }
+  quint64 LastChangeOf(const QString& table) const;
+  // LOCK TABLES is in effect on the connection: a statement reaches only the locked tables.
+  bool TablesLocked() const { return tablesLocked_; }
+
  private:
   struct KeptStatement {
     QString sql;
@@ -104,6 +115,10 @@ class MySQL {
   };
 
   bool Run(const QString& sql, const QVariantList& values, bool query);
+  bool RunNoted(const QString& sql, const QVariantList& values, bool query);
+  // Counts what the statement may change before it runs.
+  void NoteStatement(const QString& sql);
+  void NoteChangeOfAll();
   void EnsureOpen();
   // The statement prepared for the text and number of values, from those kept or prepared now (and
   // kept); `reused` tells which. Throws DbError when the server refuses to prepare it.
@@ -122,6 +137,10 @@ class MySQL {
   std::list<KeptStatement> retired_;
   quint64 statementsRun_ = 0;
   quint64 statementsPrepared_ = 0;
+  quint64 changes_ = 0;
+  quint64 allChangedAt_ = 0;
+  QHash<QString, quint64> changedAt_;  // by table name in lower case
+  bool tablesLocked_ = false;
   QVector<QSqlRecord> rows_;
   bool found_ = false;
   int rowsAffected_ = 0;

@@ -182,4 +182,59 @@ TEST_F(QueryComponentTest, TheServerHoldsAtMostTheKeptStatementsAndNoneAfterTheC
   EXPECT_EQ(ServerStatements(), 0);
 }
 
+// A value read from a table is current while no change through the component may have touched
+// the table; a change whose text does not name its one table plainly counts for every table.
+TEST_F(QueryComponentTest, AChangeCountsForEveryTableItMayTouch) {
+  Exec("CREATE TABLE IF NOT EXISTS other_rows (`index` INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+       "user VARCHAR(20) NOT NULL)");
+  const struct {
+    const char* name;
+    QString sql;
+    QVariantList values;
+    bool keptRowsCurrent;
+  } cases[] = {
+      {"a query", "SELECT COUNT(*) AS n FROM kept_rows", {}, true},
+      {"a checksum", "CHECKSUM TABLE kept_rows QUICK", {}, true},
+      {"an insert elsewhere", "INSERT INTO other_rows (user) VALUES (?)", {"eve"}, true},
+      {"an update elsewhere", "UPDATE `other_rows` SET user = ? WHERE user = ?", {"eva", "eve"}, true},
+      {"a delete elsewhere", "DELETE FROM other_rows WHERE user = ?", {"eva"}, true},
+      {"a table lock", "LOCK TABLES kept_rows WRITE, other_rows WRITE", {}, true},
+      {"an unlock", "UNLOCK TABLES", {}, true},
+      {"an insert", "INSERT INTO kept_rows (user, phrase) VALUES (?, ?)", {"eve", "hey"}, false},
+      {"a replace", "REPLACE INTO `kept_rows` (`index`, user, phrase) VALUES (?, ?, ?)", {1, "ann", "hi"},
+       false},
+      {"an update", "UPDATE kept_rows SET phrase = ? WHERE user = ?", {"hey", "eve"}, false},
+      {"a delete", "DELETE FROM kept_rows WHERE user = ?", {"eve"}, false},
+      {"an update over joined tables",
+       "UPDATE other_rows JOIN kept_rows ON kept_rows.user = other_rows.user SET kept_rows.phrase = ?",
+       {"x"},
+       false},
+      {"a delete over joined tables",
+       "DELETE FROM other_rows USING other_rows JOIN kept_rows ON kept_rows.user = other_rows.user",
+       {},
+       false},
+      {"a compound statement", "BEGIN NOT ATOMIC UPDATE kept_rows SET phrase = ? WHERE user = ?; END",
+       {"yo", "cid"},
+       false},
+      {"a change of definition", "ALTER TABLE kept_rows COMMENT = 'kept'", {}, false},
+      {"a repair", "REPAIR TABLE kept_rows", {}, false},
+  };
+  for (const auto& c : cases) {
+    const quint64 readAt = component.Changes();
+    component.Execute(c.sql, c.values);
+    EXPECT_EQ(component.LastChangeOf("kept_rows") <= readAt, c.keptRowsCurrent) << c.name;
+    EXPECT_EQ(component.TablesLocked(), QString(c.name) == "a table lock") << c.name;
+  }
+  // A change through ExecuteWithFollowUp counts for the follow-up's table too.
+  quint64 readAt = component.Changes();
+  const FollowUp followUp{"UPDATE kept_rows SET phrase = ? WHERE user = ?", {"y", "nobody"}, {"kept_rows"}};
+  component.ExecuteWithFollowUp("UPDATE other_rows SET user = ? WHERE user = ?", {"x", "nobody"}, followUp);
+  EXPECT_GT(component.LastChangeOf("kept_rows"), readAt);
+  EXPECT_GT(component.LastChangeOf("other_rows"), readAt);
+  // And a connection opened anew for every table.
+  readAt = component.Changes();
+  component.SetDatabase(TestDb::Get().Open("component"));
+  EXPECT_GT(component.LastChangeOf("kept_rows"), readAt);
+}
+
 }  // namespace

@@ -1,0 +1,88 @@
+// What several stages of a pass read is read once in the pass: the live checksums of the tables
+// held in memory in one statement, the user's rows once each. A change of the table in the pass
+// (through the component) has the next read see it; nothing read in one pass is used in the next.
+#include "brain/interface_store.h"
+#include "brain/pass_reads.h"
+#include "brain/table_checksum.h"
+#include "dialogue_test_support.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+class PassReadsTest : public DialogueTest {
+ protected:
+  // Statements the component runs meanwhile.
+  template <typename Work>
+  quint64 StatementsOf(Work&& work) {
+    const quint64 before = core.db.StatementsRun();
+    work();
+    return core.db.StatementsRun() - before;
+  }
+
+  // The CHECKSUM TABLE statements the server counted for the component's session.
+  static qint64 ChecksumStatements() {
+    QSqlQuery query(QSqlDatabase::database("core", false));
+    if (!query.exec("SHOW SESSION STATUS LIKE 'Com_checksum'") || !query.next()) return -1;
+    return query.value(1).toLongLong();
+  }
+
+  void Teach(const QString& table, const QString& question) {
+    Sql("INSERT INTO " + table + " (personality, daylight_time, category, question, answer, owner, "
+        "date_learned, time_learned) VALUES ('Normal', 'Morning', 'DEFAULT', ?, 'An answer.', 'T', "
+        "'2024.03.05', '09:07:03')",
+        {question});
+  }
+};
+
+TEST_F(PassReadsTest, APassReadsTheChecksumsOfItsTablesInOneStatementUntilOneChanges) {
+  const QStringList tables{"interface_q", "interface_s", "words_cmd_syn"};
+  // Outside a pass each asks the server.
+  EXPECT_EQ(StatementsOf([&] {
+              for (const QString& table : tables) LiveTableChecksum(core.db, table);
+            }),
+            3u);
+  const PassReads pass(core.db);
+  std::map<QString, std::optional<quint64>> read;
+  EXPECT_EQ(StatementsOf([&] {
+              for (const QString& table : tables) read[table] = LiveTableChecksum(core.db, table);
+              for (const QString& table : tables) LiveTableChecksum(core.db, table);
+            }),
+            1u);
+  for (const QString& table : tables) {
+    EXPECT_TRUE(read[table]) << table.toStdString();
+    EXPECT_EQ(read[table], FreshTableChecksum(core.db, table)) << table.toStdString();
+  }
+
+  // A change of one table in the pass: its checksum is read again, the others come with it.
+  core.db.Execute("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner, "
+                  "date_learned, time_learned) VALUES ('Normal', 'Morning', 'DEFAULT', 'NEW', 'New.', 'T', "
+                  "'2024.03.05', '09:07:03')");
+  std::optional<quint64> changed;
+  EXPECT_EQ(StatementsOf([&] {
+              changed = LiveTableChecksum(core.db, "interface_s");
+              LiveTableChecksum(core.db, "interface_q");
+            }),
+            1u);
+  EXPECT_NE(changed, read["interface_s"]);
+  EXPECT_EQ(changed, FreshTableChecksum(core.db, "interface_s"));
+}
+
+TEST_F(PassReadsTest, AWholePassChecksTheCopiesOfTheBrainInOneStatement) {
+  Teach("interface_s", "HOW ARE YOU");
+  Teach("interface_q", "HOW ARE YOU");
+  // The first passes read the copies (as the program does at its start) and so learn the tables.
+  Receive(3, "Bob", "how are you");
+  Receive(3, "Dan", "how are you?");
+  NLPtimerTimer(core);
+  NLPtimerTimer(core);
+  Receive(3, "Ann", "how are you?");
+  Receive(3, "Cid", "how are you");
+  for (int pass = 0; pass < 2; ++pass) {
+    const qint64 before = ChecksumStatements();
+    NLPtimerTimer(core);
+    EXPECT_EQ(ChecksumStatements() - before, 1) << pass;
+  }
+}
+
+}  // namespace
