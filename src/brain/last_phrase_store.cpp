@@ -1,10 +1,13 @@
 #include "brain/last_phrase_store.h"
 
+#include "brain/pass_reads.h"
 #include "brain/row_cleanup.h"
 #include "brain/stored_text.h"
 #include "platform/query_component.h"
 
-std::optional<AiLastPhrase> FindAiLastPhrase(MySQL& db, const QString& userKey) {
+namespace {
+
+std::optional<AiLastPhrase> ReadAiLastPhrase(MySQL& db, const QString& userKey) {
   if (!db.Open("SELECT `index`, user, phrase, unanswered, answered, dialogcount, unknowns "
                "FROM lastphrase_ai WHERE user = ? ORDER BY `index` LIMIT 1",
                {userKey}))
@@ -12,6 +15,31 @@ std::optional<AiLastPhrase> FindAiLastPhrase(MySQL& db, const QString& userKey) 
   return AiLastPhrase{db.Int("index"),       db.Text("user"),     db.Text("phrase"),
                       db.Int("unanswered"),  db.Int("answered"),  db.Int("dialogcount"),
                       db.Int("unknowns")};
+}
+
+std::optional<UserLastPhrase> ReadUserLastPhrase(MySQL& db, const QString& userKey) {
+  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? ORDER BY `index` LIMIT 1", {userKey}))
+    return std::nullopt;
+  UserLastPhrase row;
+  row.index = db.Int("index");
+  row.user = db.Text("user");
+  // The user's phrases may be contextual questions: they come back in the form held in memory.
+  row.phrase = HeldText(db.Text("phrase"));
+  row.teacher = db.Text("teacher");
+  row.contextual = db.Text("contextual");
+  row.mmasQuestion = HeldText(db.Text("mmas_question"));
+  row.mmasAnswer = db.Text("mmas_answer");
+  row.originalQuestion = HeldText(db.Text("original_question"));
+  row.interfaceType = db.Text("interface_type");
+  return row;
+}
+
+}  // namespace
+
+// Several stages of a pass read the user's rows: each is read once, and again after a change.
+std::optional<AiLastPhrase> FindAiLastPhrase(MySQL& db, const QString& userKey) {
+  return ReadOncePerPass<std::optional<AiLastPhrase>>(db, "lastphrase_ai", userKey,
+                                                      [&] { return ReadAiLastPhrase(db, userKey); });
 }
 
 void InsertAiLastPhrase(MySQL& db, const AiLastPhrase& row) {
@@ -33,20 +61,8 @@ void RewriteAiPhrase(MySQL& db, int index, const QString& userKey, const QString
 }
 
 std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? ORDER BY `index` LIMIT 1", {userKey}))
-    return std::nullopt;
-  UserLastPhrase row;
-  row.index = db.Int("index");
-  row.user = db.Text("user");
-  // The user's phrases may be contextual questions: they come back in the form held in memory.
-  row.phrase = HeldText(db.Text("phrase"));
-  row.teacher = db.Text("teacher");
-  row.contextual = db.Text("contextual");
-  row.mmasQuestion = HeldText(db.Text("mmas_question"));
-  row.mmasAnswer = db.Text("mmas_answer");
-  row.originalQuestion = HeldText(db.Text("original_question"));
-  row.interfaceType = db.Text("interface_type");
-  return row;
+  return ReadOncePerPass<std::optional<UserLastPhrase>>(db, "lastphrase_user", userKey,
+                                                        [&] { return ReadUserLastPhrase(db, userKey); });
 }
 
 void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row) {

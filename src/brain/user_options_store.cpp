@@ -1,12 +1,18 @@
 #include "brain/user_options_store.h"
 
+#include "brain/pass_reads.h"
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
 std::optional<QString> ReadEaseTeaching(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT ease_teaching FROM users_options WHERE user = ? ORDER BY `index` LIMIT 1", {userKey}))
-    return std::nullopt;
-  return db.Text("ease_teaching");
+  // Asked by each stage of a pass that may send a training hint: once, and again after a change.
+  const auto read = [&]() -> std::optional<QString> {
+    if (!db.Open("SELECT ease_teaching FROM users_options WHERE user = ? ORDER BY `index` LIMIT 1",
+                 {userKey}))
+      return std::nullopt;
+    return db.Text("ease_teaching");
+  };
+  return ReadOncePerPass<std::optional<QString>>(db, "users_options", userKey, read);
 }
 
 void InsertUserOptions(MySQL& db, const QString& userKey) {

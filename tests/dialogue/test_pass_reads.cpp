@@ -2,6 +2,7 @@
 // held in memory in one statement, the user's rows once each. A change of the table in the pass
 // (through the component) has the next read see it; nothing read in one pass is used in the next.
 #include "brain/interface_store.h"
+#include "brain/last_phrase_store.h"
 #include "brain/pass_reads.h"
 #include "brain/table_checksum.h"
 #include "dialogue_test_support.h"
@@ -66,6 +67,42 @@ TEST_F(PassReadsTest, APassReadsTheChecksumsOfItsTablesInOneStatementUntilOneCha
             1u);
   EXPECT_NE(changed, read["interface_s"]);
   EXPECT_EQ(changed, FreshTableChecksum(core.db, "interface_s"));
+}
+
+TEST_F(PassReadsTest, AUserRowIsReadOncePerPassAndAgainAfterItsTableChanged) {
+  InsertAiLastPhrase(core.db, {0, "BOB", "HI", 1, 2, 3, 0});
+  EXPECT_EQ(StatementsOf([&] {
+              FindAiLastPhrase(core.db, "BOB");
+              FindAiLastPhrase(core.db, "BOB");
+            }),
+            2u);
+  {
+    const PassReads pass(core.db);
+    std::optional<AiLastPhrase> row;
+    EXPECT_EQ(StatementsOf([&] {
+                row = FindAiLastPhrase(core.db, "BOB");
+                FindAiLastPhrase(core.db, "BOB");
+                // A change of another table leaves the row as it was read.
+                InsertUserLastPhrase(core.db, {0, "BOB", "HELLO", "", "", "", "", "", "interface_s"});
+                row = FindAiLastPhrase(core.db, "BOB");
+              }),
+              2u);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->dialogcount, 3);
+    EXPECT_FALSE(FindAiLastPhrase(core.db, "ANN"));
+
+    row->dialogcount = 4;
+    RewriteAiLastPhrase(core.db, *row);
+    EXPECT_EQ(FindAiLastPhrase(core.db, "BOB")->dialogcount, 4);
+    InsertAiLastPhrase(core.db, {0, "ANN", "YO", 0, 0, 1, 0});
+    EXPECT_TRUE(FindAiLastPhrase(core.db, "ANN"));
+    EXPECT_EQ(FindUserLastPhrase(core.db, "BOB")->phrase, "HELLO");
+    EXPECT_EQ(FindAiLastPhrase(core.db, "BOB")->dialogcount, 4);
+  }
+  // Between passes another client changes the row: the next pass reads it anew.
+  Sql("UPDATE lastphrase_ai SET dialogcount = 9 WHERE user = 'BOB'");
+  const PassReads pass(core.db);
+  EXPECT_EQ(FindAiLastPhrase(core.db, "BOB")->dialogcount, 9);
 }
 
 TEST_F(PassReadsTest, AWholePassChecksTheCopiesOfTheBrainInOneStatement) {
