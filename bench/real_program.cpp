@@ -5,8 +5,8 @@
 // more in another empty folder at time scale 0.01: the start-up chain's fixed waits (the timers
 // between its steps, the please-wait window's, the join timer's six seconds) shrink a
 // hundredfold there, so what is left is the program's own work, and the difference is the waits.
-// For each size it also prints how long each reply took, the first question after the start (one
-// with "?" and one without, one for each interface table) beside the others.
+// For each size it also prints how long each pass and each reply took, the first question after the
+// start (one with "?" and one without, one for each interface table) beside the others.
 //
 //   build/bench/bench_real_program [--questions 200] [--rows 100000,1000000]
 
@@ -121,8 +121,10 @@ class Watcher {
     socket_.flush();
   }
   // Waits for a line after those already taken, running the program's events meanwhile.
+  // `poll` runs whenever the program's output may have grown.
   std::optional<QByteArray> WaitFor(const std::function<bool(const QByteArray&)>& wanted, int timeoutMs,
-                                    MeridaneProcess* program = nullptr) {
+                                    MeridaneProcess* program = nullptr,
+                                    const std::function<void()>& poll = {}) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
       while (socket_.canReadLine()) {
@@ -132,11 +134,12 @@ class Watcher {
       }
       if (program) {
         program->WaitUntil([] { return false; }, 1);
+        if (poll) poll();
         if (!program->Running()) return std::nullopt;
       } else {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       }
-      socket_.waitForReadyRead(5);
+      socket_.waitForReadyRead(1);
     }
     return std::nullopt;
   }
@@ -144,6 +147,43 @@ class Watcher {
  private:
   QTcpSocket socket_;
 };
+
+// The program's own time for each pass, as its console log shows it: from "A.I. > NLP started." to
+// "A.I. > NLP finished." on its standard output, each line timed as it arrives (to a millisecond or
+// two).
+class PassClock {
+ public:
+  PassClock() { clock_.start(); }
+  void Poll(const QString& printed) {
+    for (qsizetype end; (end = printed.indexOf('\n', scanned_)) >= 0; scanned_ = end + 1) {
+      const QStringView line = QStringView(printed).mid(scanned_, end - scanned_).trimmed();
+      if (line == u"A.I. > NLP started.") {
+        started_ = clock_.nsecsElapsed();
+      } else if (line == u"A.I. > NLP finished." && started_ >= 0) {
+        passes_ << (clock_.nsecsElapsed() - started_) / 1e6;
+        started_ = -1;
+      }
+    }
+  }
+  const QVector<double>& Passes() const { return passes_; }
+
+ private:
+  QElapsedTimer clock_;
+  qsizetype scanned_ = 0;
+  qint64 started_ = -1;
+  QVector<double> passes_;
+};
+
+// The first two figures (the first question with "?" and the first without) beside the others'.
+void PrintFirstAndOthers(const char* what, const QVector<double>& times) {
+  if (times.size() <= 2) return;
+  QVector<double> others = times.mid(2);
+  std::sort(others.begin(), others.end());
+  auto at = [&others](double share) { return others[qMin(others.size() - 1, qsizetype(share * others.size()))]; };
+  std::printf("  %s: first question %.1f ms, first without \"?\" %.1f ms; the other %lld: p50 %.1f ms, "
+              "p99 %.1f ms, max %.1f ms\n",
+              what, times[0], times[1], qlonglong(others.size()), at(0.5), at(0.99), others.last());
+}
 
 struct Starts {
   double first = 0;
@@ -246,10 +286,14 @@ int main(int argc, char** argv) {
     if (!asked) return 1;
     taught = rows;
     if (!StartUntilJoined(home, dbPort, watcher, program, "0.01")) return 1;
+    // The join's own work (the channel's names and modes, the online users) is over before the
+    // first question, as it is when a user speaks a moment after the bot has come in.
+    watcher.WaitFor([](const QByteArray&) { return false; }, 1000, program.get());
     // Questions with "?" are looked for in interface_q, the others in interface_s: the two forms
     // alternate, a question first, so that both tables' copies are in use and the first of each form
     // after the start shows what a cold table would cost.
     QVector<double> replyMs;
+    PassClock passes;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < asked->size(); ++i) {
@@ -258,20 +302,16 @@ int main(int argc, char** argv) {
       reply.start();
       watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + text.toUtf8());
       if (watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "PRIVMSG", "watcher"); }, 10000,
-                          program.get()))
+                          program.get(), [&] { passes.Poll(program->Printed()); }))
         replyMs << reply.nsecsElapsed() / 1e6;
     }
+    // The last pass's end may still be on its way.
+    program->WaitUntil([&] { passes.Poll(program->Printed()); return passes.Passes().size() >= replyMs.size(); }, 2000);
     std::printf("%d rows: %lld of %lld questions answered in %.1f s; VmRSS %s, VmHWM %s\n", rows,
                 qlonglong(replyMs.size()), qlonglong(asked->size()), clock.elapsed() / 1000.0,
                 qPrintable(Status(program->Pid(), "VmRSS:")), qPrintable(Status(program->Pid(), "VmHWM:")));
-    if (replyMs.size() > 2) {
-      QVector<double> others = replyMs.mid(2);
-      std::sort(others.begin(), others.end());
-      auto at = [&others](double share) { return others[qMin(others.size() - 1, qsizetype(share * others.size()))]; };
-      std::printf("  reply time (sent to answer seen, time scale 0.01): first question %.1f ms, first "
-                  "without \"?\" %.1f ms; the other %lld: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
-                  replyMs[0], replyMs[1], qlonglong(others.size()), at(0.5), at(0.99), others.last());
-    }
+    PrintFirstAndOthers("pass (\"NLP started.\" to \"NLP finished.\")", passes.Passes());
+    PrintFirstAndOthers("reply (question sent to answer seen, time scale 0.01)", replyMs);
     std::fflush(stdout);
     program->Terminate();
   }
