@@ -1,6 +1,7 @@
 // The brain's tables that every dialogue pass reads from memory are read by the start-up chain,
 // before the bot can go online: the first passes after a start read no table, of either phrase
-// type, and a copy read at start-up still follows a change made afterwards.
+// type (the first question of the type not asked before used to read its whole table), and a copy
+// read at start-up still follows a change made afterwards.
 
 #include "recording_job_windows.h"
 #include "teaching/teaching_test_support.h"
@@ -67,10 +68,13 @@ TEST_F(CopiesAtStartTest, TheFirstPassesAfterTheStartReadNoCopiedTable) {
   const int questionReads = QuestionIndex::TableReads();
   const int patternReads = PatternTableReads();
 
-  EXPECT_EQ(Say("al", "hey"), "");
-  EXPECT_EQ(core.state.ResponseText, " HO " + mark + " ");
-  EXPECT_EQ(Say("al", "how are you?"), "");
-  EXPECT_EQ(core.state.ResponseText, " FINE " + mark + " ");
+  // One phrase type after the other, by two users: what answering writes moves no copied table.
+  for (const char* nick : {"al", "bo"}) {
+    EXPECT_EQ(Say(nick, "hey"), "");
+    EXPECT_EQ(core.state.ResponseText, " HO " + mark + " ");
+    EXPECT_EQ(Say(nick, "how are you?"), "");
+    EXPECT_EQ(core.state.ResponseText, " FINE " + mark + " ");
+  }
   EXPECT_EQ(QuestionIndex::TableReads(), questionReads);
   EXPECT_EQ(PatternTableReads(), patternReads);
 }
