@@ -148,16 +148,17 @@ bool QuestionIndex::Load(MySQL& db, const QString& table) {
   removedRows_ = 0;
   byLength_.clear();
   text_.clear();
-  // Room for all of it at once: grown step by step, the text would for a moment be there twice.
-  if (db.Open("SELECT COUNT(*) AS `rows`, SUM(CHAR_LENGTH(question)) AS `characters` FROM `" +
-              table + "`")) {
+  // The table keeps its row count; the text's length it does not, and counting that would read the
+  // whole table once more. The text grows as the rows come instead and gives back its spare room at
+  // the end.
+  if (db.Open("SELECT COUNT(*) AS `rows` FROM `" + table + "`")) {
     rows_.reserve(db.Int("rows"));
     marks_.reserve(db.Int("rows"));
-    text_.reserve(db.Row(0).value("characters").toLongLong());
   }
   db.ReadEach("SELECT `index`, question FROM `" + table + "`", [this](const QSqlQuery& row) {
     Add(row.value(0).toInt(), row.value(1).toString());
   });
+  text_.squeeze();
   return true;
 }
 
