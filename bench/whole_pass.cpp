@@ -55,6 +55,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -281,6 +282,14 @@ qint64 RoundTrips(const Counters& c) {
 
 // ---- the engine's process ----
 
+// The processor time of the calling thread: what the engine itself spends, without its waits for
+// the server and the disk.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // A user on the IRC server who reads what reaches him and answers the server's pings.
 class User {
  public:
@@ -326,6 +335,7 @@ class User {
 struct PassFigures {
   double consoleMs = 0;  // "NLP started." to "NLP finished."
   double handlerMs = 0;  // the whole NLPtimer handler, the close after "NLP finished." included
+  double cpuMs = 0;      // the processor time the engine's thread spent in the handler
   Counters moved;
   int copyReads = 0;
   bool found = false;
@@ -463,9 +473,11 @@ class Engine {
     startedNs_ = finishedNs_ = -1;
     const Counters before = counters_->Read();
     if (options_.trace) trace_ = &figures.lines;
+    const double cpuBefore = ThreadCpuMs();
     passClock_.start();
     NLPtimerTick(core_);
     const qint64 endNs = passClock_.nsecsElapsed();
+    figures.cpuMs = ThreadCpuMs() - cpuBefore;
     passClock_.invalidate();
     trace_ = nullptr;
     const Counters after = counters_->Read();
@@ -532,6 +544,7 @@ struct Case {
 void PrintCase(const Case& c) {
   std::vector<double> console;
   std::vector<double> handler;
+  std::vector<double> cpu;
   Counters sum;
   for (const QString& name : kCounterNames) sum[name] = 0;
   qint64 fewest = -1, most = 0, fewestTrips = -1, mostTrips = 0;
@@ -539,6 +552,7 @@ void PrintCase(const Case& c) {
   for (const PassFigures& pass : c.passes) {
     console.push_back(pass.consoleMs);
     handler.push_back(pass.handlerMs);
+    cpu.push_back(pass.cpuMs);
     for (const auto& [name, value] : pass.moved) sum[name] += value;
     const qint64 statements = Statements(pass.moved), trips = RoundTrips(pass.moved);
     fewest = fewest < 0 ? statements : std::min(fewest, statements);
@@ -551,9 +565,10 @@ void PrintCase(const Case& c) {
   }
   if (cutShort > 0) std::printf("  (%d of the next passes were cut short by a failure; see above)\n", cutShort);
   const double n = std::max<size_t>(1, c.passes.size());
-  std::printf("  %-9s %-7s %5zu %5d %5d  %7.2f %7.2f %7.2f  %7.2f  %6.1f (%3lld-%3lld)  %6.1f (%3lld-%3lld)  %d\n",
+  std::printf("  %-9s %-7s %5zu %5d %5d  %7.2f %7.2f %7.2f  %7.2f %7.2f  %6.1f (%3lld-%3lld)  %6.1f (%3lld-%3lld)  %d\n",
               c.input, c.onChannel ? "channel" : "private", c.passes.size(), found, c.linesOut, Percentile(console, 0.5),
-              Percentile(console, 0.99), Percentile(console, 1.0), Percentile(handler, 0.5), Statements(sum) / n,
+              Percentile(console, 0.99), Percentile(console, 1.0), Percentile(handler, 0.5), Percentile(cpu, 0.5),
+              Statements(sum) / n,
               static_cast<long long>(fewest), static_cast<long long>(most), RoundTrips(sum) / n,
               static_cast<long long>(fewestTrips), static_cast<long long>(mostTrips), copyReads);
 }
@@ -656,8 +671,10 @@ int RunEngine(const Options& options) {
       cases.push_back(std::move(c));
     }
   }
-  std::printf("  input     where   passes found lines   p50 ms  p99 ms  max ms  handler  statements/pass  "
+  std::printf("  input     where   passes found lines   p50 ms  p99 ms  max ms  handler  engine  statements/pass  "
               "round trips/pass  copy reads\n");
+  std::printf("  (p50, p99, max: \"NLP started.\" to \"NLP finished.\"; handler: the whole NLPtimer handler, p50; "
+              "engine: the processor time of the engine's thread in it, p50)\n");
   for (const Case& c : cases) PrintCase(c);
   std::printf("  per pass, on average (requests; the statements by kind):\n");
   for (const Case& c : cases) PrintBreakdown(c);
