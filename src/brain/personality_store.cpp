@@ -6,16 +6,17 @@
 std::optional<PersonalityRow> FindUserPersonality(MySQL& db, const QString& userKey) {
   if (!db.Open("SELECT * FROM users_personality WHERE user = ? LIMIT 1", {userKey}))
     return std::nullopt;
-  return PersonalityRow{db.Int("index"), db.Int("injan")};
+  return PersonalityRow{db.Int("index"), db.Int("injan"), db.Text("user")};
 }
 
 void InsertUserPersonality(MySQL& db, const QString& userKey, int score) {
   db.Execute("INSERT INTO users_personality (user, injan) VALUES (?, ?)", {userKey, score});
 }
 
-void ReplaceUserPersonality(MySQL& db, const PersonalityRow& row, const QString& userKey) {
+void ReplaceUserPersonality(MySQL& db, const PersonalityRow& stored, int score, const QString& userKey) {
+  if (stored.score == score && stored.user == userKey) return;
   db.Execute("REPLACE INTO users_personality (`index`, user, injan) VALUES (?, ?, ?)",
-             {row.index, userKey, row.score});
+             {stored.index, userKey, score});
 }
 
 int ClearUserPersonalities(MySQL& db, const CleanupCriteria& criteria) {

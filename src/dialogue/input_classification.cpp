@@ -150,11 +150,11 @@ void RatePhraseAndPersonality(Core& core) {
 
   core.log.Add("A.I. > Calculating users " + state.UserNick + " personality..");
   int score = 0;
-  if (std::optional<PersonalityRow> row = FindUserPersonality(core.db, state.CurrentUserKey)) {
-    if (condition > 0 && row->score < kPersonalityScoreMax) ++row->score;
-    if (condition < 0 && row->score > kPersonalityScoreMin) --row->score;
-    ReplaceUserPersonality(core.db, *row, state.CurrentUserKey);
+  if (const std::optional<PersonalityRow> row = FindUserPersonality(core.db, state.CurrentUserKey)) {
     score = row->score;
+    if (condition > 0 && score < kPersonalityScoreMax) ++score;
+    if (condition < 0 && score > kPersonalityScoreMin) --score;
+    ReplaceUserPersonality(core.db, *row, score, state.CurrentUserKey);
   } else {
     // A user's first input only opens the score.
     InsertUserPersonality(core.db, state.CurrentUserKey, 0);

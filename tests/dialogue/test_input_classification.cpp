@@ -199,6 +199,23 @@ TEST_F(ClassificationTest, TheScoreMovesOneStepWithinItsBoundsAndNamesTheMood) {
   }
 }
 
+// A row left as it is when its score stays must still get the user's key as the program spells it.
+TEST_F(ClassificationTest, TheRowTakesTheUsersKeyAsSpeltWhenTheScoreStays) {
+  const struct {
+    const char* storedUser;
+    int stored;
+  } cases[] = {{"bob", 0}, {"Bob", 15}, {"BOB", 0}};
+  AddWords("words_positive", {"GOOD"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.storedUser);
+    Sql("TRUNCATE TABLE users_personality");
+    Sql("INSERT INTO users_personality (`index`, user, injan) VALUES (7, ?, ?)", {c.storedUser, c.stored});
+    Condition(c.stored == 15 ? "GOOD" : "HELLO");
+    EXPECT_EQ(Column("SELECT CONCAT(`index`, ' ', user, ' ', injan) FROM users_personality"),
+              QStringList{QStringLiteral("7 BOB %1").arg(c.stored)});
+  }
+}
+
 TEST_F(ClassificationTest, AScoreOutsideTheBoundsKeepsThePreviousMood) {
   Sql("INSERT INTO users_personality (user, injan) VALUES (?, ?)", {"BOB", 40});
   core.state.Personality = "Bad";
