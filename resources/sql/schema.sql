@@ -9,9 +9,10 @@
 -- Dates are "yyyy.mm.dd" and times "hh:mm:ss" (or "hh:mm"), kept as text.
 -- Every column has a default, so an INSERT may leave any of them out.
 -- Indexes serve the equality lookups; long columns are indexed by prefix.
--- The interface tables, words_bc, the synonym tables and the system patterns keep a live
--- checksum (CHECKSUM=1): the answer search, the channel guard and dictionary substitution hold
--- their rows in memory and read them again whenever the checksum moves.
+-- The interface tables, words_bc, the synonym tables, the system patterns and the positive and
+-- negative words keep a live checksum (CHECKSUM=1): the answer search, the channel guard,
+-- dictionary substitution and the mood rating hold their rows in memory and read them again
+-- whenever the checksum moves.
 -- Loading the file again is harmless.
 
 SET NAMES utf8mb3;
@@ -260,7 +261,7 @@ CREATE TABLE IF NOT EXISTS `words_positive` (
   `owner` VARCHAR(512) NOT NULL DEFAULT '',
   KEY `positive` (`positive`),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Negative words as regular-expression patterns.
 CREATE TABLE IF NOT EXISTS `words_negative` (
@@ -271,7 +272,7 @@ CREATE TABLE IF NOT EXISTS `words_negative` (
   `owner` VARCHAR(512) NOT NULL DEFAULT '',
   KEY `negative` (`negative`),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Bad-content words, compared in upper case.
 CREATE TABLE IF NOT EXISTS `words_bc` (

@@ -2,11 +2,15 @@
 
 #include "brain/column_sizes.h"
 #include "brain/row_cleanup.h"
+#include "brain/table_checksum.h"
 #include "platform/query_component.h"
+
+#include <map>
 
 namespace {
 
 struct MoodTable {
+  const char* name;
   const char* rowsSql;
   const char* matchSql;
   const char* column;
@@ -14,11 +18,13 @@ struct MoodTable {
 
 // CASE keeps the server from compiling the patterns of the rows left out.
 const MoodTable kPositiveWords{
+    "words_positive",
     "SELECT `index`, positive FROM words_positive",
     "SELECT * FROM words_positive WHERE CASE WHEN FIND_IN_SET(`index`, ?) = 0 THEN ? RLIKE positive "
     "ELSE 0 END LIMIT 1",
     "positive"};
 const MoodTable kNegativeWords{
+    "words_negative",
     "SELECT `index`, negative FROM words_negative",
     "SELECT * FROM words_negative WHERE CASE WHEN FIND_IN_SET(`index`, ?) = 0 THEN ? RLIKE negative "
     "ELSE 0 END LIMIT 1",
@@ -36,14 +42,35 @@ std::optional<QString> FindSpelling(MySQL& db, const QString& sql, const QString
   return db.Text(column);
 }
 
+// A list's rows as last read, with the live checksum taken before the read.
+struct MoodCopy {
+  QVector<WordPattern> rows;
+  std::optional<quint64> checksum;
+  bool loaded = false;
+};
+
+std::map<QString, MoodCopy>& MoodCopies() {
+  static std::map<QString, MoodCopy> copies;
+  return copies;
+}
+
 }  // namespace
 
 QVector<WordPattern> ReadMoodWords(MySQL& db, MoodWords list) {
   const MoodTable& table = TableOf(list);
+  const QString name = QString::fromLatin1(table.name);
+  MoodCopy& copy = MoodCopies()[TableCopyKey(db, name)];
+  // Taken before the read: a change that comes between them moves the checksum away from the one
+  // kept, and the next use reads the list again. A table without a live checksum (made before it
+  // kept one) is read at every use.
+  const std::optional<quint64> checksum = LiveTableChecksum(db, name);
+  if (copy.loaded && checksum && copy.checksum == checksum) return copy.rows;
+  copy.loaded = false;
   db.Open(QString::fromLatin1(table.rowsSql));
   QVector<WordPattern> rows;
   for (int row = 0; row < db.RowCount(); ++row)
     rows.append({db.Int(row, "index"), db.Text(row, QString::fromLatin1(table.column))});
+  copy = {rows, checksum, true};
   return rows;
 }
 

@@ -18,7 +18,8 @@ struct WordPattern {
   QString pattern;
 };
 
-// Every row of the list, in the table's own order.
+// Every row of the list, in the table's own order. The rows are kept in memory and read again only
+// when the table's live checksum moved (whoever changed it).
 QVector<WordPattern> ReadMoodWords(MySQL& db, MoodWords list);
 // The pattern of the first row (the table's own order) that matches the phrase, leaving out the
 // rows named in `skipped`, a comma-separated list of `index` values: the server never compiles

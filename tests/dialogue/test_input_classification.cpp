@@ -1,5 +1,6 @@
 // Daytime, phrase type and the speaker's mood of the current input.
 
+#include "brain/pass_reads.h"
 #include "dialogue/stages.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
@@ -197,6 +198,45 @@ TEST_F(ClassificationTest, TheScoreMovesOneStepWithinItsBoundsAndNamesTheMood) {
     EXPECT_EQ(Column("SELECT `index` FROM users_personality"), QStringList{"7"});
     EXPECT_EQ(core.state.Personality, c.personality);
   }
+}
+
+// The mood lists are held in memory: a pass reads them only when another client changed one.
+TEST_F(ClassificationTest, TheMoodListsFollowChangesOfAnotherClient) {
+  core.settings.SetBox("CheckBox18", true);
+  AddWords("words_positive", {"GOOD"});
+  AddWords("words_negative", {"BAD"});
+  // One pass's lines about the lists, and the list reads it made.
+  const auto ratePass = [&](const QString& phrase) {
+    const PassReads pass(core.db);
+    const quint64 before = core.db.StatementsRun();
+    const QString condition = Condition(phrase);
+    QStringList lines{condition};
+    for (const QString& line : core.log.Lines())
+      if (line.contains(" definitions in database: ") || line.contains("Skipped ")) lines << line;
+    return std::make_pair(lines, core.db.StatementsRun() - before);
+  };
+  const QStringList one{"Positive", "A.I. > Positive definitions in database: 1",
+                        "A.I. > Negative definitions in database: 1"};
+  EXPECT_EQ(ratePass("GOOD").first, one);
+  const quint64 unchanged = ratePass("GOOD").second;
+  EXPECT_EQ(ratePass("GOOD").second, unchanged);
+
+  Sql("INSERT INTO words_positive (positive) VALUES ('FINE'), ('NICE')");
+  const auto grown = ratePass("NICE");
+  EXPECT_EQ(grown.first, (QStringList{"Positive", "A.I. > Positive definitions in database: 3",
+                                      "A.I. > Negative definitions in database: 1"}));
+  // The changed list was read: one statement more than a pass over unchanged lists.
+  EXPECT_EQ(grown.second, unchanged + 1);
+
+  // The same number of rows, another pattern.
+  Sql("UPDATE words_negative SET negative = '(BAD' WHERE negative = 'BAD'");
+  EXPECT_EQ(ratePass("BAD").first,
+            (QStringList{"Neytral", "A.I. > Positive definitions in database: 3",
+                         "A.I. > Negative definitions in database: 1",
+                         "A.I. > Skipped negative word with invalid pattern: (BAD."}));
+  Sql("DELETE FROM words_positive WHERE positive <> 'GOOD'");
+  Sql("UPDATE words_negative SET negative = 'BAD'");
+  EXPECT_EQ(ratePass("GOOD").first, one);
 }
 
 // A row left as it is when its score stays must still get the user's key as the program spells it.
