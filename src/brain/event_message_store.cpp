@@ -4,6 +4,10 @@
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+
 namespace {
 
 // The event's messages, in the order the statement's tail gives.
@@ -18,7 +22,11 @@ QStringList EventMessages(MySQL& db, const QString& eventName, const char* order
 }  // namespace
 
 QStringList DrawEventMessages(MySQL& db, const QString& eventName) {
-  return EventMessages(db, eventName, " ORDER BY RAND()");
+  // Shuffled here rather than by ORDER BY RAND(): the server would sort the messages (long text)
+  // through a temporary table on every draw.
+  QStringList messages = EventMessages(db, eventName, "");
+  std::shuffle(messages.begin(), messages.end(), *QRandomGenerator::global());
+  return messages;
 }
 
 QStringList ReadEventMessages(MySQL& db, const QString& eventName) {

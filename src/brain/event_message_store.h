@@ -9,7 +9,8 @@
 
 class MySQL;
 
-// Every message of the event, in the server's random order; the stored names ignore letter case.
+// Every message of the event, in a random order (each order as likely as any other); the stored
+// names ignore letter case.
 QStringList DrawEventMessages(MySQL& db, const QString& eventName);
 
 // One row as the event message editor reads and rewrites it.

@@ -1,4 +1,7 @@
+#include "brain/event_message_store.h"
 #include "dialogue_test_support.h"
+
+#include <QSet>
 #include "irc/scripted_irc_server.h"
 #include "platform/irc/irc_client.h"
 
@@ -69,6 +72,21 @@ TEST_F(EventMessageTest, AnEventWithOneRowAlwaysGivesIt) {
   AddMessage("Probe One_en", " only this ");
   Deliver(" ONLY THIS [SYSMSG]");
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Select("Probe One"), " ONLY THIS [SYSMSG]");
+}
+
+// Each message of the event comes first in some draw, and each draw holds every message once.
+TEST_F(EventMessageTest, EveryMessageIsDrawnFirstSometimes) {
+  const QStringList stored{" first text ", " second text ", " third text "};
+  for (const QString& message : stored) AddMessage("Probe Three_en", message);
+  QSet<QString> first;
+  for (int draw = 0; draw < 200; ++draw) {
+    QStringList messages = DrawEventMessages(core.db, "Probe Three_en");
+    ASSERT_FALSE(messages.isEmpty());
+    first << messages.first();
+    messages.sort();
+    ASSERT_EQ(messages, stored);
+  }
+  EXPECT_EQ(first, QSet<QString>(stored.begin(), stored.end()));
 }
 
 TEST_F(EventMessageTest, TheTextLastSaidIsNeverDrawnTwiceInARow) {
