@@ -12,7 +12,8 @@
 -- The interface tables, words_bc, the synonym tables, the system patterns and the positive and
 -- negative words keep a live checksum (CHECKSUM=1): the answer search, the channel guard,
 -- dictionary substitution and the mood rating hold their rows in memory and read them again
--- whenever the checksum moves.
+-- whenever the checksum moves. The other tables whose rows a pass counts keep one too, so that a
+-- pass counts again only the tables that changed.
 -- Loading the file again is harmless.
 
 SET NAMES utf8mb3;
@@ -75,7 +76,7 @@ CREATE TABLE IF NOT EXISTS `lastphrase_user` (
   `original_question` VARCHAR(2048) NOT NULL DEFAULT '',
   `interface_type` VARCHAR(16) NOT NULL DEFAULT '',
   KEY `user` (`user`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Per user: the multi-line answer being sent.
 CREATE TABLE IF NOT EXISTS `mmas` (
@@ -98,7 +99,7 @@ CREATE TABLE IF NOT EXISTS `system_messages` (
   `event_description` VARCHAR(255) NOT NULL DEFAULT '',
   `event_message` TEXT NOT NULL DEFAULT '',
   KEY `event_name` (`event_name`, `event_message`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Per user: responses taught and erased.
 CREATE TABLE IF NOT EXISTS `users_stats` (
@@ -149,7 +150,7 @@ CREATE TABLE IF NOT EXISTS `unsolved_data` (
   `time_said` VARCHAR(20) NOT NULL DEFAULT '',
   KEY `phrase` (`phrase`(255)),
   KEY `user` (`user`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- One row per user present in a channel (channel name with its "#").
 CREATE TABLE IF NOT EXISTS `users_online` (
@@ -228,7 +229,7 @@ CREATE TABLE IF NOT EXISTS `words_context` (
   `owner` VARCHAR(512) NOT NULL DEFAULT '',
   KEY `context_words` (`context_words`(255)),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Case-sensitive single words, padded, in the letter case to restore.
 CREATE TABLE IF NOT EXISTS `words_cs` (
@@ -239,7 +240,7 @@ CREATE TABLE IF NOT EXISTS `words_cs` (
   `time_learned` VARCHAR(20) NOT NULL DEFAULT '',
   KEY `word` (`word`),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Case-sensitive groups of words, padded.
 CREATE TABLE IF NOT EXISTS `words_css` (
@@ -250,7 +251,7 @@ CREATE TABLE IF NOT EXISTS `words_css` (
   `time_learned` VARCHAR(20) NOT NULL DEFAULT '',
   KEY `words` (`words`(255)),
   KEY `owner` (`owner`(255))
-) ENGINE=Aria DEFAULT CHARSET=utf8mb3;
+) ENGINE=Aria DEFAULT CHARSET=utf8mb3 CHECKSUM=1;
 
 -- Positive words as regular-expression patterns.
 CREATE TABLE IF NOT EXISTS `words_positive` (

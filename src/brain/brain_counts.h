@@ -1,5 +1,6 @@
 #pragma once
-// The size of the brain: row counts over the taught tables, read in one statement.
+// The size of the brain: row counts over the taught tables, read in one statement. Within a pass a
+// table keeps the count read for it while its live checksum stays where it was then.
 
 #include <array>
 

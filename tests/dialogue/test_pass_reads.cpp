@@ -1,6 +1,7 @@
 // What several stages of a pass read is read once in the pass: the live checksums of the tables
 // held in memory in one statement, the user's rows once each. A change of the table in the pass
 // (through the component) has the next read see it; nothing read in one pass is used in the next.
+#include "brain/brain_counts.h"
 #include "brain/interface_store.h"
 #include "brain/last_phrase_store.h"
 #include "brain/pass_reads.h"
@@ -103,6 +104,55 @@ TEST_F(PassReadsTest, AUserRowIsReadOncePerPassAndAgainAfterItsTableChanged) {
   Sql("UPDATE lastphrase_ai SET dialogcount = 9 WHERE user = 'BOB'");
   const PassReads pass(core.db);
   EXPECT_EQ(FindAiLastPhrase(core.db, "BOB")->dialogcount, 9);
+}
+
+// A pass counts again only the tables whose checksum moved, whoever changed them; the counts are
+// those of the moment, as if every table had been counted.
+TEST_F(PassReadsTest, ThePassCountsFollowEveryChangeOfTheCountedTables) {
+  const auto count = [&](bool inPass) {
+    std::optional<PassReads> pass;
+    if (inPass) pass.emplace(core.db);
+    return CountBrainRows(core.db);
+  };
+  const auto counted = [&] {
+    std::array<int, 12> counts{};
+    const char* const tables[12] = {"interface_s",   "interface_q",    "words_cmd_syn",   "words_relationship",
+                                    "words_correction", "words_context", "words_positive", "words_negative",
+                                    "words_css",     "system_messages", "lastphrase_user", "unsolved_data"};
+    for (int i = 0; i < 12; ++i) counts[i] = Column(QString("SELECT COUNT(*) FROM `%1`").arg(tables[i])).value(0).toInt();
+    counts[8] += Column("SELECT COUNT(*) FROM words_cs").value(0).toInt();
+    return counts;
+  };
+  EXPECT_EQ(count(true), counted());
+  // Another client's changes, between passes and within one.
+  const QStringList changes{
+      "INSERT INTO unsolved_data (phrase) VALUES ('WHAT'), ('WHY')",
+      "INSERT INTO words_cs (word) VALUES ('Qt')",
+      "INSERT INTO words_css (words) VALUES ('Linux')",
+      "DELETE FROM words_cs",
+      "INSERT INTO lastphrase_user (user) VALUES ('BOB')",
+      "INSERT INTO system_messages (event_name) VALUES ('Probe')",
+      "INSERT INTO words_context (context_words) VALUES ('CAT')",
+      "DELETE FROM unsolved_data WHERE phrase = 'WHY'",
+  };
+  for (const QString& change : changes) {
+    SCOPED_TRACE(change.toStdString());
+    Sql(change);
+    EXPECT_EQ(count(true), counted());
+    EXPECT_EQ(count(false), counted());
+  }
+  Teach("interface_s", "HOW ARE YOU");
+  {
+    const PassReads pass(core.db);
+    const std::array<int, 12> before = CountBrainRows(core.db);
+    EXPECT_EQ(before, counted());
+    // Nothing changed: no table is counted again.
+    EXPECT_EQ(StatementsOf([&] { CountBrainRows(core.db); }), 0u);
+    // The program's own change in the pass.
+    core.db.Execute("INSERT INTO unsolved_data (phrase) VALUES ('WHO')");
+    EXPECT_EQ(CountBrainRows(core.db)[11], before[11] + 1);
+    EXPECT_EQ(CountBrainRows(core.db), counted());
+  }
 }
 
 TEST_F(PassReadsTest, AWholePassChecksTheCopiesOfTheBrainInOneStatement) {
