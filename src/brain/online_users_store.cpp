@@ -49,22 +49,30 @@ QVector<std::optional<QString>> FindOnlineUsersByKeys(MySQL& db, const QStringLi
                                                        const QString& botKey) {
   QVector<std::optional<QString>> found(wordKeys.size());
   if (wordKeys.isEmpty()) return found;
-  // One statement for all the words: each word's key a row of its own, compared with the server's
-  // own collation as a statement per word would compare it.
-  QStringList keyRows;
+  // One statement for all the words, over the online users whose key equals one of them: a column
+  // per word tells whether the row's key equals that word, compared with the server's own collation
+  // as a statement per word would compare it, and whether the word is not the bot's key. (Read this
+  // way the server neither builds a table of the words nor sorts the rows.)
+  QStringList matches;
+  QStringList keys;
   QVariantList values;
   for (qsizetype i = 0; i < wordKeys.size(); ++i) {
-    keyRows << QStringLiteral("SELECT %1 AS pos, ? AS word").arg(i);
+    matches << QStringLiteral("(UPPER(user) = ? AND ? <> ?) AS m%1").arg(i);
+    values << wordKeys[i] << wordKeys[i] << botKey;
+  }
+  for (qsizetype i = 0; i < wordKeys.size(); ++i) {
+    keys << QStringLiteral("?");
     values << wordKeys[i];
   }
-  values << botKey;
-  if (!db.Open("SELECT k.pos, u.user FROM (" + keyRows.join(" UNION ALL ") +
-                   ") AS k JOIN users_online AS u ON UPPER(u.user) = k.word WHERE k.word <> ? ORDER BY k.pos",
+  if (!db.Open("SELECT user, " + matches.join(", ") + " FROM users_online WHERE UPPER(user) IN (" +
+                   keys.join(", ") + ")",
                values))
     return found;
   for (int row = 0; row < db.RowCount(); ++row) {
-    std::optional<QString>& user = found[db.Int(row, "pos")];
-    if (!user) user = db.Text(row, "user");
+    for (qsizetype i = 0; i < wordKeys.size(); ++i) {
+      std::optional<QString>& user = found[i];
+      if (!user && db.Int(row, QStringLiteral("m%1").arg(i)) == 1) user = db.Text(row, "user");
+    }
   }
   return found;
 }
