@@ -41,6 +41,11 @@ std::array<int, 12> CountBrainRows(MySQL& db) {
   // its count, and only the others are counted. Outside a pass (where every checksum would be a
   // statement of its own) and for a table without a live checksum, every count is read.
   const bool inPass = CurrentPass(db) != 0 && !db.TablesLocked();
+  if (inPass) {
+    QStringList tables;
+    for (const char* table : kCountedTables) tables << QString::fromLatin1(table);
+    NameTablesForChecksums(db, tables);
+  }
   std::array<std::optional<quint64>, kTables> checksums{};
   std::array<int, kTables> rows{};
   QStringList columns;

@@ -40,6 +40,12 @@ std::optional<quint64> FreshTableChecksum(MySQL& db, const QString& table) {
   return ChecksumOfRow(db, 0);
 }
 
+void NameTablesForChecksums(MySQL& db, const QStringList& tables) {
+  ConnectionChecksums& connection = Connections()[TableCopyKey(db, QString())];
+  for (const QString& table : tables)
+    if (!connection.tables.contains(table)) connection.tables << table;
+}
+
 std::optional<quint64> LiveTableChecksum(MySQL& db, const QString& table) {
   ConnectionChecksums& connection = Connections()[TableCopyKey(db, QString())];
   // Every table asked for is named in a pass's statement from then on; the copies read at start-up

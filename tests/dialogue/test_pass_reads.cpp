@@ -123,7 +123,10 @@ TEST_F(PassReadsTest, ThePassCountsFollowEveryChangeOfTheCountedTables) {
     counts[8] += Column("SELECT COUNT(*) FROM words_cs").value(0).toInt();
     return counts;
   };
+  // The pass reads the checksums of all the counted tables in one statement, even the first time.
+  const qint64 checksumsBefore = ChecksumStatements();
   EXPECT_EQ(count(true), counted());
+  EXPECT_EQ(ChecksumStatements() - checksumsBefore, 1);
   // Another client's changes, between passes and within one.
   const QStringList changes{
       "INSERT INTO unsolved_data (phrase) VALUES ('WHAT'), ('WHY')",
