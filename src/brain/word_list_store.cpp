@@ -81,6 +81,24 @@ std::optional<QString> FindMoodWordIn(MySQL& db, MoodWords list, const QString& 
   return db.Text(QString::fromLatin1(table.column));
 }
 
+std::pair<std::optional<QString>, std::optional<QString>> FindMoodWordsIn(MySQL& db,
+                                                                          const QString& skippedPositive,
+                                                                          const QString& skippedNegative,
+                                                                          const QString& phrase) {
+  // Each list's own statement as a subquery; a list without a match gives NULL.
+  const auto subquery = [](const MoodTable& table) {
+    return QString::fromLatin1(table.matchSql).replace("SELECT * ", QStringLiteral("SELECT %1 ").arg(QLatin1String(table.column)));
+  };
+  db.Open("SELECT (" + subquery(kPositiveWords) + ") AS positive, (" + subquery(kNegativeWords) + ") AS negative",
+          {skippedPositive, phrase, skippedNegative, phrase});
+  const auto word = [&db](const char* column) -> std::optional<QString> {
+    const QVariant value = db.Row(0).value(QLatin1String(column));
+    if (value.isNull()) return std::nullopt;
+    return value.toString();
+  };
+  return {word("positive"), word("negative")};
+}
+
 std::optional<QString> FindCaseSensitiveGroup(MySQL& db, const QString& probe) {
   return FindSpelling(db,
                       "SELECT words FROM words_css "

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <optional>
+#include <utility>
 
 class MySQL;
 struct CleanupCriteria;
@@ -26,6 +27,11 @@ QVector<WordPattern> ReadMoodWords(MySQL& db, MoodWords list);
 // their patterns.
 std::optional<QString> FindMoodWordIn(MySQL& db, MoodWords list, const QString& skipped,
                                       const QString& phrase);
+// FindMoodWordIn for both lists at once, in one statement: the positive and the negative word.
+std::pair<std::optional<QString>, std::optional<QString>> FindMoodWordsIn(MySQL& db,
+                                                                          const QString& skippedPositive,
+                                                                          const QString& skippedNegative,
+                                                                          const QString& phrase);
 
 // One stored spelling whose upper-case form stands in the probe, compared as plain text: a stored
 // spelling is a word, never a pattern.

@@ -77,10 +77,12 @@ QString UnusablePatterns(Core& core, MoodWords list, const QVector<WordPattern>&
 // Each hit takes one occurrence of its word out of the phrase, so a word said twice counts twice.
 // A pattern whose text does not stand literally in the phrase (regular-expression signs, or a
 // letter case the server folds) would match again for ever: its hit counts once and ends the count.
-int CountHits(Core& core, MoodWords list, const QVector<WordPattern>& rows, QString phrase) {
-  const QString unusable = UnusablePatterns(core, list, rows);
+// `first` is the list's first match in the whole phrase, already read.
+int CountHits(Core& core, MoodWords list, const QString& unusable, QString phrase,
+              std::optional<QString> first) {
   int hits = 0;
-  while (const std::optional<QString> word = FindMoodWordIn(core.db, list, unusable, phrase)) {
+  for (std::optional<QString> word = std::move(first); word;
+       word = FindMoodWordIn(core.db, list, unusable, phrase)) {
     ++hits;
     const QString rest = ReplaceFirst(phrase, word->toUpper(), QString());
     if (rest == phrase) break;
@@ -127,8 +129,12 @@ void RatePhraseAndPersonality(Core& core) {
   int negativeHits = 0;
   // A surplus of negative rows still counts as balanced.
   if (positiveRows - negativeRows <= 3) {
-    positiveHits = CountHits(core, MoodWords::Positive, positiveWords, state.InputPhrase);
-    negativeHits = CountHits(core, MoodWords::Negative, negativeWords, state.InputPhrase);
+    const QString positiveUnusable = UnusablePatterns(core, MoodWords::Positive, positiveWords);
+    const QString negativeUnusable = UnusablePatterns(core, MoodWords::Negative, negativeWords);
+    // Both lists' first words are read together.
+    auto [positive, negative] = FindMoodWordsIn(core.db, positiveUnusable, negativeUnusable, state.InputPhrase);
+    positiveHits = CountHits(core, MoodWords::Positive, positiveUnusable, state.InputPhrase, std::move(positive));
+    negativeHits = CountHits(core, MoodWords::Negative, negativeUnusable, state.InputPhrase, std::move(negative));
   } else {
     core.log.Add(QStringLiteral("A.I. > Positive and negative definitions not balanced."));
     state.TrainingHint = QStringLiteral("positive and negative definitions (%1/%2) not balanced.")
