@@ -293,10 +293,11 @@ QVector<int> QuestionIndex::SameText(const QString& pattern) const {
 QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
   const Marks available = MarksOf(subject);
   QVector<int> found;
+  // The marks first: the walk reads their array alone and looks at a row only when they allow it.
   for (qsizetype position = 0; position < rows_.size(); ++position) {
+    if (!marks_.at(position).Within(available)) continue;
     const Row& row = rows_.at(position);
-    if (row.index != 0 && row.manyWildcards && marks_.at(position).Within(available) &&
-        MatchesPercentPattern(subject, Question(row)))
+    if (row.index != 0 && row.manyWildcards && MatchesPercentPattern(subject, Question(row)))
       found.append(row.index);
   }
   return found;
@@ -306,9 +307,9 @@ QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const 
   const Marks needed = MarksOf(words.join(u'%'));
   QVector<int> found;
   for (qsizetype position = 0; position < rows_.size(); ++position) {
+    if (!needed.Within(marks_.at(position))) continue;
     const Row& row = rows_.at(position);
-    if (row.index != 0 && needed.Within(marks_.at(position)) && HoldsInOrder(Question(row), words))
-      found.append(row.index);
+    if (row.index != 0 && HoldsInOrder(Question(row), words)) found.append(row.index);
   }
   return found;
 }
