@@ -11,6 +11,7 @@
 #include "irc/guard_entry.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_state.h"
+#include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/irc/irc_message.h"
 #include "platform/shared_helpers.h"
@@ -236,7 +237,8 @@ void SendBans(Core& core, const QString& channel, const QString& nick, const QSt
   for (const QString& mask : masks)
     core.irc->Ban(channel, nick, mask, [&core, channel, nick, mask, banType, date, time] {
       MarkPending(core, channel);
-      RecordBanMask(core.db, nick, mask, banType, date, time);
+      // Written after the guard's handler has returned: the row's failure is reported here.
+      Platform::Guarded("BanUser", [&] { RecordBanMask(core.db, nick, mask, banType, date, time); });
     });
 }
 

@@ -9,6 +9,7 @@
 #include "irc/irc_test_support.h"
 #include "irc/scripted_irc_server.h"
 #include "platform/irc/irc_client.h"
+#include "platform/log_sink.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
 
@@ -339,6 +340,22 @@ TEST_F(ChannelGuardTest, BansAreRecordedOncePerMaskAndAnAddressWithoutUserIsBann
   EXPECT_EQ(Sent(), "mode #guard +b nouser!*@* | mode #guard +b *!host.only");
   EXPECT_EQ(Bans(), QStringList({"old/nouser!*@*/SPAM/2020.01.01/00:00:00",
                                  "nouser/*!host.only/FLOOD/2024.05.06/13:14:15"}));
+}
+
+// The ban rows are written as the lines leave, after the guard's handler has returned: a row that
+// cannot be written is reported like any handler's failure, and the bot takes the next line.
+TEST_F(ChannelGuardTest, ABanRowThatCannotBeWrittenIsReportedAndTheBotGoesOn) {
+  QStringList reported;
+  LogSink::SetSink([&](const QString& line) { reported << line; });
+  Sql("RENAME TABLE users_banned TO users_banned_away");
+  BanUser(core, "al", "al@host.al", kChannel, "FLOOD");
+  EXPECT_EQ(Sent(), "mode #guard +b al!*@* | mode #guard +b *!*@host.al");
+  QCoreApplication::processEvents();
+  Sql("RENAME TABLE users_banned_away TO users_banned");
+  LogSink::SetSink({});
+  EXPECT_EQ(reported.filter("Error in ").size(), 2) << reported.join("\n").toStdString();
+  EXPECT_EQ(Bans(), QStringList());
+  EXPECT_TRUE(core.Part<IrcState>().GuardPendingChannels.contains(kChannel));
 }
 
 TEST_F(ChannelGuardTest, ALimitThatIsNoNumberSwitchesItsRuleOffWithOneConsoleLine) {
