@@ -1,7 +1,8 @@
 #pragma once
 // `MySQL`, the one query component through which every statement of the program reaches the brain
-// database. Each statement closes the previous result, sets its text, prepares and then opens (a
-// query) or executes (a change). Values only ever travel as bound `?` parameters.
+// database. Each statement closes the previous result, binds its values to the statement prepared
+// for its text and then opens (a query) or executes (a change). Values only ever travel as bound
+// `?` parameters.
 //
 // A statement is prepared once per connection and run again with new values from then on: the
 // component keeps the prepared statements of its connection by their text, the most recently used

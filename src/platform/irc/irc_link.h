@@ -12,8 +12,9 @@
 //   CTCP replies, so a bot busy answering still acts on a flood at once;
 // - a guard line whose user has left the channel, been kicked from it, quit or changed nick while
 //   it waited is dropped;
-// - the queue is bounded: past its bound the lines that are no chat message (PRIVMSG, NOTICE) are
-//   dropped, never a chat message, since what the bot says is itself held back upstream;
+// - the queue is bounded: past its bound a line that is no chat message (PRIVMSG, NOTICE) is
+//   dropped when as many lines would leave before it, never a chat message, since what the bot
+//   says is itself held back upstream;
 // - a link that stays quiet gets a PING of the link's own, and one that does not answer in time, or
 //   that does not complete the registration in time, is given up as lost;
 // - a received line longer than any server may send is dropped (a server never fills memory);

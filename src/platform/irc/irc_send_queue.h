@@ -33,8 +33,9 @@ struct IrcOutLine {
 
 class IrcSendQueue {
  public:
-  // Past `bound` waiting lines, the lines that are no chat message are dropped (the CTCP replies
-  // first); at most `ctcpBound` CTCP replies wait.
+  // Past `bound` waiting lines the CTCP replies are dropped, and so is a new line that is no chat
+  // message when the lines that would leave before it (its class and those served first) already
+  // number `bound`; at most `ctcpBound` CTCP replies wait.
   IrcSendQueue(int bound, int ctcpBound) : bound_(bound), ctcpBound_(ctcpBound) {}
 
   void SetCtcpBound(int ctcpBound) { ctcpBound_ = ctcpBound; }
