@@ -77,6 +77,24 @@ class User {
   int versions_ = 0;
 };
 
+// Hands the bot its IRC client and the handlers that take it online and answer on it, pointed at
+// the bench's server, nick and channel. The dialogue's own timer is left to the caller.
+inline void WireBot(Core& core, IrcClient& client, const TestIrcServer& irc, const QString& nick,
+                    const QString& channel) {
+  core.timers.Configure(false);
+  core.irc = &client;
+  InstallIrcConnectionHandlers(core);
+  InstallIrcEventHandlers(core);
+  FillIrcSeams(core);
+  InstallMultiLineAnsweringHandlers(core);
+  core.settings.SetBox("CheckBox23", false);  // no dialogue intro for a new user
+  core.settings.SetText("iserver", irc.Host());
+  core.settings.SetText("iport", QString::number(irc.Port()));
+  core.settings.SetText("inickname", nick);
+  core.settings.SetText("ichannel", channel);
+  core.settings.SetText("nsidentify", "");
+}
+
 inline bool Prepare(Core& core, IrcClient& client, TestIrcServer& irc) {
   TestDb& db = TestDb::Get();
   if (!db.IsReady()) {
@@ -105,19 +123,8 @@ inline bool Prepare(Core& core, IrcClient& client, TestIrcServer& irc) {
     teach.addBindValue(" ANSWER " + topic + " ");
     teach.exec();
   }
-  core.timers.Configure(false);
-  core.irc = &client;
-  InstallIrcConnectionHandlers(core);
-  InstallIrcEventHandlers(core);
-  FillIrcSeams(core);
+  WireBot(core, client, irc, QString::fromLatin1(kBot), "#home");
   InstallDialogueDriverHandlers(core);
-  InstallMultiLineAnsweringHandlers(core);
-  core.settings.SetBox("CheckBox23", false);  // no dialogue intro for a new user
-  core.settings.SetText("iserver", irc.Host());
-  core.settings.SetText("iport", QString::number(irc.Port()));
-  core.settings.SetText("inickname", QString::fromLatin1(kBot));
-  core.settings.SetText("ichannel", "#home");
-  core.settings.SetText("nsidentify", "");
   ConnectToServer(core, true);
   return ProcessEventsUntil([&] { return core.log.Lines().contains("A.I. > Channel: #home joined."); },
                             30000);

@@ -22,6 +22,7 @@
 //   build/bench/bench_whole_pass [--rows 100000,1000000] [--passes 200] [--users 24] [--starts 3]
 //                                [--trace]
 
+#include "bench/irc_bench_support.h"
 #include "bench/phrases.h"
 #include "brain/brain_copies.h"
 #include "brain/interface_store.h"
@@ -380,19 +381,8 @@ class Engine {
     ReadBadContentCopy(core_);
     copiesMs_ = clock.nsecsElapsed() / 1e6;
 
-    core_.timers.Configure(false);
-    core_.irc = &client_;
-    InstallIrcConnectionHandlers(core_);
-    InstallIrcEventHandlers(core_);
-    FillIrcSeams(core_);
-    InstallMultiLineAnsweringHandlers(core_);
     // The NLPtimer handler is called by the bench, under its watch, not by the timer.
-    core_.settings.SetBox("CheckBox23", false);  // no dialogue intro for a new user
-    core_.settings.SetText("iserver", irc_.Host());
-    core_.settings.SetText("iport", QString::number(irc_.Port()));
-    core_.settings.SetText("inickname", QString::fromLatin1(kBot));
-    core_.settings.SetText("ichannel", kChannel);
-    core_.settings.SetText("nsidentify", "");
+    IrcBench::WireBot(core_, client_, irc_, QString::fromLatin1(kBot), kChannel);
     core_.log.SetEchoSink([this](const QString& line) {
       if (!passClock_.isValid()) return;
       const qint64 now = passClock_.nsecsElapsed();
