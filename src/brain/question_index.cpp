@@ -62,6 +62,58 @@ bool HoldsInOrder(QStringView question, const QStringList& words) {
   return true;
 }
 
+// Whether the text holds the folded word, each of its characters folded as it is compared.
+bool HoldsFolded(QStringView text, QStringView folded) {
+  const std::array<char16_t, 0x10000>& table = FoldTable();
+  const qsizetype last = text.size() - folded.size();
+  for (qsizetype at = 0; at <= last; ++at) {
+    qsizetype i = 0;
+    while (i < folded.size() && table[text.at(at + i).unicode()] == folded.at(i).unicode()) ++i;
+    if (i == folded.size()) return true;
+  }
+  return false;
+}
+
+// Texts are hashed as polynomials in kBase, so that the hash of every piece of a subject of one
+// length comes from the hashes of its beginnings: h(s[i, i+n)) = h(s[0, i+n)) - h(s[0, i)) * kBase^n.
+constexpr quint64 kBase = 0x100000001B3ull;
+
+quint64 TextHash(QStringView text) {
+  quint64 hash = 0;
+  for (const QChar c : text) hash = hash * kBase + c.unicode();
+  return hash;
+}
+
+quint64 Power(quint64 base, int exponent) {
+  quint64 result = 1;
+  for (; exponent > 0; exponent >>= 1, base *= base)
+    if (exponent & 1) result *= base;
+  return result;
+}
+
+// The runs of characters between the "%" of a text, empty ones left out, in order.
+template <class Visit>
+void ForEachPiece(QStringView text, Visit visit) {
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype cut = text.indexOf(u'%', start);
+    if (cut < 0) cut = text.size();
+    if (cut > start) visit(text.mid(start, cut - start));
+    start = cut + 1;
+  }
+}
+
+// Keys of the gram table: a character as itself, a pair of neighbours above 0xFFFF.
+quint64 CharGram(QChar c) { return c.unicode(); }
+quint64 PairGram(QChar first, QChar second) {
+  return (quint64(1) << 32) | (quint64(first.unicode()) << 16) | second.unicode();
+}
+
+void SortUnique(QVector<int>& values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
 // A map keeps its entries in place, so a copy handed out stays where it is.
 std::map<QString, QuestionIndex>& Copies() {
   static std::map<QString, QuestionIndex> copies;
@@ -143,11 +195,7 @@ const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
 
 bool QuestionIndex::Load(MySQL& db, const QString& table) {
   ++tableReads;
-  rows_.clear();
-  marks_.clear();
-  removedRows_ = 0;
-  byLength_.clear();
-  text_.clear();
+  Clear();
   // The table keeps its row count; the text's length it does not, and counting that would read the
   // whole table once more. The text grows as the rows come instead and gives back its spare room at
   // the end.
@@ -159,7 +207,26 @@ bool QuestionIndex::Load(MySQL& db, const QString& table) {
     Add(row.value(0).toInt(), row.value(1).toString());
   });
   text_.squeeze();
+  pieceText_.squeeze();
+  for (Piece& piece : pieces_) {
+    piece.holding.squeeze();
+    piece.keyed.squeeze();
+  }
   return true;
+}
+
+void QuestionIndex::Clear() {
+  rows_.clear();
+  marks_.clear();
+  removedRows_ = 0;
+  byLength_.clear();
+  text_.clear();
+  pieces_.clear();
+  pieceText_.clear();
+  pieceByHash_.clear();
+  piecesWithGram_.clear();
+  keyLengths_.clear();
+  unkeyed_.clear();
 }
 
 void QuestionIndex::Add(int index, QStringView question) {
@@ -168,10 +235,82 @@ void QuestionIndex::Add(int index, QStringView question) {
   row.offset = text_.size();
   row.length = quint32(question.size());
   row.manyWildcards = question.count(u'%') > 2;
-  byLength_[int(row.length)].append(rows_.size());
+  const int position = int(rows_.size());
+  byLength_[int(row.length)].append(position);
   rows_.append(row);
   marks_.append(MarksOf(question));
   text_ += question;
+  AddPieces(position, question);
+}
+
+void QuestionIndex::AddPieces(int position, QStringView question) {
+  const bool manyWildcards = rows_.at(position).manyWildcards;
+  // A stored pattern is looked up by one of its pieces, the longest (the rarest of equals): few
+  // subjects hold it, and every subject it matches does.
+  int key = -1;
+  ForEachPiece(question, [&](QStringView text) {
+    const quint64 hash = TextHash(text);
+    int id = PieceOf(text, hash);
+    if (id < 0) id = AddPiece(text, hash);
+    Piece& piece = pieces_[id];
+    if (piece.holding.isEmpty() || piece.holding.last() != position) piece.holding.append(position);
+    if (!manyWildcards) return;
+    if (key < 0 || piece.length > pieces_.at(key).length ||
+        (piece.length == pieces_.at(key).length && piece.holding.size() < pieces_.at(key).holding.size()))
+      key = id;
+  });
+  if (!manyWildcards) return;
+  if (key < 0) {
+    unkeyed_.append(position);
+  } else {
+    pieces_[key].keyed.append(position);
+    ++keyLengths_[pieces_.at(key).length];
+  }
+}
+
+int QuestionIndex::PieceOf(QStringView text, quint64 hash) const {
+  for (;; ++hash) {
+    const auto found = pieceByHash_.constFind(hash);
+    if (found == pieceByHash_.cend()) return -1;
+    if (PieceText(pieces_.at(*found)) == text) return *found;
+  }
+}
+
+int QuestionIndex::AddPiece(QStringView text, quint64 hash) {
+  const int id = int(pieces_.size());
+  Piece piece;
+  piece.offset = pieceText_.size();
+  piece.length = int(text.size());
+  pieces_.append(piece);
+  pieceText_ += text;
+  while (pieceByHash_.contains(hash)) ++hash;
+  pieceByHash_.insert(hash, id);
+  QVector<quint64> grams;
+  grams.reserve(text.size() * 2);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    grams << CharGram(text.at(i));
+    if (i > 0) grams << PairGram(text.at(i - 1), text.at(i));
+  }
+  std::sort(grams.begin(), grams.end());
+  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+  for (const quint64 gram : grams) piecesWithGram_[gram].append(id);
+  return id;
+}
+
+QVector<int> QuestionIndex::PiecesHolding(QStringView word) const {
+  if (word.size() == 1) return piecesWithGram_.value(CharGram(word.at(0)));
+  // The pieces holding the word's rarest pair of neighbours, read to see which hold the word.
+  const QVector<int>* fewest = nullptr;
+  for (qsizetype i = 1; i < word.size(); ++i) {
+    const auto found = piecesWithGram_.constFind(PairGram(word.at(i - 1), word.at(i)));
+    if (found == piecesWithGram_.cend()) return {};
+    if (!fewest || found->size() < fewest->size()) fewest = &*found;
+  }
+  QVector<int> holding;
+  if (!fewest) return holding;
+  for (const int id : *fewest)
+    if (PieceText(pieces_.at(id)).contains(word)) holding.append(id);
+  return holding;
 }
 
 void QuestionIndex::Remove(const QVector<int>& indexes) {
@@ -188,9 +327,7 @@ void QuestionIndex::Remove(const QVector<int>& indexes) {
 void QuestionIndex::Compact() {
   const QVector<Row> rows = std::exchange(rows_, {});
   const QString text = std::exchange(text_, {});
-  marks_.clear();
-  byLength_.clear();
-  removedRows_ = 0;
+  Clear();
   for (const Row& row : rows)
     if (row.index != 0) Add(row.index, QStringView(text).mid(row.offset, row.length));
 }
@@ -270,9 +407,9 @@ QVector<int> QuestionIndex::WithAllWords(const QString& pattern, const QStringLi
   for (const int position : byLength_.value(int(pattern.size()))) {
     const Row& row = rows_.at(position);
     if (row.index == 0 || !needed.Within(marks_.at(position))) continue;
-    const QString question = Fold(Question(row));
+    const QStringView question = Question(row);
     const bool all = std::all_of(folded.cbegin(), folded.cend(),
-                                 [&](const QString& word) { return question.contains(word); });
+                                 [&](const QString& word) { return HoldsFolded(question, word); });
     if (all) found.append(row.index);
   }
   return found;
@@ -291,10 +428,47 @@ QVector<int> QuestionIndex::SameText(const QString& pattern) const {
 }
 
 QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
+  // Every piece of a matching stored pattern lies in the subject, inside one of its runs between
+  // "%": the subject's stretches of each key length name the rows keyed by them.
+  QVector<QStringView> runs;
+  qsizetype probes = 0;
+  ForEachPiece(subject, [&](QStringView run) {
+    runs << run;
+    for (const auto& [length, rows] : keyLengths_) {
+      if (length > run.size()) break;
+      probes += run.size() - length + 1;
+    }
+  });
+  QVector<int> positions;
+  if (probes > std::max<qsizetype>(rows_.size(), 65536)) {
+    // A subject of long runs, each stretch of it looked up: reading every row costs less.
+    positions.reserve(rows_.size());
+    for (int position = 0; position < rows_.size(); ++position) positions.append(position);
+  } else {
+    QVector<int> keys;
+    QVector<quint64> beginnings;
+    for (const QStringView run : runs) {
+      beginnings.resize(run.size() + 1);
+      beginnings[0] = 0;
+      for (qsizetype i = 0; i < run.size(); ++i) beginnings[i + 1] = beginnings[i] * kBase + run.at(i).unicode();
+      for (const auto& [length, rows] : keyLengths_) {
+        if (length > run.size()) break;
+        const quint64 power = Power(kBase, length);
+        for (qsizetype at = 0; at + length <= run.size(); ++at) {
+          const int id = PieceOf(run.mid(at, length), beginnings[at + length] - beginnings[at] * power);
+          if (id >= 0) keys.append(id);
+        }
+      }
+    }
+    SortUnique(keys);
+    positions = unkeyed_;
+    for (const int id : keys) positions += pieces_.at(id).keyed;
+    std::sort(positions.begin(), positions.end());
+  }
+
   const Marks available = MarksOf(subject);
   QVector<int> found;
-  // The marks first: the walk reads their array alone and looks at a row only when they allow it.
-  for (qsizetype position = 0; position < rows_.size(); ++position) {
+  for (const int position : positions) {
     if (!marks_.at(position).Within(available)) continue;
     const Row& row = rows_.at(position);
     if (row.index != 0 && row.manyWildcards && MatchesPercentPattern(subject, Question(row)))
@@ -304,6 +478,57 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
 }
 
 QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const {
+  // A word without "%" that a question holds lies inside one of its pieces: the rows holding the
+  // pieces that hold the word. A word holding "%" may run across pieces; an empty one is in all.
+  const bool byPieces = !words.isEmpty() && std::none_of(words.cbegin(), words.cend(), [](const QString& word) {
+    return word.isEmpty() || word.contains(u'%');
+  });
+  if (!byPieces) return HoldingWordsInOrderByWalk(words);
+
+  struct WordRows {
+    QVector<int> pieces;
+    qsizetype rows = 0;  // at most; a row holding two of the pieces is counted twice
+  };
+  QVector<WordRows> byWord;
+  for (const QString& word : words) {
+    WordRows entry{PiecesHolding(word), 0};
+    if (entry.pieces.isEmpty()) return {};
+    for (const int id : entry.pieces) entry.rows += pieces_.at(id).holding.size();
+    byWord << entry;
+  }
+  std::sort(byWord.begin(), byWord.end(),
+            [](const WordRows& a, const WordRows& b) { return a.rows < b.rows; });
+  // Where even the rarest word is in most rows, the walk reads less.
+  if (byWord.first().rows * 4 > rows_.size()) return HoldingWordsInOrderByWalk(words);
+
+  QVector<int> candidates;
+  candidates.reserve(byWord.first().rows);
+  for (const int id : byWord.first().pieces) candidates += pieces_.at(id).holding;
+  SortUnique(candidates);
+  // The other words' rows, as bits, take out the candidates that lack one, as long as setting
+  // them costs less than reading the rows they would take out.
+  std::vector<quint64> bits;
+  for (qsizetype w = 1; w < byWord.size() && candidates.size() > 16; ++w) {
+    if (byWord[w].rows > 32 * candidates.size()) break;
+    bits.assign((rows_.size() + 63) / 64, 0);
+    for (const int id : byWord[w].pieces)
+      for (const int position : pieces_.at(id).holding) bits[position >> 6] |= quint64(1) << (position & 63);
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](int position) { return !(bits[position >> 6] >> (position & 63) & 1); }),
+                     candidates.end());
+  }
+
+  const Marks needed = MarksOf(words.join(u'%'));
+  QVector<int> found;
+  for (const int position : candidates) {
+    if (!needed.Within(marks_.at(position))) continue;
+    const Row& row = rows_.at(position);
+    if (row.index != 0 && HoldsInOrder(Question(row), words)) found.append(row.index);
+  }
+  return found;
+}
+
+QVector<int> QuestionIndex::HoldingWordsInOrderByWalk(const QStringList& words) const {
   const Marks needed = MarksOf(words.join(u'%'));
   QVector<int> found;
   for (qsizetype position = 0; position < rows_.size(); ++position) {

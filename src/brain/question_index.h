@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -76,11 +77,44 @@ class QuestionIndex {
   // Drops the removed rows from the copy's memory once they are as many as the rows kept.
   void Compact();
 
+  // A run of characters between the "%" of a question (its head and tail included), held once
+  // however many questions hold it. A word without "%" that a question holds lies inside one of
+  // its pieces; a stored pattern matches only a subject that holds every one of its pieces.
+  struct Piece {
+    qsizetype offset = 0;  // in pieceText_
+    int length = 0;
+    QVector<int> holding;  // positions in rows_ of the questions holding it, ascending
+    QVector<int> keyed;    // positions of the many-wildcard questions it is the key piece of
+  };
+
+  void Clear();
+  void AddPieces(int position, QStringView question);
+  int PieceOf(QStringView piece, quint64 hash) const;
+  int AddPiece(QStringView piece, quint64 hash);
+  QStringView PieceText(const Piece& piece) const {
+    return QStringView(pieceText_).mid(piece.offset, piece.length);
+  }
+  // The pieces that hold the word (which holds no "%").
+  QVector<int> PiecesHolding(QStringView word) const;
+  // The rows holding the words in order, read one by one.
+  QVector<int> HoldingWordsInOrderByWalk(const QStringList& words) const;
+
   QVector<Row> rows_;
   QVector<Marks> marks_;  // of rows_, position for position
   int removedRows_ = 0;
   QString text_;
   QHash<int, QVector<int>> byLength_;  // CHAR_LENGTH(question) -> positions in rows_
+
+  QVector<Piece> pieces_;
+  QString pieceText_;  // the pieces back to back
+  // The hash of a piece's text -> its number in pieces_; a second piece of the same hash takes the
+  // next free hash after it.
+  QHash<quint64, int> pieceByHash_;
+  // A character, or a pair of neighbouring characters (above 0xFFFF), -> the pieces holding it.
+  QHash<quint64, QVector<int>> piecesWithGram_;
+  std::map<int, int> keyLengths_;  // length of key pieces -> how many rows they key
+  QVector<int> unkeyed_;           // many-wildcard questions without a piece: they match anything
+
   quint64 checksum_ = 0;
   bool loaded_ = false;
 };

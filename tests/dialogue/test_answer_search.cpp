@@ -2,6 +2,7 @@
 #include "dialogue/answer_search.h"
 #include "brain/interface_store.h"
 #include "brain/question_index.h"
+#include "brain/stored_text.h"
 #include "tests/fixtures/core_fixture.h"
 
 #include <QRandomGenerator>
@@ -531,6 +532,45 @@ class StepByStepStatements : public AnswerSearchTest {
     return {d.isEmpty() ? 0 : 4, d};
   }
 
+  // The copy's candidates for each input against the rows the server's own conditions select: the
+  // same rows for ADM's stored patterns (each input's pattern, and its words joined by "%" alone,
+  // a subject with a head and a tail) and for its input words in order; never fewer for the
+  // standard steps.
+  void ExpectCandidatesAsStatements(const QStringList& inputs) {
+    const QuestionIndex* copy = QuestionIndex::Current(core.db, "interface_s");
+    ASSERT_NE(copy, nullptr);
+    const auto set = [](const QVector<int>& rows) { return QSet<int>(rows.cbegin(), rows.cend()); };
+    const QString storedPattern =
+        R"(SELECT `index` FROM interface_s WHERE (LENGTH(question) - LENGTH(REPLACE(question, '%', ''))) > 2)"
+        R"( AND ? LIKE REPLACE(REPLACE(question, '\\', '\\\\'), '_', '\\_') COLLATE utf8_bin)";
+    for (const QString& input : inputs) {
+      const std::string what = input.toStdString();
+      const QString phrase = StoredText(input);
+      for (const QString& subject : {StoredText(QuestionPattern(input)), QString(phrase).replace(' ', '%')})
+        EXPECT_EQ(set(copy->StoredPatternMatches(subject)), Indexes(storedPattern, {subject}))
+            << what << " as " << subject.toStdString();
+      EXPECT_EQ(set(copy->HoldingWordsInOrder(phrase.split(' ', Qt::SkipEmptyParts))),
+                Indexes("SELECT `index` FROM interface_s WHERE question COLLATE utf8_bin LIKE ?",
+                        {LiteralWordsPattern(phrase)}))
+          << what;
+
+      const QString pattern = StoredText(QuestionPattern(input));
+      QString allWords = "SELECT `index` FROM interface_s WHERE CHAR_LENGTH(question) = CHAR_LENGTH(?)";
+      QVariantList values = {pattern};
+      for (const QString& word : PatternWords(pattern)) {
+        allWords += " AND question RLIKE ?";
+        values << RegexLiteral(word);
+      }
+      EXPECT_TRUE(set(copy->WithAllWords(pattern, PatternWords(pattern))).contains(Indexes(allWords, values)))
+          << what;
+      EXPECT_TRUE(set(copy->SameText(pattern))
+                      .contains(Indexes("SELECT `index` FROM interface_s WHERE CHAR_LENGTH(question) = "
+                                        "CHAR_LENGTH(?) AND question RLIKE ?",
+                                        {pattern, RegexLiteral(pattern)})))
+          << what;
+    }
+  }
+
   template <class Find>
   void ExpectSameDraws(const Expected& expected, Find find, const QString& what) {
     for (int draw = 0; draw < 4; ++draw) {
@@ -630,6 +670,7 @@ TEST_F(StepByStepTest, OneStatementDrawsFromTheRowsOfTheFirstStepThatHasAny) {
     EXPECT_EQ(QuestionIndex::Current(core.db, "interface_s") != nullptr, inMemory);
     // The brain is dense enough that most look-ups find something.
     EXPECT_GT(ExpectSameAsStatements(inputs), 100);
+    if (inMemory) ExpectCandidatesAsStatements(inputs);
   }
   Sql("ALTER TABLE interface_s CHECKSUM=1");
 }
@@ -667,6 +708,55 @@ TEST_F(StepByStepTest, TheSameDrawsOverAHundredThousandRows) {
   ASSERT_EQ(fillers.size(), 25);
   const QStringList inputs = Inputs(draw, taught, 8, 8) + Inputs(draw, fillers, 0, 12) + fillers;
   EXPECT_GT(ExpectSameAsStatements(inputs), 40);
+  ExpectCandidatesAsStatements(inputs);
+}
+
+// Questions and inputs at the edges of how the copy narrows the rows down: pieces at a question's
+// head or tail, questions of "%" alone, empty pieces, a piece that a subject holds only across a
+// "%", words inside other words, "_" and "\", letters beyond ASCII in either case, input words
+// holding "%"; then the copy as the program's own teaching, rewriting and erasing change it, many
+// rows gone and the rest moved together, without the table read again.
+TEST_F(StepByStepTest, TheCopyNamesTheRowsTheStatementsSelect) {
+  const QStringList questions = {
+      "%HOW%ARE%YOU%", "HOW%ARE%YOU", "HOW%ARE%YOU%", "%HOW%ARE%YOU", "HOW%%ARE%%%YOU", "%how%are%you%",
+      "%%%", "%%%%%", "%", "%%", "HOW", "%%HOW%%", "%XAB%Y%", "%XA%B%Y%", "%A%B%C%", "%B%C%",
+      "%LIKE%CARS%", "%XLIKEY%CARSX%", "%I%LIKE%", "%I%REALLY%LIKE%CARS%", "%IKE%ARS%",
+      "%A_B%C\\D%", "%A\\_B%C%", "%A%C%", "%X%A%C%", "%X%ABBBC%", "%X%A_C%",
+      "%ĀBOLS%ŽĪDS%", "%ābols%žīds%", "%ĀB%ĀBOLS%", "%ABOLS%ZIDS%", "ĀB%OLS%",
+      "%I%LIKE%" + kStoredLink + "%CARS%",
+  };
+  const QStringList inputs = {
+      "HOW ARE YOU", "HOW ARE YOU TODAY", "ARE YOU", "HOW YOU", "HOW", "YOU HOW", "ARE", "how are you",
+      "XA B Y", "XAB Y", "X A B Y", "A B C", "B C", "I LIKE CARS", "I REALLY LIKE CARS", "LIKE CARS",
+      "XLIKEY CARSX", "IKE ARS", "A_B C\\D", "A\\_B C", "AXB C\\D", "A_C", "A%C", "X A%C", "X A%%C",
+      "X %", "ĀBOLS ŽĪDS", "ĀB ĀBOLS", "ābols", "BOLS", "ĀBOLS", "I LIKE " + kLink + " CARS",
+  };
+  for (const QString& question : questions) Teach({question, " ROW "});
+  const int reads = QuestionIndex::TableReads();
+  ExpectCandidatesAsStatements(inputs);
+  ASSERT_EQ(QuestionIndex::TableReads(), reads + 1);
+
+  // Rows taught, rewritten and erased by the program itself reach the copy without a read.
+  const FollowUp noFollowUp{"SET @taught = 1", {}, {}};
+  for (const char* question : {"%NEW%ROW%HOW%", "TAIL%ONLY%YOU", "%%%%", "%ĀBOLS%NEW%"})
+    InsertTaughtResponse(core.db, {"interface_s", "Normal", "Morning", "DEFAULT", question, " NEW ", "TEACHER",
+                                   "2024.05.17", "12:00:00"},
+                         noFollowUp);
+  EXPECT_GT(RewriteInterfaceWords(core.db, "interface_s", InterfaceColumn::Question, "ARE", "WERE"), 2);
+  EXPECT_EQ(EraseTaughtResponses(core.db, "interface_s", "%I%LIKE%", std::nullopt, {}), 1);
+  ExpectCandidatesAsStatements(inputs + QStringList{"HOW WERE YOU", "NEW ROW", "ĀBOLS NEW"});
+  EXPECT_EQ(QuestionIndex::TableReads(), reads + 1);
+
+  // More than half the rows erased: the copy drops them from its memory and keeps the rest.
+  const QStringList all = Column("SELECT question FROM interface_s ORDER BY `index`");
+  for (int i = 0; i < all.size(); ++i)
+    if (i % 3 != 0) EraseTaughtResponses(core.db, "interface_s", all[i], std::nullopt, {});
+  ASSERT_LT(Column("SELECT COUNT(*) FROM interface_s").value(0).toInt(), all.size() / 2);
+  InsertTaughtResponse(core.db, {"interface_s", "Normal", "Morning", "DEFAULT", "%HOW%ARE%YOU%", " AGAIN ",
+                                 "TEACHER", "2024.05.17", "12:00:00"},
+                       noFollowUp);
+  ExpectCandidatesAsStatements(inputs + QStringList{"HOW WERE YOU", "NEW ROW", "ĀBOLS NEW"});
+  EXPECT_EQ(QuestionIndex::TableReads(), reads + 1);
 }
 
 // The copy in memory follows every change of the table, by whatever statement.
