@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -208,6 +209,10 @@ bool QuestionIndex::Load(MySQL& db, const QString& table) {
   });
   text_.squeeze();
   pieceText_.squeeze();
+  for (LengthRows& sameLength : byLength_) {
+    sameLength.positions.squeeze();
+    sameLength.marks.squeeze();
+  }
   for (Piece& piece : pieces_) {
     piece.holding.squeeze();
     piece.keyed.squeeze();
@@ -225,7 +230,7 @@ void QuestionIndex::Clear() {
   pieceText_.clear();
   pieceByHash_.clear();
   piecesWithGram_.clear();
-  keyLengths_.clear();
+  pieceLengths_.clear();
   unkeyed_.clear();
 }
 
@@ -236,36 +241,50 @@ void QuestionIndex::Add(int index, QStringView question) {
   row.length = quint32(question.size());
   row.manyWildcards = question.count(u'%') > 2;
   const int position = int(rows_.size());
-  byLength_[int(row.length)].append(position);
+  const Marks marks = MarksOf(question);
+  LengthRows& sameLength = byLength_[int(row.length)];
+  sameLength.positions.append(position);
+  sameLength.marks.append(marks);
   rows_.append(row);
-  marks_.append(MarksOf(question));
+  marks_.append(marks);
   text_ += question;
   AddPieces(position, question);
 }
 
 void QuestionIndex::AddPieces(int position, QStringView question) {
-  const bool manyWildcards = rows_.at(position).manyWildcards;
-  // A stored pattern is looked up by one of its pieces, the longest (the rarest of equals): few
-  // subjects hold it, and every subject it matches does.
-  int key = -1;
+  QVarLengthArray<int, 16> held;  // the question's pieces, each once
   ForEachPiece(question, [&](QStringView text) {
     const quint64 hash = TextHash(text);
     int id = PieceOf(text, hash);
     if (id < 0) id = AddPiece(text, hash);
     Piece& piece = pieces_[id];
-    if (piece.holding.isEmpty() || piece.holding.last() != position) piece.holding.append(position);
-    if (!manyWildcards) return;
-    if (key < 0 || piece.length > pieces_.at(key).length ||
-        (piece.length == pieces_.at(key).length && piece.holding.size() < pieces_.at(key).holding.size()))
-      key = id;
+    if (!piece.holding.isEmpty() && piece.holding.last() == position) return;
+    piece.holding.append(position);
+    held.append(id);
   });
-  if (!manyWildcards) return;
-  if (key < 0) {
+  if (!rows_.at(position).manyWildcards) return;
+  if (held.isEmpty()) {
     unkeyed_.append(position);
-  } else {
-    pieces_[key].keyed.append(position);
-    ++keyLengths_[pieces_.at(key).length];
+    return;
   }
+  // A stored pattern is looked up by its longest piece (the rarest of equals): few subjects hold
+  // it, and every subject it matches does.
+  const auto better = [this](int a, int b) {
+    const Piece& x = pieces_.at(a);
+    const Piece& y = pieces_.at(b);
+    return x.length != y.length ? x.length > y.length : x.holding.size() < y.holding.size();
+  };
+  int key = held[0];
+  int second = -1;
+  for (qsizetype i = 1; i < held.size(); ++i) {
+    if (better(held[i], key)) {
+      second = key;
+      key = held[i];
+    } else if (second < 0 || better(held[i], second)) {
+      second = held[i];
+    }
+  }
+  pieces_[key].keyed.append({position, second});
 }
 
 int QuestionIndex::PieceOf(QStringView text, quint64 hash) const {
@@ -283,6 +302,7 @@ int QuestionIndex::AddPiece(QStringView text, quint64 hash) {
   piece.length = int(text.size());
   pieces_.append(piece);
   pieceText_ += text;
+  ++pieceLengths_[piece.length];
   while (pieceByHash_.contains(hash)) ++hash;
   pieceByHash_.insert(hash, id);
   QVector<quint64> grams;
@@ -404,9 +424,11 @@ QVector<int> QuestionIndex::WithAllWords(const QString& pattern, const QStringLi
     needed.high |= marks.high;
   }
   QVector<int> found;
-  for (const int position : byLength_.value(int(pattern.size()))) {
-    const Row& row = rows_.at(position);
-    if (row.index == 0 || !needed.Within(marks_.at(position))) continue;
+  const LengthRows sameLength = byLength_.value(int(pattern.size()));
+  for (qsizetype i = 0; i < sameLength.positions.size(); ++i) {
+    if (!needed.Within(sameLength.marks.at(i))) continue;
+    const Row& row = rows_.at(sameLength.positions.at(i));
+    if (row.index == 0) continue;
     const QStringView question = Question(row);
     const bool all = std::all_of(folded.cbegin(), folded.cend(),
                                  [&](const QString& word) { return HoldsFolded(question, word); });
@@ -419,22 +441,24 @@ QVector<int> QuestionIndex::SameText(const QString& pattern) const {
   const QString folded = Fold(pattern);
   const Marks marks = MarksOf(pattern);
   QVector<int> found;
-  for (const int position : byLength_.value(int(pattern.size()))) {
-    const Row& row = rows_.at(position);
-    if (row.index != 0 && marks_.at(position) == marks && FoldsTo(Question(row), folded))
-      found.append(row.index);
+  const LengthRows sameLength = byLength_.value(int(pattern.size()));
+  for (qsizetype i = 0; i < sameLength.positions.size(); ++i) {
+    if (sameLength.marks.at(i) != marks) continue;
+    const Row& row = rows_.at(sameLength.positions.at(i));
+    if (row.index != 0 && FoldsTo(Question(row), folded)) found.append(row.index);
   }
   return found;
 }
 
 QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
   // Every piece of a matching stored pattern lies in the subject, inside one of its runs between
-  // "%": the subject's stretches of each key length name the rows keyed by them.
+  // "%": the subject's stretches of each piece length name the pieces it holds, and the rows keyed
+  // by them whose second piece it holds too are the candidates.
   QVector<QStringView> runs;
   qsizetype probes = 0;
   ForEachPiece(subject, [&](QStringView run) {
     runs << run;
-    for (const auto& [length, rows] : keyLengths_) {
+    for (const auto& [length, pieces] : pieceLengths_) {
       if (length > run.size()) break;
       probes += run.size() - length + 1;
     }
@@ -445,24 +469,27 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
     positions.reserve(rows_.size());
     for (int position = 0; position < rows_.size(); ++position) positions.append(position);
   } else {
-    QVector<int> keys;
+    QVector<int> held;
     QVector<quint64> beginnings;
     for (const QStringView run : runs) {
       beginnings.resize(run.size() + 1);
       beginnings[0] = 0;
       for (qsizetype i = 0; i < run.size(); ++i) beginnings[i + 1] = beginnings[i] * kBase + run.at(i).unicode();
-      for (const auto& [length, rows] : keyLengths_) {
+      for (const auto& [length, pieces] : pieceLengths_) {
         if (length > run.size()) break;
         const quint64 power = Power(kBase, length);
         for (qsizetype at = 0; at + length <= run.size(); ++at) {
           const int id = PieceOf(run.mid(at, length), beginnings[at + length] - beginnings[at] * power);
-          if (id >= 0) keys.append(id);
+          if (id >= 0) held.append(id);
         }
       }
     }
-    SortUnique(keys);
+    SortUnique(held);
     positions = unkeyed_;
-    for (const int id : keys) positions += pieces_.at(id).keyed;
+    for (const int id : held)
+      for (const Keyed& keyed : pieces_.at(id).keyed)
+        if (keyed.second < 0 || std::binary_search(held.cbegin(), held.cend(), keyed.second))
+          positions.append(keyed.position);
     std::sort(positions.begin(), positions.end());
   }
 

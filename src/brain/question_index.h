@@ -80,11 +80,23 @@ class QuestionIndex {
   // A run of characters between the "%" of a question (its head and tail included), held once
   // however many questions hold it. A word without "%" that a question holds lies inside one of
   // its pieces; a stored pattern matches only a subject that holds every one of its pieces.
+  // A many-wildcard question under its key piece, with the piece it would have been keyed by
+  // next: a subject that lacks that second piece cannot match it either.
+  struct Keyed {
+    int position = 0;
+    int second = -1;  // -1: the question has one piece
+  };
   struct Piece {
     qsizetype offset = 0;  // in pieceText_
     int length = 0;
     QVector<int> holding;  // positions in rows_ of the questions holding it, ascending
-    QVector<int> keyed;    // positions of the many-wildcard questions it is the key piece of
+    QVector<Keyed> keyed;  // the many-wildcard questions it is the key piece of
+  };
+  // The rows of one question length, their marks beside them, so that a walk over them reads its
+  // memory in order.
+  struct LengthRows {
+    QVector<int> positions;
+    QVector<Marks> marks;
   };
 
   void Clear();
@@ -103,7 +115,7 @@ class QuestionIndex {
   QVector<Marks> marks_;  // of rows_, position for position
   int removedRows_ = 0;
   QString text_;
-  QHash<int, QVector<int>> byLength_;  // CHAR_LENGTH(question) -> positions in rows_
+  QHash<int, LengthRows> byLength_;  // CHAR_LENGTH(question) -> its rows
 
   QVector<Piece> pieces_;
   QString pieceText_;  // the pieces back to back
@@ -112,7 +124,7 @@ class QuestionIndex {
   QHash<quint64, int> pieceByHash_;
   // A character, or a pair of neighbouring characters (above 0xFFFF), -> the pieces holding it.
   QHash<quint64, QVector<int>> piecesWithGram_;
-  std::map<int, int> keyLengths_;  // length of key pieces -> how many rows they key
+  std::map<int, int> pieceLengths_;  // length -> how many pieces have it
   QVector<int> unkeyed_;           // many-wildcard questions without a piece: they match anything
 
   quint64 checksum_ = 0;
