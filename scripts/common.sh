@@ -7,7 +7,7 @@ MERIDANE_BUILD=${MERIDANE_BUILD:-$MERIDANE_SRC/build}
 # What the program needs to build and run.
 RUNTIME_PACKAGES="build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-multimedia-dev libgl-dev
-  mariadb-server-core mariadb-client libsodium-dev libpcre2-dev zlib1g-dev"
+  mariadb-server-core mariadb-client libmariadb-dev libsodium-dev libpcre2-dev zlib1g-dev"
 # What the tests need besides.
 TEST_PACKAGES="googletest libgtest-dev ngircd python3 xvfb xdotool qt6-qpa-plugins"
 

@@ -1,5 +1,7 @@
 #include "platform/query_component.h"
 
+#include "platform/server_statement.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -8,7 +10,7 @@
 namespace {
 
 // Errors after which a kept statement is prepared again: the server no longer knows it, or knows
-// it for tables that changed since (the client's buffers were sized for the old columns).
+// it for tables whose columns changed since.
 bool StatementOutdated(const QSqlError& error) {
   static const QStringList codes{
       "1243",  // unknown prepared statement handler
@@ -51,15 +53,12 @@ QString ChangedTable(const QString& sql) {
   return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
-void Bind(QSqlQuery& statement, const QVariantList& values) {
-  for (int i = 0; i < values.size(); ++i) {
-    const QVariant& value = values.at(i);
-    // Text columns are NOT NULL: a null QString is bound as the empty text it stands for.
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
-      statement.bindValue(i, QString(""));
-    else
-      statement.bindValue(i, value);
-  }
+// Text columns are NOT NULL: a null QString is bound as the empty text it stands for.
+QVariantList BoundValues(const QVariantList& values) {
+  QVariantList bound = values;
+  for (QVariant& value : bound)
+    if (value.typeId() == QMetaType::QString && value.toString().isNull()) value = QString("");
+  return bound;
 }
 
 }  // namespace
@@ -151,17 +150,23 @@ QSqlQuery MySQL::PrepareNew(const QString& sql) {
   return statement;
 }
 
-QSqlQuery& MySQL::Statement(const QString& sql, int valueCount, bool& reused) {
+ServerStatement& MySQL::Statement(const QString& sql, int valueCount, bool& reused) {
   const auto found = keptByText_.constFind(sql);
   reused = found != keptByText_.cend() && found.value()->valueCount == valueCount;
   if (reused) {
     kept_.splice(kept_.begin(), kept_, found.value());
-    return kept_.front().query;
+    return *kept_.front().statement;
   }
   // Run with another number of values than before, the kept statement would still hold the values
   // of its last run: the new run gets a statement of its own, which takes exactly what it is given.
   Forget(sql);
-  QSqlQuery statement = PrepareNew(sql);
+  ++statementsPrepared_;
+  auto statement = std::make_unique<ServerStatement>(db_, sql);
+  if (!statement->Prepared()) {
+    const QSqlError error = statement->LastError();
+    if (ConnectionLost(error)) RetireAll();
+    throw DbError(error.text().toStdString());
+  }
   if (int(kept_.size()) >= kMostKeptStatements) {
     // Texts built for their values (lists of row numbers) would otherwise keep piling up, each one
     // held by the server too.
@@ -170,7 +175,7 @@ QSqlQuery& MySQL::Statement(const QString& sql, int valueCount, bool& reused) {
   }
   kept_.push_front({sql, valueCount, std::move(statement)});
   keptByText_.insert(sql, kept_.begin());
-  return kept_.front().query;
+  return *kept_.front().statement;
 }
 
 void MySQL::Forget(const QString& sql) {
@@ -241,28 +246,19 @@ bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
 bool MySQL::RunNoted(const QString& sql, const QVariantList& values, bool query) {
   Close();
   EnsureOpen();
+  const QVariantList bound = BoundValues(values);
   for (bool retried = false;; retried = true) {
     bool reused = false;
-    QSqlQuery& statement = Statement(sql, int(values.size()), reused);
-    Bind(statement, values);
+    ServerStatement& statement = Statement(sql, int(bound.size()), reused);
     ++statementsRun_;
-    bool done = statement.exec();
-    bool cutShort = false;
-    if (done && query) {
-      while (statement.next()) rows_.append(statement.record());
-      // A row the client could not take whole (its buffers were sized for the columns the table had
-      // when the statement was prepared) ends the reading with an error.
-      cutShort = statement.lastError().isValid();
-      done = !cutShort;
-    }
-    if (done) {
-      rowsAffected_ = query ? int(rows_.size()) : statement.numRowsAffected();
-      // The client holds the result until it is freed: a kept statement holds none between runs.
-      statement.finish();
+    // A change's rows (a statement run for its effect may still return some) are read and let go.
+    QVector<QSqlRecord> unwanted;
+    if (statement.Run(bound, query ? rows_ : unwanted)) {
+      rowsAffected_ = query ? int(rows_.size()) : int(statement.RowsAffected());
       found_ = rowsAffected_ > 0;
       return found_;
     }
-    const QSqlError error = statement.lastError();
+    const QSqlError error = statement.LastError();
     rows_.clear();
     const bool lost = ConnectionLost(error);
     if (lost)
@@ -271,7 +267,7 @@ bool MySQL::RunNoted(const QString& sql, const QVariantList& values, bool query)
       Forget(sql);
     // A statement prepared just now failed on its own account. A kept one gets one fresh try, which
     // on a lost connection fails as any first statement would.
-    if (!reused || retried || !(lost || cutShort || StatementOutdated(error)))
+    if (!reused || retried || !(lost || StatementOutdated(error)))
       throw DbError(error.text().toStdString());
   }
 }

@@ -8,7 +8,8 @@
 // component keeps the prepared statements of its connection by their text, the most recently used
 // few hundred, and drops them all when it is pointed at a connection again. A kept statement that
 // the server no longer knows (the connection was lost or opened again, a table changed under it) is
-// prepared again once.
+// prepared again once. Kept statements run through the client library itself (ServerStatement),
+// one request a run: Qt's driver would reset each on the server before every run.
 //
 // "Found" is "rows returned > 0" for a query and "rows affected > 0" for a change; the connection
 // sets CLIENT_FOUND_ROWS, so a REPLACE or UPDATE of an unchanged row is still found.
@@ -24,7 +25,10 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <stdexcept>
+
+class ServerStatement;
 
 class DbError : public std::runtime_error {
  public:
@@ -112,7 +116,7 @@ class MySQL {
   struct KeptStatement {
     QString sql;
     int valueCount = 0;
-    QSqlQuery query;
+    std::unique_ptr<ServerStatement> statement;
   };
 
   bool Run(const QString& sql, const QVariantList& values, bool query);
@@ -123,7 +127,7 @@ class MySQL {
   void EnsureOpen();
   // The statement prepared for the text and number of values, from those kept or prepared now (and
   // kept); `reused` tells which. Throws DbError when the server refuses to prepare it.
-  QSqlQuery& Statement(const QString& sql, int valueCount, bool& reused);
+  ServerStatement& Statement(const QString& sql, int valueCount, bool& reused);
   QSqlQuery PrepareNew(const QString& sql);
   void Forget(const QString& sql);
   // The connection is lost: no kept statement is used again. They are closed with the connection

@@ -52,6 +52,13 @@ class QueryComponentTest : public DbTest {
     return held;
   }
 
+  // A counter of the component's session, as the server keeps it.
+  static qint64 SessionCounter(const QString& name) {
+    QSqlQuery query(QSqlDatabase::database("component", false));
+    if (!query.exec("SHOW SESSION STATUS LIKE '" + name + "'") || !query.next()) return -1;
+    return query.value(1).toLongLong();
+  }
+
   MySQL component;
 };
 
@@ -115,6 +122,88 @@ TEST_F(QueryComponentTest, AConnectionKilledOrOpenedAgainLeavesNoStaleStatement)
   EXPECT_EQ(Column("phrase"), QStringList({"hello", "bye"}));
   component.Open("SELECT CONNECTION_ID() AS id");
   EXPECT_NE(component.Text("id"), before);
+}
+
+// A kept statement costs the server one request a run: nothing is reset between the runs.
+TEST_F(QueryComponentTest, AKeptStatementIsPreparedOnceAndRunInOneRequestEachTime) {
+  component.Open(kPhrasesOf, {"ann"});
+  const qint64 prepared = SessionCounter("Com_stmt_prepare");
+  const qint64 executed = SessionCounter("Com_stmt_execute");
+  const qint64 reset = SessionCounter("Com_stmt_reset");
+  const char* users[] = {"bob", "cid", "nobody", "ann"};
+  for (int run = 0; run < 20; ++run) component.Open(kPhrasesOf, {users[run % 4]});
+  EXPECT_EQ(Column("phrase"), QStringList({"hello", "bye"}));
+  EXPECT_EQ(SessionCounter("Com_stmt_prepare") - prepared, 0);
+  EXPECT_EQ(SessionCounter("Com_stmt_execute") - executed, 20);
+  EXPECT_EQ(SessionCounter("Com_stmt_reset") - reset, 0);
+}
+
+// The component's rows hold what Qt's own prepared statements give for the same statement and
+// values: the same types (NULL too), the same values, whatever their length or letters.
+TEST_F(QueryComponentTest, RowsHoldTheValuesAndTypesQtsDriverGives) {
+  Exec("ALTER TABLE kept_rows ADD COLUMN note TEXT NOT NULL DEFAULT '', "
+       "ADD COLUMN code VARCHAR(20) COLLATE utf8mb3_bin NOT NULL DEFAULT 'Ab', "
+       "ADD COLUMN big BIGINT UNSIGNED NULL DEFAULT NULL");
+  const QString longNote = QString("Grüße ĀB ").repeated(400);
+  Exec("UPDATE kept_rows SET note = '" + longNote + "', big = 18446744073709551615 WHERE user = 'bob'");
+  const struct {
+    const char* what;
+    QString sql;
+    QVariantList values;
+  } cases[] = {
+      {"columns of every kind", "SELECT * FROM kept_rows WHERE user = ?", {"bob"}},
+      {"NULL columns", "SELECT big, note FROM kept_rows WHERE user = ?", {"ann"}},
+      {"counts and lengths", "SELECT COUNT(*) AS n, CHAR_LENGTH(?) AS l, -? AS minus", {"ĀBc", 5}},
+      {"expressions",
+       "SELECT (? = 'x') AS yes, big + 0 AS u, UPPER(code) AS up FROM kept_rows WHERE user = ?",
+       {"x", "cid"}},
+      {"a table's checksum", "CHECKSUM TABLE kept_rows QUICK", {}},
+      {"no row", "SELECT phrase FROM kept_rows WHERE user = ?", {"nobody"}},
+  };
+  for (const auto& c : cases) {
+    QSqlQuery qt(QSqlDatabase::database("component", false));
+    ASSERT_TRUE(qt.prepare(c.sql)) << c.what;
+    for (int i = 0; i < c.values.size(); ++i)
+      qt.bindValue(i, c.values[i].typeId() == QMetaType::QString && c.values[i].toString().isNull()
+                          ? QVariant(QString("")) : c.values[i]);
+    ASSERT_TRUE(qt.exec()) << c.what << ": " << Text(qt.lastError().text());
+    QList<QSqlRecord> expected;
+    while (qt.next()) expected << qt.record();
+    ASSERT_FALSE(qt.lastError().isValid()) << c.what << ": " << Text(qt.lastError().text());
+    qt.finish();
+
+    component.Open(c.sql, c.values);
+    ASSERT_EQ(component.RowCount(), expected.size()) << c.what;
+    for (int row = 0; row < expected.size(); ++row) {
+      const QSqlRecord& ours = component.Row(row);
+      ASSERT_EQ(ours.count(), expected[row].count()) << c.what;
+      for (int column = 0; column < ours.count(); ++column) {
+        const QVariant mine = ours.value(column);
+        const QVariant theirs = expected[row].value(column);
+        const std::string where = std::string(c.what) + ", " + Text(ours.fieldName(column));
+        EXPECT_EQ(ours.fieldName(column), expected[row].fieldName(column)) << where;
+        EXPECT_EQ(mine.typeId(), theirs.typeId()) << where;
+        EXPECT_EQ(mine.isNull(), theirs.isNull()) << where;
+        EXPECT_EQ(mine, theirs) << where << ": " << Text(mine.toString()) << " / " << Text(theirs.toString());
+      }
+    }
+  }
+
+  // Bound values reach the server as Qt's driver sends them: numbers as numbers, a null text as
+  // the empty text, bytes as they are, an empty value as NULL.
+  Exec("DROP TABLE IF EXISTS bound_values");
+  Exec("CREATE TABLE bound_values (i INT NULL, ll BIGINT NULL, b TINYINT NULL, d DOUBLE NULL, "
+       "s VARCHAR(20) NULL, e VARCHAR(20) NULL, ba VARBINARY(10) NULL, n INT NULL) ENGINE=Aria");
+  component.Execute("INSERT INTO bound_values VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    {42, qlonglong(-9000000000), true, 2.5, "ĀB text", QString(), QByteArray("\x01\x02"),
+                     QVariant()});
+  QSqlQuery stored(db);
+  ASSERT_TRUE(stored.exec("SELECT i, ll, b, d, s, e, HEX(ba), n IS NULL FROM bound_values"));
+  ASSERT_TRUE(stored.next());
+  QStringList values;
+  for (int column = 0; column < 8; ++column) values << stored.value(column).toString();
+  EXPECT_EQ(values, QStringList({"42", "-9000000000", "1", "2.5", "ĀB text", "", "0102", "1"}));
+  Exec("DROP TABLE bound_values");
 }
 
 TEST_F(QueryComponentTest, ATableChangedUnderAKeptStatementIsReadWhole) {
