@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -485,11 +486,13 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
       }
     }
     SortUnique(held);
+    std::vector<bool> holds(pieces_.size() + 1);  // by piece number + 1, "none" at 0
+    holds[0] = true;
+    for (const int id : held) holds[id + 1] = true;
     positions = unkeyed_;
     for (const int id : held)
       for (const Keyed& keyed : pieces_.at(id).keyed)
-        if (keyed.second < 0 || std::binary_search(held.cbegin(), held.cend(), keyed.second))
-          positions.append(keyed.position);
+        if (holds[keyed.second + 1]) positions.append(keyed.position);
     std::sort(positions.begin(), positions.end());
   }
 
