@@ -42,13 +42,18 @@ InterfaceRow ReadInterfaceRow(const MySQL& db) {
 // Beyond this many candidates reading the table costs less than naming them.
 constexpr int kMostCandidates = 4000;
 
-// "`index` IN (...)" for the rows, their numbers bound.
+// "`index` IN (...)" for the rows, their numbers bound. The list is as long as the next power of
+// two, the last row named again to fill it, so that a few statement texts serve every number of
+// rows and each is prepared once, not once for every new number.
 QString IndexAmong(const QVector<int>& rows, QVariantList& values) {
+  if (rows.isEmpty()) return "FALSE";
+  qsizetype room = 1;
+  while (room < rows.size()) room *= 2;
   QString list;
-  list.reserve(rows.size() * 3);
-  for (const int row : rows) {
-    list += list.isEmpty() ? "?" : ", ?";
-    values << row;
+  list.reserve(room * 3);
+  for (qsizetype i = 0; i < room; ++i) {
+    list += i == 0 ? "?" : ", ?";
+    values << rows.at(std::min(i, rows.size() - 1));
   }
   return "`index` IN (" + list + ")";
 }
@@ -257,8 +262,17 @@ std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& held) {
 
   // A and B come before C and D: their rows are drawn from first, and only when none is there
   // do C and D draw from theirs.
-  const QVector<int> stored = copy->StoredPatternMatches(search.pattern);
+  QVector<int> longest;
+  const QVector<int> stored = copy->StoredPatternMatches(search.pattern, &longest);
   if (!stored.isEmpty()) {
+    // A and B draw from the rows of the category first and among them from the longest questions.
+    // When a row of the category is among the longest of all, the draw over every row found takes
+    // its row from exactly those: the longest alone are asked first, which spares the server
+    // reading every row found (a near-miss of common words finds hundreds).
+    if (longest.size() < stored.size() && longest.size() <= kMostCandidates) {
+      const std::optional<InterfaceRow> row = RunAdm(db, table, search, true, false, &longest);
+      if (row && row->step == 1) return row;
+    }
     const std::optional<InterfaceRow> row =
         RunAdm(db, table, search, true, false, stored.size() > kMostCandidates ? nullptr : &stored);
     if (row) return row;

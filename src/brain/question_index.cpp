@@ -126,6 +126,18 @@ int tableReads = 0;
 
 }  // namespace
 
+namespace {
+
+// The bytes a question takes in its utf8mb3 column, as LENGTH() counts them: a table of that
+// character set holds no character beyond the first 65,536.
+qsizetype StoredBytes(QStringView question) {
+  qsizetype bytes = 0;
+  for (const QChar c : question) bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+  return bytes;
+}
+
+}  // namespace
+
 bool MatchesPercentPattern(QStringView subject, QStringView pattern) {
   const qsizetype firstCut = pattern.indexOf(u'%');
   if (firstCut < 0) return subject == pattern;
@@ -451,7 +463,7 @@ QVector<int> QuestionIndex::SameText(const QString& pattern) const {
   return found;
 }
 
-QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
+QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject, QVector<int>* longest) const {
   // Every piece of a matching stored pattern lies in the subject, inside one of its runs between
   // "%": the subject's stretches of each piece length name the pieces it holds, and the rows keyed
   // by them whose second piece it holds too are the candidates.
@@ -498,11 +510,18 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject) const {
 
   const Marks available = MarksOf(subject);
   QVector<int> found;
+  qsizetype mostBytes = -1;
   for (const int position : positions) {
     if (!marks_.at(position).Within(available)) continue;
     const Row& row = rows_.at(position);
-    if (row.index != 0 && row.manyWildcards && MatchesPercentPattern(subject, Question(row)))
-      found.append(row.index);
+    if (row.index == 0 || !row.manyWildcards || !MatchesPercentPattern(subject, Question(row))) continue;
+    found.append(row.index);
+    if (longest == nullptr) continue;
+    const qsizetype bytes = StoredBytes(Question(row));
+    if (bytes < mostBytes) continue;
+    if (bytes > mostBytes) longest->clear();
+    mostBytes = bytes;
+    longest->append(row.index);
   }
   return found;
 }
