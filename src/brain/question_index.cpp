@@ -241,7 +241,7 @@ void QuestionIndex::Clear() {
   text_.clear();
   pieces_.clear();
   pieceText_.clear();
-  pieceByHash_.clear();
+  pieceSlots_.clear();
   piecesWithGram_.clear();
   pieceLengths_.clear();
   unkeyed_.clear();
@@ -300,12 +300,27 @@ void QuestionIndex::AddPieces(int position, QStringView question) {
   pieces_[key].keyed.append({position, second});
 }
 
+qsizetype QuestionIndex::SlotOf(quint64 hash) const {
+  // The polynomial's low bits follow the characters' low bits alone: the slot comes from its top.
+  return qsizetype((hash * 0x9E3779B97F4A7C15ull) >> 32) & (qsizetype(pieceSlots_.size()) - 1);
+}
+
 int QuestionIndex::PieceOf(QStringView text, quint64 hash) const {
-  for (;; ++hash) {
-    const auto found = pieceByHash_.constFind(hash);
-    if (found == pieceByHash_.cend()) return -1;
-    if (PieceText(pieces_.at(*found)) == text) return *found;
+  if (pieceSlots_.empty()) return -1;
+  const qsizetype mask = qsizetype(pieceSlots_.size()) - 1;
+  for (qsizetype slot = SlotOf(hash);; slot = (slot + 1) & mask) {
+    const int id = pieceSlots_[slot];
+    if (id < 0) return -1;
+    const Piece& piece = pieces_.at(id);
+    if (piece.hash == hash && PieceText(piece) == text) return id;
   }
+}
+
+void QuestionIndex::PlacePiece(int id) {
+  const qsizetype mask = qsizetype(pieceSlots_.size()) - 1;
+  qsizetype slot = SlotOf(pieces_.at(id).hash);
+  while (pieceSlots_[slot] >= 0) slot = (slot + 1) & mask;
+  pieceSlots_[slot] = id;
 }
 
 int QuestionIndex::AddPiece(QStringView text, quint64 hash) {
@@ -313,11 +328,17 @@ int QuestionIndex::AddPiece(QStringView text, quint64 hash) {
   Piece piece;
   piece.offset = pieceText_.size();
   piece.length = int(text.size());
+  piece.hash = hash;
   pieces_.append(piece);
   pieceText_ += text;
   ++pieceLengths_[piece.length];
-  while (pieceByHash_.contains(hash)) ++hash;
-  pieceByHash_.insert(hash, id);
+  // The slots stay at most half full, so that a search for a piece ends at a free slot soon.
+  if (pieces_.size() * 2 > qsizetype(pieceSlots_.size())) {
+    pieceSlots_.assign(std::max<size_t>(64, pieceSlots_.size() * 4), -1);
+    for (int placed = 0; placed < pieces_.size(); ++placed) PlacePiece(placed);
+  } else {
+    PlacePiece(id);
+  }
   QVector<quint64> grams;
   grams.reserve(text.size() * 2);
   for (qsizetype i = 0; i < text.size(); ++i) {

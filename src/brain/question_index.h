@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class MySQL;
 class OwnQuestionChange;
@@ -90,6 +91,7 @@ class QuestionIndex {
   struct Piece {
     qsizetype offset = 0;  // in pieceText_
     int length = 0;
+    quint64 hash = 0;
     QVector<int> holding;  // positions in rows_ of the questions holding it, ascending
     QVector<Keyed> keyed;  // the many-wildcard questions it is the key piece of
   };
@@ -103,6 +105,8 @@ class QuestionIndex {
   void Clear();
   void AddPieces(int position, QStringView question);
   int PieceOf(QStringView piece, quint64 hash) const;
+  qsizetype SlotOf(quint64 hash) const;
+  void PlacePiece(int id);
   int AddPiece(QStringView piece, quint64 hash);
   QStringView PieceText(const Piece& piece) const {
     return QStringView(pieceText_).mid(piece.offset, piece.length);
@@ -120,9 +124,9 @@ class QuestionIndex {
 
   QVector<Piece> pieces_;
   QString pieceText_;  // the pieces back to back
-  // The hash of a piece's text -> its number in pieces_; a second piece of the same hash takes the
-  // next free hash after it.
-  QHash<quint64, int> pieceByHash_;
+  // The pieces' numbers by the hash of their text, each in the first free slot from the one its
+  // hash names; -1 marks a free slot.
+  std::vector<int> pieceSlots_;
   // A character, or a pair of neighbouring characters (above 0xFFFF), -> the pieces holding it.
   QHash<quint64, QVector<int>> piecesWithGram_;
   std::map<int, int> pieceLengths_;  // length -> how many pieces have it
