@@ -508,7 +508,8 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject, QVector
     for (const QStringView run : runs) {
       beginnings.resize(run.size() + 1);
       beginnings[0] = 0;
-      for (qsizetype i = 0; i < run.size(); ++i) beginnings[i + 1] = beginnings[i] * kBase + run.at(i).unicode();
+      for (qsizetype i = 0; i < run.size(); ++i)
+        beginnings[i + 1] = beginnings[i] * kBase + run.at(i).unicode();
       for (const auto& [length, pieces] : pieceLengths_) {
         if (length > run.size()) break;
         const quint64 power = Power(kBase, length);
@@ -550,9 +551,8 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject, QVector
 QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const {
   // A word without "%" that a question holds lies inside one of its pieces: the rows holding the
   // pieces that hold the word. A word holding "%" may run across pieces; an empty one is in all.
-  const bool byPieces = !words.isEmpty() && std::none_of(words.cbegin(), words.cend(), [](const QString& word) {
-    return word.isEmpty() || word.contains(u'%');
-  });
+  const auto acrossPieces = [](const QString& word) { return word.isEmpty() || word.contains(u'%'); };
+  const bool byPieces = !words.isEmpty() && std::none_of(words.cbegin(), words.cend(), acrossPieces);
   if (!byPieces) return HoldingWordsInOrderByWalk(words);
 
   struct WordRows {
@@ -583,9 +583,8 @@ QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const 
     bits.assign((rows_.size() + 63) / 64, 0);
     for (const int id : byWord[w].pieces)
       for (const int position : pieces_.at(id).holding) bits[position >> 6] |= quint64(1) << (position & 63);
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [&](int position) { return !(bits[position >> 6] >> (position & 63) & 1); }),
-                     candidates.end());
+    const auto lacking = [&bits](int position) { return !(bits[position >> 6] >> (position & 63) & 1); };
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), lacking), candidates.end());
   }
 
   const Marks needed = MarksOf(words.join(u'%'));

@@ -728,7 +728,7 @@ TEST_F(StepByStepTest, TheSameDrawsOverAHundredThousandRows) {
 // holding "%"; then the copy as the program's own teaching, rewriting and erasing change it, many
 // rows gone and the rest moved together, without the table read again.
 TEST_F(StepByStepTest, TheCopyNamesTheRowsTheStatementsSelect) {
-  const QStringList questions = {
+  QStringList questions = {
       "%HOW%ARE%YOU%", "HOW%ARE%YOU", "HOW%ARE%YOU%", "%HOW%ARE%YOU", "HOW%%ARE%%%YOU", "%how%are%you%",
       "%%%", "%%%%%", "%", "%%", "HOW", "%%HOW%%", "%XAB%Y%", "%XA%B%Y%", "%A%B%C%", "%B%C%",
       "%LIKE%CARS%", "%XLIKEY%CARSX%", "%I%LIKE%", "%I%REALLY%LIKE%CARS%", "%IKE%ARS%",
@@ -739,9 +739,16 @@ TEST_F(StepByStepTest, TheCopyNamesTheRowsTheStatementsSelect) {
   const QStringList inputs = {
       "HOW ARE YOU", "HOW ARE YOU TODAY", "ARE YOU", "HOW YOU", "HOW", "YOU HOW", "ARE", "how are you",
       "XA B Y", "XAB Y", "X A B Y", "A B C", "B C", "I LIKE CARS", "I REALLY LIKE CARS", "LIKE CARS",
-      "XLIKEY CARSX", "IKE ARS", "A_B C\\D", "A\\_B C", "AXB C\\D", "A_C", "A%C", "X A%C", "X A%%C",
+      "XLIKEY CARSX", "IKE ARS", "LIKE SCARS", "XLIKEY CARS", "LIKE ARS", "A_B C\\D", "A\\_B C",
+      "AXB C\\D", "A_C", "A%C", "X A%C", "X A%%C",
       "X %", "ĀBOLS ŽĪDS", "ĀB ĀBOLS", "ābols", "BOLS", "ĀBOLS", "I LIKE " + kLink + " CARS",
   };
+  // Words that several pieces hold ("LIKE" two, "CARS" three), in more rows than a few, among
+  // enough rows that hold neither for the pieces, not a walk, to name the candidates.
+  const QStringList cars = {"CARS", "SCARS", "CARSX"};
+  for (int k = 0; k < 40; ++k)
+    questions << QString("%%1%Q%2%%3%").arg(k % 2 ? "LIKE" : "XLIKEY").arg(k).arg(cars[k % 3]);
+  for (int k = 0; k < 200; ++k) questions << QString("%QZ%%1%").arg(k);
   for (const QString& question : questions) Teach({question, " ROW "});
   const int reads = QuestionIndex::TableReads();
   ExpectCandidatesAsStatements(inputs);
@@ -750,8 +757,9 @@ TEST_F(StepByStepTest, TheCopyNamesTheRowsTheStatementsSelect) {
   // Rows taught, rewritten and erased by the program itself reach the copy without a read.
   const FollowUp noFollowUp{"SET @taught = 1", {}, {}};
   for (const char* question : {"%NEW%ROW%HOW%", "TAIL%ONLY%YOU", "%%%%", "%ĀBOLS%NEW%"})
-    InsertTaughtResponse(core.db, {"interface_s", "Normal", "Morning", "DEFAULT", question, " NEW ", "TEACHER",
-                                   "2024.05.17", "12:00:00"},
+    InsertTaughtResponse(core.db,
+                         {"interface_s", "Normal", "Morning", "DEFAULT", question, " NEW ", "TEACHER",
+                          "2024.05.17", "12:00:00"},
                          noFollowUp);
   EXPECT_GT(RewriteInterfaceWords(core.db, "interface_s", InterfaceColumn::Question, "ARE", "WERE"), 2);
   EXPECT_EQ(EraseTaughtResponses(core.db, "interface_s", "%I%LIKE%", std::nullopt, {}), 1);
