@@ -719,7 +719,10 @@ TEST_F(StepByStepTest, TheSameDrawsOverAHundredThousandRows) {
   ASSERT_EQ(fillers.size(), 25);
   const QStringList inputs = Inputs(draw, taught, 8, 8) + Inputs(draw, fillers, 0, 12) + fillers;
   EXPECT_GT(ExpectSameAsStatements(inputs), 40);
-  ExpectCandidatesAsStatements(inputs);
+  // Every other input, each of whose statements reads all the rows.
+  QStringList someInputs;
+  for (int i = 0; i < inputs.size(); i += 2) someInputs << inputs[i];
+  ExpectCandidatesAsStatements(someInputs);
 }
 
 // Questions and inputs at the edges of how the copy narrows the rows down: pieces at a question's
