@@ -54,6 +54,8 @@
 #include <QTcpSocket>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -345,6 +347,8 @@ struct PassFigures {
   std::vector<std::pair<double, QString>> lines;
 };
 
+double Percentile(std::vector<double> values, double share);
+
 class Engine {
  public:
   explicit Engine(const Options& options) : options_(options) {}
@@ -489,6 +493,43 @@ class Engine {
     }, 30000);
     if (!delivered) std::fprintf(stderr, "an answer was still on its way after 30 s\n");
     return figures;
+  }
+
+  // What one wait costs on this machine now: a statement that asks the server nothing (through the
+  // component, as every statement of a pass goes) and a synced write to a file beside the server's
+  // data (each change of a pass ends in a sync of the server's log). A pass is some twenty of the
+  // one and a few of the other, so its time moves with them.
+  struct Waits {
+    double statement10 = 0, statement50 = 0, statement90 = 0;
+    double sync50 = 0;
+  };
+  Waits MachineWaits() {
+    Waits waits;
+    std::vector<double> statements;
+    for (int i = 0; i < 500; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      core_.db.Open("SELECT 1 AS one");
+      statements.push_back(timer.nsecsElapsed() / 1000.0);
+    }
+    waits.statement10 = Percentile(statements, 0.1);
+    waits.statement50 = Percentile(statements, 0.5);
+    waits.statement90 = Percentile(statements, 0.9);
+    QFile file(QDir(Paths::MySqlDataDir()).filePath("bench_sync_probe"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      std::vector<double> syncs;
+      for (int i = 0; i < 200; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        file.write(QByteArray(512, 'x'));
+        file.flush();
+        ::fdatasync(file.handle());
+        syncs.push_back(timer.nsecsElapsed() / 1000.0);
+      }
+      file.remove();
+      waits.sync50 = Percentile(syncs, 0.5);
+    }
+    return waits;
   }
 
   double ResidentMiB(const char* field) const {
@@ -683,6 +724,10 @@ int RunEngine(const Options& options) {
   }
   std::printf("  resident memory of the engine's process: VmRSS %.1f MiB, VmHWM %.1f MiB\n",
               engine.ResidentMiB("VmRSS:"), engine.ResidentMiB("VmHWM:"));
+  const Engine::Waits waits = engine.MachineWaits();
+  std::printf("  the machine's waits after the passes: a bare statement p50 %.0f us (p10 %.0f, p90 %.0f), "
+              "a synced file write p50 %.0f us\n",
+              waits.statement50, waits.statement10, waits.statement90, waits.sync50);
   std::fflush(stdout);
   engine.Stop();
   return 0;
