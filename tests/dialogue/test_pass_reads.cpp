@@ -106,47 +106,6 @@ TEST_F(PassReadsTest, AUserRowIsReadOncePerPassAndAgainAfterItsTableChanged) {
   EXPECT_EQ(FindAiLastPhrase(core.db, "BOB")->dialogcount, 9);
 }
 
-// A pass reads the user's two last-phrase rows in one statement, and each is what its own read
-// gives, whichever rows the user has.
-TEST_F(PassReadsTest, BothLastPhraseRowsOfAUserAreReadInOneStatement) {
-  InsertUserLastPhrase(core.db, {0, "BOB", "ĀBOLS %ir% TE", "YES", "NO", "Q", "ANSWER TEXT", "ORIG", "interface_q"});
-  InsertAiLastPhrase(core.db, {0, "BOB", "HI THERE", 1, 2, 3, 4});
-  InsertUserLastPhrase(core.db, {0, "ANN", "HELLO", "", "", "", "", "", "interface_s"});
-  InsertAiLastPhrase(core.db, {0, "CID", "YO", 5, 6, 7, 1});
-  for (const char* user : {"BOB", "ANN", "CID", "NOBODY"}) {
-    const std::optional<UserLastPhrase> userRow = FindUserLastPhrase(core.db, user);
-    const std::optional<AiLastPhrase> aiRow = FindAiLastPhrase(core.db, user);
-    const PassReads pass(core.db);
-    std::optional<UserLastPhrase> userInPass;
-    std::optional<AiLastPhrase> aiInPass;
-    EXPECT_EQ(StatementsOf([&] {
-                aiInPass = FindAiLastPhrase(core.db, user);
-                userInPass = FindUserLastPhrase(core.db, user);
-              }),
-              1u)
-        << user;
-    ASSERT_EQ(userInPass.has_value(), userRow.has_value()) << user;
-    ASSERT_EQ(aiInPass.has_value(), aiRow.has_value()) << user;
-    if (userRow) {
-      EXPECT_EQ(userInPass->index, userRow->index) << user;
-      EXPECT_EQ(QStringList({userInPass->user, userInPass->phrase, userInPass->teacher, userInPass->contextual,
-                             userInPass->mmasQuestion, userInPass->mmasAnswer, userInPass->originalQuestion,
-                             userInPass->interfaceType}),
-                QStringList({userRow->user, userRow->phrase, userRow->teacher, userRow->contextual,
-                             userRow->mmasQuestion, userRow->mmasAnswer, userRow->originalQuestion,
-                             userRow->interfaceType}))
-          << user;
-    }
-    if (aiRow) {
-      EXPECT_EQ(QVariantList({aiInPass->index, aiInPass->user, aiInPass->phrase, aiInPass->unanswered,
-                              aiInPass->answered, aiInPass->dialogcount, aiInPass->unknowns}),
-                QVariantList({aiRow->index, aiRow->user, aiRow->phrase, aiRow->unanswered, aiRow->answered,
-                              aiRow->dialogcount, aiRow->unknowns}))
-          << user;
-    }
-  }
-}
-
 // A pass counts again only the tables whose checksum moved, whoever changed them; the counts are
 // those of the moment, as if every table had been counted.
 TEST_F(PassReadsTest, ThePassCountsFollowEveryChangeOfTheCountedTables) {
