@@ -202,6 +202,9 @@ QString ConfigText(int port) {
       "character-set-server = utf8mb3",
       "collation-server = utf8mb3_general_ci",
       "key_buffer_size = 384M",
+      // The brain's tables are Aria, whose own page cache holds their keys and rows; the key buffer
+      // above serves MyISAM alone. A brain of a million rows outgrows Aria's default of 128 MB.
+      "aria_pagecache_buffer_size = 384M",
       "max_allowed_packet = 1M",
       "table_open_cache = 512",
       "sort_buffer_size = 2M",
