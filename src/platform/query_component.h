@@ -128,6 +128,7 @@ class MySQL {
   // The statement prepared for the text and number of values, from those kept or prepared now (and
   // kept); `reused` tells which. Throws DbError when the server refuses to prepare it.
   ServerStatement& Statement(const QString& sql, int valueCount, bool& reused);
+  // A statement of Qt's own, kept nowhere: ReadEach's, whose rows are taken one by one.
   QSqlQuery PrepareNew(const QString& sql);
   void Forget(const QString& sql);
   // The connection is lost: no kept statement is used again. They are closed with the connection

@@ -184,8 +184,6 @@ void BindValue(const QVariant& value, BoundValue& held, MYSQL_BIND& bind) {
 
 }  // namespace
 
-bool ServerStatement::Available(const QSqlDatabase& db) { return ConnectionOf(db) != nullptr; }
-
 ServerStatement::ServerStatement(const QSqlDatabase& db, const QString& sql) {
   MYSQL* connection = ConnectionOf(db);
   if (connection == nullptr) {

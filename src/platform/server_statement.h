@@ -35,10 +35,6 @@ class ServerStatement {
   qint64 RowsAffected() const { return rowsAffected_; }
   QSqlError LastError() const { return error_; }
 
-  // Whether the database's driver gives the client library's connection; without it no statement
-  // of this kind can be made.
-  static bool Available(const QSqlDatabase& db);
-
  private:
   void TakeError(const QString& what);
   bool ReadRows(QVector<QSqlRecord>& rows);
