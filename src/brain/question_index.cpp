@@ -116,18 +116,6 @@ void SortUnique(QVector<int>& values) {
   values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
-// A map keeps its entries in place, so a copy handed out stays where it is.
-std::map<QString, QuestionIndex>& Copies() {
-  static std::map<QString, QuestionIndex> copies;
-  return copies;
-}
-
-int tableReads = 0;
-
-}  // namespace
-
-namespace {
-
 // The bytes a question takes in its utf8mb3 column, as LENGTH() counts them: a table of that
 // character set holds no character beyond the first 65,536.
 qsizetype StoredBytes(QStringView question) {
@@ -135,6 +123,14 @@ qsizetype StoredBytes(QStringView question) {
   for (const QChar c : question) bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
   return bytes;
 }
+
+// A map keeps its entries in place, so a copy handed out stays where it is.
+std::map<QString, QuestionIndex>& Copies() {
+  static std::map<QString, QuestionIndex> copies;
+  return copies;
+}
+
+int tableReads = 0;
 
 }  // namespace
 
