@@ -1,5 +1,6 @@
 #include "brain/answer_queue_store.h"
 
+#include "brain/pass_reads.h"
 #include "brain/row_cleanup.h"
 #include "platform/query_component.h"
 
@@ -34,10 +35,11 @@ QVector<MmasRow> UnfinishedMmasRows(MySQL& db) {
 }
 
 void RewriteMmasRow(MySQL& db, const MmasRow& row) {
-  db.Execute("UPDATE `mmas` SET `user` = ?, `phrase` = ?, `finished` = ?, `original` = ?, "
-             "`channel` = ?, `total` = ?, `type` = ? WHERE `index` = ?",
-             {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type,
-              row.index});
+  db.ExecuteHeld("UPDATE `mmas` SET `user` = ?, `phrase` = ?, `finished` = ?, `original` = ?, "
+                 "`channel` = ?, `total` = ?, `type` = ? WHERE `index` = ?",
+                 {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type,
+                  row.index},
+                 WholeRowKey(row.index));
 }
 
 void InsertMmasRow(MySQL& db, const MmasRow& row) {

@@ -1,5 +1,6 @@
 #include "brain/dialogue_history_store.h"
 
+#include "brain/pass_reads.h"
 #include "brain/row_cleanup.h"
 #include "brain/stored_text.h"
 #include "platform/query_component.h"
@@ -15,16 +16,17 @@ std::optional<HistoryRow> FindHistoryRow(MySQL& db, const QString& phrase, const
 }
 
 void InsertHistoryRow(MySQL& db, const HistoryRow& row) {
-  db.Execute("INSERT INTO users_history (user, phrase, type, date_said, time_said, times_said) "
-             "VALUES (?, ?, ?, ?, ?, ?)",
-             {row.user, StoredText(row.phrase), row.type, row.dateSaid, row.timeSaid, row.timesSaid});
+  db.ExecuteHeld("INSERT INTO users_history (user, phrase, type, date_said, time_said, times_said) "
+                 "VALUES (?, ?, ?, ?, ?, ?)",
+                 {row.user, StoredText(row.phrase), row.type, row.dateSaid, row.timeSaid, row.timesSaid});
 }
 
 void ReplaceHistoryRow(MySQL& db, const HistoryRow& row) {
-  db.Execute("REPLACE INTO users_history (`index`, user, phrase, type, date_said, time_said, times_said) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?)",
-             {row.index, row.user, StoredText(row.phrase), row.type, row.dateSaid, row.timeSaid,
-              row.timesSaid});
+  db.ExecuteHeld("REPLACE INTO users_history (`index`, user, phrase, type, date_said, time_said, times_said) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {row.index, row.user, StoredText(row.phrase), row.type, row.dateSaid, row.timeSaid,
+                  row.timesSaid},
+                 WholeRowKey(row.index));
 }
 
 int ClearDialogueHistory(MySQL& db, const CleanupCriteria& criteria) {

@@ -49,10 +49,16 @@ void InsertAiLastPhrase(MySQL& db, const AiLastPhrase& row) {
 }
 
 void RewriteAiLastPhrase(MySQL& db, const AiLastPhrase& row) {
-  db.Execute("UPDATE lastphrase_ai SET user = ?, phrase = ?, unanswered = ?, answered = ?, "
-             "dialogcount = ?, unknowns = ? WHERE `index` = ?",
-             {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns,
-              row.index});
+  const auto sameRow = [&](const std::optional<AiLastPhrase>& kept) {
+    return kept && kept->index == row.index;
+  };
+  RewriteKeptRow(db, "lastphrase_ai", sameRow, std::optional<AiLastPhrase>(row), [&] {
+    db.ExecuteHeld("UPDATE lastphrase_ai SET user = ?, phrase = ?, unanswered = ?, answered = ?, "
+                   "dialogcount = ?, unknowns = ? WHERE `index` = ?",
+                   {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns,
+                    row.index},
+                   WholeRowKey(row.index));
+  });
 }
 
 void RewriteAiPhrase(MySQL& db, int index, const QString& userKey, const QString& phrase) {
@@ -73,11 +79,23 @@ void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
 }
 
 void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
-  db.Execute("REPLACE INTO lastphrase_user (`index`, user, phrase, teacher, contextual, "
-             "mmas_question, mmas_answer, original_question, interface_type) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {row.index, row.user, StoredText(row.phrase), row.teacher, row.contextual,
-              StoredText(row.mmasQuestion), row.mmasAnswer, StoredText(row.originalQuestion), row.interfaceType});
+  // The row as it reads back: its phrases make the way to the stored form and back.
+  UserLastPhrase written = row;
+  written.phrase = HeldText(StoredText(row.phrase));
+  written.mmasQuestion = HeldText(StoredText(row.mmasQuestion));
+  written.originalQuestion = HeldText(StoredText(row.originalQuestion));
+  const auto sameRow = [&](const std::optional<UserLastPhrase>& kept) {
+    return kept && kept->index == row.index;
+  };
+  RewriteKeptRow(db, "lastphrase_user", sameRow, std::optional<UserLastPhrase>(written), [&] {
+    db.ExecuteHeld("REPLACE INTO lastphrase_user (`index`, user, phrase, teacher, contextual, "
+                   "mmas_question, mmas_answer, original_question, interface_type) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {row.index, row.user, StoredText(row.phrase), row.teacher, row.contextual,
+                    StoredText(row.mmasQuestion), row.mmasAnswer, StoredText(row.originalQuestion),
+                    row.interfaceType},
+                   WholeRowKey(row.index));
+  });
 }
 
 void RenameLastPhraseUser(MySQL& db, const QString& oldKey, const QString& newKey) {

@@ -3,15 +3,23 @@
 // of its stages read (the user's dialogue rows, his options, the live checksums of the tables held
 // in memory) is read once and then taken from what was read, until a statement of the component
 // may have changed its table (MySQL::LastChangeOf). Outside a pass every read goes to the server.
+//
+// The pass also holds the changes its stores make through MySQL::ExecuteHeld (the user's dialogue
+// rows, his history, his answer queue): they reach the server together, when a statement needs
+// their tables and at the pass's end, with one sync of the server's log instead of one each.
 
 #include "platform/query_component.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <any>
+#include <functional>
 #include <utility>
 
 // Opened at the start of a pass on the component, closed at its end; what was read goes with it.
+// The pass writes what it holds before it ends (MySQL::WriteHeldChanges); what an error left held
+// is written as the pass closes (MySQL::StopHolding).
 class PassReads {
  public:
   explicit PassReads(MySQL& db);
@@ -31,6 +39,9 @@ namespace PassReadsDetail {
 // The value kept for the key in this pass, when no change of the table came after its read.
 const std::any* Kept(const MySQL& db, const QString& table, const QString& key);
 void Keep(const MySQL& db, const QString& table, const QString& key, std::any value, quint64 readAt);
+// The keys of the table whose values are still the table's and answer `isRow`.
+QStringList KeysWhere(const MySQL& db, const QString& table,
+                      const std::function<bool(const std::any&)>& isRow);
 }  // namespace PassReadsDetail
 
 // `read()` on the first call of the pass for this key of the table, and again after a change of
@@ -43,4 +54,22 @@ T ReadOncePerPass(MySQL& db, const QString& table, const QString& key, Read&& re
   T value = read();
   PassReadsDetail::Keep(db, table, key, value, readAt);
   return value;
+}
+
+// What MySQL::ExecuteHeld is told of a change that rewrites the row with the `index` as a whole: a
+// new row (no index yet) is no row an earlier change could stand for.
+inline QString WholeRowKey(int index) { return index > 0 ? QString::number(index) : QString(); }
+
+// `change` rewrites a whole row of the table, which becomes `written` (in the form a read gives).
+// Every value of this pass that held that row and was still the table's holds the row written from
+// then on, without a read: the change may be held, and a read would have to write it first.
+template <typename T, typename IsRow, typename Change>
+void RewriteKeptRow(MySQL& db, const QString& table, IsRow&& isRow, const T& written, Change&& change) {
+  QStringList keys;
+  if (CurrentPass(db) != 0)
+    keys = PassReadsDetail::KeysWhere(db, table, [&](const std::any& value) {
+      return isRow(std::any_cast<const T&>(value));
+    });
+  change();
+  for (const QString& key : keys) PassReadsDetail::Keep(db, table, key, written, db.Changes());
 }

@@ -13,8 +13,8 @@ std::optional<int> FindUnsolvedPhrase(MySQL& db, const QString& phrase) {
 
 void InsertUnsolvedPhrase(MySQL& db, const QString& userKey, const QString& phrase, const QString& date,
                           const QString& time) {
-  db.Execute("INSERT INTO unsolved_data (user, phrase, date_said, time_said) VALUES (?, ?, ?, ?)",
-             {userKey, StoredText(phrase), date, time});
+  db.ExecuteHeld("INSERT INTO unsolved_data (user, phrase, date_said, time_said) VALUES (?, ?, ?, ?)",
+                 {userKey, StoredText(phrase), date, time});
 }
 
 void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const QString& phrase,

@@ -157,6 +157,8 @@ void QueueUnknownAnswer(DialoguePass& pass) {
 // ---- the close ----
 
 void FinishPass(DialoguePass& pass) {
+  // The pass is finished when what it changed is on the server.
+  pass.core.db.WriteHeldChanges();
   ++pass.core.state.NlpCount;
   pass.core.log.SetColour(LogColour::Lime);
   pass.core.log.Add("A.I. > NLP finished.");
@@ -337,6 +339,7 @@ void RunDialoguePass(Core& core, const DialoguePassPlan& plan) {
   try {
     if (RunStages(plan.stages, pass) != PassRoute::Close) RunStages(plan.reply, pass);
     RunStages(plan.close, pass);
+    core.db.WriteHeldChanges();
   } catch (const DbError& error) {
     TakeBackAfterLostLink(core, pass.input, error);
   }

@@ -6,6 +6,7 @@
 #include <QSqlError>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,26 @@ QString ChangedTable(const QString& sql) {
   return match.hasMatch() ? match.captured(1).toLower() : QString();
 }
 
+// Statements over tables that take no lock of their own and open no transaction.
+bool PlainOverTables(const QString& sql) {
+  static const QRegularExpression plain(R"(^\s*(SELECT|INSERT|REPLACE|UPDATE|DELETE|CHECKSUM\s+TABLE)\b)",
+                                        QRegularExpression::CaseInsensitiveOption);
+  return plain.match(sql).hasMatch();
+}
+
+bool IdentifierChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+
+// The statement's text names the table (in any letter case, as a whole name, not a part of one).
+bool NamesTable(const QString& sql, const QString& table) {
+  for (qsizetype at = sql.indexOf(table, 0, Qt::CaseInsensitive); at >= 0;
+       at = sql.indexOf(table, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype end = at + table.size();
+    if ((at == 0 || !IdentifierChar(sql.at(at - 1))) && (end == sql.size() || !IdentifierChar(sql.at(end))))
+      return true;
+  }
+  return false;
+}
+
 // Text columns are NOT NULL: a null QString is bound as the empty text it stands for.
 QVariantList BoundValues(const QVariantList& values) {
   QVariantList bound = values;
@@ -73,6 +94,8 @@ MySQL& MySQL::Instance() {
 }
 
 void MySQL::SetDatabase(const QSqlDatabase& db) {
+  // What was held belongs to the connection used before.
+  held_.clear();
   Close();
   ForgetAll();
   NoteChangeOfAll();
@@ -117,6 +140,7 @@ void MySQL::EnsureOpen() {
 }
 
 void MySQL::InTransaction(const std::function<void()>& work) {
+  WriteHeldChanges();
   EnsureOpen();
   if (!db_.transaction()) throw DbError(db_.lastError().text().toStdString());
   try {
@@ -132,6 +156,81 @@ void MySQL::InTransaction(const std::function<void()>& work) {
     NoteChangeOfAll();
     throw DbError(error);
   }
+}
+
+void MySQL::HoldChanges() {
+  holding_ = true;
+  lostWhileHolding_ = false;
+}
+
+void MySQL::ExecuteHeld(const QString& sql, const QVariantList& values, const QString& sameRow) {
+  const QString table = ChangedTable(sql);
+  if (!holding_ || tablesLocked_ || table.isEmpty()) {
+    Execute(sql, values);
+    return;
+  }
+  Close();
+  NoteStatement(sql);
+  if (!sameRow.isEmpty()) {
+    const auto earlier = std::find_if(held_.begin(), held_.end(), [&](const HeldChange& change) {
+      return change.table == table && change.sameRow == sameRow;
+    });
+    if (earlier != held_.end()) {
+      *earlier = {sql, values, table, sameRow};
+      return;
+    }
+  }
+  held_.append({sql, values, table, sameRow});
+}
+
+void MySQL::WriteHeldChanges() {
+  if (held_.isEmpty()) return;
+  const QVector<HeldChange> held = std::exchange(held_, {});
+  if (held.size() == 1) {
+    RunNoted(held.front().sql, held.front().values, false);
+    Close();
+    return;
+  }
+  QStringList locks;
+  for (const HeldChange& change : held) {
+    const QString lock = "`" + change.table + "` WRITE";
+    if (!locks.contains(lock)) locks << lock;
+  }
+  Run("LOCK TABLES " + locks.join(", "), {}, false);
+  try {
+    for (const HeldChange& change : held) RunNoted(change.sql, change.values, false);
+  } catch (const DbError&) {
+    // On a lost connection its locks went with it.
+    try {
+      if (!lostWhileHolding_) Run("UNLOCK TABLES", {}, false);
+    } catch (const DbError&) {
+    }
+    tablesLocked_ = false;
+    throw;
+  }
+  Run("UNLOCK TABLES", {}, false);
+  Close();
+}
+
+void MySQL::StopHolding() {
+  holding_ = false;
+  if (held_.isEmpty()) return;
+  if (lostWhileHolding_) {
+    held_.clear();
+    return;
+  }
+  try {
+    WriteHeldChanges();
+  } catch (const DbError&) {
+    held_.clear();
+  }
+}
+
+void MySQL::WriteHeldBefore(const QString& sql) {
+  if (held_.isEmpty()) return;
+  bool named = !PlainOverTables(sql);
+  for (const HeldChange& change : std::as_const(held_)) named = named || NamesTable(sql, change.table);
+  if (named) WriteHeldChanges();
 }
 
 bool MySQL::Open(const QString& sql, const QVariantList& values) { return Run(sql, values, true); }
@@ -186,6 +285,7 @@ void MySQL::Forget(const QString& sql) {
 }
 
 void MySQL::RetireAll() {
+  if (holding_) lostWhileHolding_ = true;
   keptByText_.clear();
   retired_.splice(retired_.end(), kept_);
 }
@@ -198,6 +298,7 @@ void MySQL::ForgetAll() {
 
 MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariantList& values,
                                                const FollowUp& followUp) {
+  WriteHeldChanges();
   const QString table = ChangedTable(sql);
   const QString followUpTable = ChangedTable(followUp.sql);
   if (table.isEmpty() || followUpTable.isEmpty())
@@ -219,6 +320,7 @@ MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariant
 }
 
 int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take) {
+  WriteHeldBefore(sql);
   Close();
   EnsureOpen();
   NoteStatement(sql);
@@ -237,6 +339,7 @@ int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery
 }
 
 bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
+  WriteHeldBefore(sql);
   Close();
   EnsureOpen();
   NoteStatement(sql);

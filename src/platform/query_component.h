@@ -11,6 +11,11 @@
 // prepared again once. Kept statements run through the client library itself (ServerStatement),
 // one request a run: Qt's driver would reset each on the server before every run.
 //
+// A pass of the engine may hold its changes (HoldChanges): a plain change of one table is then kept
+// and written later, before any statement that names its table and at the latest when the holder
+// asks for it. Several held changes are written under one LOCK TABLES of their tables: the server's
+// Aria engine makes them durable with one sync of its log, where each on its own costs one.
+//
 // "Found" is "rows returned > 0" for a query and "rows affected > 0" for a change; the connection
 // sets CLIENT_FOUND_ROWS, so a REPLACE or UPDATE of an unchanged row is still found.
 // A failing statement throws DbError; the handler's error guard reports it.
@@ -77,6 +82,22 @@ class MySQL {
   WriteResult ExecuteWithFollowUp(const QString& sql, const QVariantList& values, const FollowUp& followUp);
   // Discards the result of the previous statement.
   void Close();
+
+  // From now on changes run through ExecuteHeld are held, until StopHolding.
+  void HoldChanges();
+  // A change that may wait: held when changes are held and the change writes one table plainly
+  // (otherwise, and under a LOCK TABLES of someone else's, it runs at once). A held change counts as
+  // a change of its table at once (LastChangeOf). A later held change with the same non-empty
+  // `sameRow` as an earlier one stands for it: the earlier one is not run. Found() tells nothing.
+  void ExecuteHeld(const QString& sql, const QVariantList& values, const QString& sameRow = {});
+  // Writes what is held, in the order it was held; a failure throws as the change would have, and
+  // the changes held after the failing one are not run.
+  void WriteHeldChanges();
+  // No more holding. What is still held (the holder ended by an error) is written unless the
+  // connection was lost meanwhile; a failure of that write is not reported, the error that ended
+  // the holder is.
+  void StopHolding();
+  bool HoldsChanges() const { return !held_.isEmpty(); }
   // Runs the statements of the work as one transaction: committed when the work returns, rolled
   // back when it throws (the error goes on to the caller).
   void InTransaction(const std::function<void()>& work);
@@ -119,7 +140,17 @@ class MySQL {
     std::unique_ptr<ServerStatement> statement;
   };
 
+  struct HeldChange {
+    QString sql;
+    QVariantList values;
+    QString table;
+    QString sameRow;
+  };
+
   bool Run(const QString& sql, const QVariantList& values, bool query);
+  // Writes what is held first when the statement may read or change it, or is no plain statement
+  // over tables (a lock, a transaction, a compound statement).
+  void WriteHeldBefore(const QString& sql);
   bool RunNoted(const QString& sql, const QVariantList& values, bool query);
   // Counts what the statement may change before it runs.
   void NoteStatement(const QString& sql);
@@ -147,6 +178,9 @@ class MySQL {
   quint64 allChangedAt_ = 0;
   QHash<QString, quint64> changedAt_;  // by table name in lower case
   bool tablesLocked_ = false;
+  bool holding_ = false;
+  bool lostWhileHolding_ = false;
+  QVector<HeldChange> held_;
   QVector<QSqlRecord> rows_;
   bool found_ = false;
   int rowsAffected_ = 0;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -417,6 +418,54 @@ TEST_F(NlpDriverTest, APassThatFailsOnAStatementReArmsTheTimer) {
   EXPECT_EQ(core.state.InputQueue.size(), 1);
   EXPECT_TRUE(core.timers.NLPtimer.isActive());
   EXPECT_EQ(core.state.NlpCount, 0);
+}
+
+// The user's rows as another client sees them: his last phrase, his history, his queued answer.
+QStringList& SeenElsewhere() {
+  static QStringList seen;
+  return seen;
+}
+
+void SeeFromElsewhere() {
+  QSqlQuery query(QSqlDatabase::database("test_db", false));
+  query.exec("SELECT CONCAT('phrase ', phrase) FROM lastphrase_user WHERE user = 'Ann' UNION ALL "
+             "SELECT CONCAT('history ', phrase) FROM users_history WHERE user = 'Ann' UNION ALL "
+             "SELECT CONCAT('queued ', phrase) FROM mmas WHERE user = 'Ann'");
+  SeenElsewhere().clear();
+  while (query.next()) SeenElsewhere() << query.value(0).toString();
+}
+
+void LookFromElsewhere(DialoguePass&) { SeeFromElsewhere(); }
+
+void AnswerAnn(DialoguePass& p) {
+  p.core.state.Answered = 1;
+  p.core.state.ResponseText = " HELLO , ANN ! ";
+}
+
+void FailAfterTheChanges(DialoguePass&) { throw std::runtime_error("A stage failed."); }
+
+// A pass is finished when its changes are on the server: another client sees the user's rows by
+// the time "NLP finished." is logged. A pass that an error ends after its changes leaves them
+// stored, as it did when each change went to the server at once.
+TEST_F(NlpDriverTest, APassIsFinishedWithItsChangesOnTheServer) {
+  core.settings.SetBox("CheckBox23", false);  // no dialogue intro in place of the answer
+  const QStringList expected{"phrase HELLO THERE", "history HELLO THERE", "queued  HELLO , ANN !#"};
+  DialoguePassPlan plan = With(StandardDialoguePass(), "SearchAnswer", AnswerAnn);
+  InsertStagesAfter(plan.close, "FinishPass", {{"LookFromElsewhere", LookFromElsewhere}});
+  Receive(3, "Ann", "hello there");
+  RunDialoguePass(core, plan);
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > NLP finished."));
+  EXPECT_EQ(SeenElsewhere().join(" | ").toStdString(), expected.join(" | ").toStdString());
+
+  Sql("TRUNCATE TABLE lastphrase_user");
+  Sql("TRUNCATE TABLE users_history");
+  Sql("TRUNCATE TABLE mmas");
+  DialoguePassPlan failing = With(StandardDialoguePass(), "SearchAnswer", AnswerAnn);
+  failing.close.insert(failing.close.begin(), {"FailAfterTheChanges", FailAfterTheChanges});
+  Receive(3, "Ann", "hello there");
+  EXPECT_THROW(RunDialoguePass(core, failing), std::runtime_error);
+  SeeFromElsewhere();
+  EXPECT_EQ(SeenElsewhere().join(" | ").toStdString(), expected.join(" | ").toStdString());
 }
 
 const PassStage* FindStage(const std::vector<PassStage>& stages, const QString& name) {

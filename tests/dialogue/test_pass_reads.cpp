@@ -6,6 +6,7 @@
 #include "brain/last_phrase_store.h"
 #include "brain/pass_reads.h"
 #include "brain/table_checksum.h"
+#include "core/phrase_tokens.h"
 #include "dialogue_test_support.h"
 
 #include <QSqlQuery>
@@ -104,6 +105,73 @@ TEST_F(PassReadsTest, AUserRowIsReadOncePerPassAndAgainAfterItsTableChanged) {
   Sql("UPDATE lastphrase_ai SET dialogcount = 9 WHERE user = 'BOB'");
   const PassReads pass(core.db);
   EXPECT_EQ(FindAiLastPhrase(core.db, "BOB")->dialogcount, 9);
+}
+
+QStringList Fields(const std::optional<UserLastPhrase>& row) {
+  if (!row) return {"<none>"};
+  return {QString::number(row->index), row->user, row->phrase, row->teacher, row->contextual,
+          row->mmasQuestion, row->mmasAnswer, row->originalQuestion, row->interfaceType};
+}
+
+QStringList Fields(const std::optional<AiLastPhrase>& row) {
+  if (!row) return {"<none>"};
+  return {QString::number(row->index), row->user, row->phrase, QString::number(row->unanswered),
+          QString::number(row->answered), QString::number(row->dialogcount), QString::number(row->unknowns)};
+}
+
+// The pass holds its rewrites of the user's rows and takes the rows as written, without a read
+// (which would have to write what is held first). What it takes is what the server gives back once
+// the rows are written, down to a marker word typed as plain text, which its way to the row and
+// back changes.
+TEST_F(PassReadsTest, ARowRewrittenInThePassIsTakenAsTheServerWillGiveItBack) {
+  InsertUserLastPhrase(core.db, {0, "BOB", "HELLO", "NO", "NO", "", "", "", "interface_s"});
+  InsertAiLastPhrase(core.db, {0, "BOB", "HI", 1, 2, 3, 0});
+  const QString linked = "WHAT" + PhraseToken::ContextLink + "IS IT";
+  const QString typed = "SAY " + PhraseToken::StoredContextLink + " NOW";
+  std::optional<UserLastPhrase> taken;
+  std::optional<AiLastPhrase> takenAi;
+  {
+    const PassReads pass(core.db);
+    std::optional<UserLastPhrase> row = FindUserLastPhrase(core.db, "BOB");
+    std::optional<AiLastPhrase> ai = FindAiLastPhrase(core.db, "BOB");
+    ASSERT_TRUE(row && ai);
+    row->phrase = linked;
+    row->originalQuestion = typed;
+    row->mmasQuestion = typed + linked;
+    row->teacher = "YES";
+    ai->phrase = "A PHRASE ";
+    ai->dialogcount = 7;
+    EXPECT_EQ(StatementsOf([&] {
+                ReplaceUserLastPhrase(core.db, *row);
+                RewriteAiLastPhrase(core.db, *ai);
+                taken = FindUserLastPhrase(core.db, "BOB");
+                takenAi = FindAiLastPhrase(core.db, "BOB");
+              }),
+              0u);
+    EXPECT_EQ(Column("SELECT teacher FROM lastphrase_user WHERE user = 'BOB'"), QStringList({"NO"}));
+  }
+  EXPECT_EQ(Column("SELECT teacher FROM lastphrase_user WHERE user = 'BOB'"), QStringList({"YES"}));
+  const std::optional<UserLastPhrase> read = FindUserLastPhrase(core.db, "BOB");
+  EXPECT_EQ(Fields(taken), Fields(read));
+  EXPECT_EQ(Fields(takenAi), Fields(FindAiLastPhrase(core.db, "BOB")));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->phrase, linked);
+  EXPECT_NE(read->originalQuestion, typed);
+
+  // A row read before another change of its table is not taken as written: it is read again.
+  {
+    const PassReads pass(core.db);
+    std::optional<UserLastPhrase> row = FindUserLastPhrase(core.db, "BOB");
+    ASSERT_TRUE(row);
+    InsertUserLastPhrase(core.db, {0, "ANN", "YO", "NO", "NO", "", "", "", "interface_s"});
+    row->phrase = "AGAIN";
+    EXPECT_EQ(StatementsOf([&] {
+                ReplaceUserLastPhrase(core.db, *row);
+                taken = FindUserLastPhrase(core.db, "BOB");
+              }),
+              2u);
+    EXPECT_EQ(taken->phrase, "AGAIN");
+  }
 }
 
 // A pass counts again only the tables whose checksum moved, whoever changed them; the counts are

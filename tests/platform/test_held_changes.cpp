@@ -1,0 +1,236 @@
+// Changes the component holds reach the server before anything that could see them is run, all of
+// them in one go with one sync of Aria's log, and none is lost or run twice: a failure is reported
+// as the change's own and leaves no table locked.
+#include "fixtures/mariadb_fixture.h"
+#include "platform/query_component.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace {
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+const QString kHold = "INSERT INTO held_rows (user, phrase) VALUES (?, ?)";
+
+class HeldChangesTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Aria's crash-safe tables, as the brain's are: each change ends in a sync of the log.
+    for (const QString table : {"held_rows", "held_more"}) {
+      Exec("DROP TABLE IF EXISTS " + table);
+      Exec("CREATE TABLE " + table + " (`index` INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+           "user VARCHAR(20) NOT NULL, phrase VARCHAR(20) NOT NULL) ENGINE=Aria TRANSACTIONAL=1");
+    }
+    Exec("INSERT INTO held_rows (user, phrase) VALUES ('ann', 'hello'), ('bob', 'hi')");
+    Exec("INSERT INTO held_more (user, phrase) VALUES ('ann', 'one')");
+    // The test's own connection never waits long for a lock the component would have kept.
+    Exec("SET SESSION lock_wait_timeout = 2");
+    component.SetDatabase(TestDb::Get().Open("component"));
+  }
+  void TearDown() override {
+    component.StopHolding();
+    component.SetDatabase(QSqlDatabase());
+  }
+
+  void Exec(const QString& sql) {
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(sql)) << Text(sql) << ": " << Text(query.lastError().text());
+  }
+
+  // What the server holds, seen from another connection than the component's.
+  QStringList PhrasesOn(const QString& table) {
+    QStringList phrases;
+    QSqlQuery query(db);
+    if (!query.exec("SELECT phrase FROM " + table + " ORDER BY `index`")) return {"<" + query.lastError().text() + ">"};
+    while (query.next()) phrases << query.value(0).toString();
+    return phrases;
+  }
+
+  qint64 GlobalCounter(const QString& name) {
+    QSqlQuery query(db);
+    if (!query.exec("SHOW GLOBAL STATUS LIKE '" + name + "'") || !query.next()) return -1;
+    return query.value(1).toLongLong();
+  }
+
+  static qint64 SessionCounter(const QString& name) {
+    QSqlQuery query(QSqlDatabase::database("component", false));
+    if (!query.exec("SHOW SESSION STATUS LIKE '" + name + "'") || !query.next()) return -1;
+    return query.value(1).toLongLong();
+  }
+
+  MySQL component;
+};
+
+// What makes the component write what it holds first, and what it lets by.
+TEST_F(HeldChangesTest, AHeldChangeIsWrittenBeforeAnyStatementThatMaySeeIt) {
+  const struct {
+    const char* name;
+    std::function<void(MySQL&)> statement;
+    bool writesFirst;
+  } cases[] = {
+      {"a read of another table", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM held_more"); }, false},
+      {"a change of another table",
+       [](MySQL& c) { c.Execute("UPDATE held_more SET phrase = ? WHERE user = ?", {"two", "ann"}); }, false},
+      {"a name that holds the table's name",
+       [](MySQL& c) { c.Open("SELECT COUNT(*) AS held_rows_seen FROM held_more"); }, false},
+      {"a read of the table", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM held_rows"); }, true},
+      {"the table named in quotes", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM telv.`held_rows`"); }, true},
+      {"a join with the table",
+       [](MySQL& c) {
+         c.Execute("UPDATE held_more JOIN held_rows USING (user) SET held_more.phrase = held_rows.phrase");
+       },
+       true},
+      {"a checksum of the table", [](MySQL& c) { c.Open("CHECKSUM TABLE held_rows QUICK"); }, true},
+      {"a lock of other tables",
+       [](MySQL& c) {
+         c.Execute("LOCK TABLES held_more READ");
+         c.Execute("UNLOCK TABLES");
+       },
+       true},
+      {"a session setting", [](MySQL& c) { c.Execute("SET @meridane_seen = 1"); }, true},
+      {"a whole read of another table",
+       [](MySQL& c) { c.ReadEach("SELECT phrase FROM held_more", [](const QSqlQuery&) {}); }, false},
+      {"a whole read of the table",
+       [](MySQL& c) { c.ReadEach("SELECT phrase FROM held_rows", [](const QSqlQuery&) {}); }, true},
+      {"a transaction", [](MySQL& c) { c.InTransaction([] {}); }, true},
+      {"a change with a follow-up",
+       [](MySQL& c) {
+         c.ExecuteWithFollowUp("UPDATE held_more SET phrase = ? WHERE user = ?", {"three", "nobody"},
+                               {"UPDATE held_more SET phrase = ? WHERE user = ?", {"four", "nobody"}, {"held_more"}});
+       },
+       true},
+  };
+  int held = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    component.HoldChanges();
+    const QString phrase = QString("held %1").arg(++held);
+    component.ExecuteHeld(kHold, {"cid", phrase});
+    EXPECT_FALSE(PhrasesOn("held_rows").contains(phrase));
+    c.statement(component);
+    EXPECT_EQ(PhrasesOn("held_rows").contains(phrase), c.writesFirst);
+    EXPECT_EQ(component.HoldsChanges(), !c.writesFirst);
+    component.WriteHeldChanges();
+    EXPECT_TRUE(PhrasesOn("held_rows").contains(phrase));
+    component.StopHolding();
+  }
+
+  // Not holding, or under a lock of someone else's, a change runs at once.
+  component.ExecuteHeld(kHold, {"cid", "at once"});
+  EXPECT_TRUE(PhrasesOn("held_rows").contains("at once"));
+  component.HoldChanges();
+  component.Execute("LOCK TABLES held_rows WRITE");
+  component.ExecuteHeld(kHold, {"cid", "locked"});
+  EXPECT_FALSE(component.HoldsChanges());
+  component.Execute("UNLOCK TABLES");
+  EXPECT_TRUE(PhrasesOn("held_rows").contains("locked"));
+  // A change that may write several tables is never held.
+  component.ExecuteHeld("UPDATE held_more JOIN held_rows USING (user) SET held_more.phrase = ?", {"joined"});
+  EXPECT_FALSE(component.HoldsChanges());
+  EXPECT_EQ(PhrasesOn("held_more"), QStringList({"joined"}));
+}
+
+// The point of holding: the changes of a pass cost the server's disk one sync, not one each.
+TEST_F(HeldChangesTest, HeldChangesOfSeveralTablesAreWrittenTogetherWithOneSyncOfTheLog) {
+  const auto changes = [&](const QString& tag) {
+    component.ExecuteHeld(kHold, {"cid", tag + " a"});
+    component.ExecuteHeld("UPDATE held_more SET phrase = ? WHERE `index` = ?", {tag + " b", 1}, "1");
+    component.ExecuteHeld("REPLACE INTO held_rows (`index`, user, phrase) VALUES (?, ?, ?)", {2, "bob", tag + " c"}, "2");
+  };
+  qint64 syncs = GlobalCounter("Aria_transaction_log_syncs");
+  changes("apart");
+  EXPECT_EQ(GlobalCounter("Aria_transaction_log_syncs") - syncs, 3);
+
+  component.HoldChanges();
+  const quint64 before = component.Changes();
+  changes("held");
+  // Counted as changes of their tables at once: a value read before is no longer current.
+  EXPECT_GT(component.LastChangeOf("held_rows"), before);
+  EXPECT_GT(component.LastChangeOf("held_more"), before);
+  syncs = GlobalCounter("Aria_transaction_log_syncs");
+  const qint64 locks = SessionCounter("Com_lock_tables");
+  component.WriteHeldChanges();
+  EXPECT_EQ(GlobalCounter("Aria_transaction_log_syncs") - syncs, 1);
+  EXPECT_EQ(SessionCounter("Com_lock_tables") - locks, 1);
+  EXPECT_FALSE(component.TablesLocked());
+  EXPECT_EQ(PhrasesOn("held_rows"), QStringList({"hello", "held c", "apart a", "held a"}));
+  EXPECT_EQ(PhrasesOn("held_more"), QStringList({"held b"}));
+  // The tables are free for others at once.
+  Exec("INSERT INTO held_rows (user, phrase) VALUES ('dan', 'free')");
+
+  // One change alone needs no lock.
+  component.ExecuteHeld(kHold, {"cid", "alone"});
+  component.WriteHeldChanges();
+  EXPECT_EQ(SessionCounter("Com_lock_tables") - locks, 1);
+  EXPECT_TRUE(PhrasesOn("held_rows").contains("alone"));
+}
+
+// A change that rewrites a whole row stands for an earlier held one of the same row, which is not
+// run; other rows, and new rows, each get their own.
+TEST_F(HeldChangesTest, ALaterChangeOfTheSameWholeRowStandsForTheEarlierOne) {
+  const QString rewrite = "REPLACE INTO held_rows (`index`, user, phrase) VALUES (?, ?, ?)";
+  component.HoldChanges();
+  component.ExecuteHeld(rewrite, {1, "ann", "first"}, "1");
+  component.ExecuteHeld(kHold, {"eve", "new 1"});
+  component.ExecuteHeld(rewrite, {2, "bob", "other row"}, "2");
+  component.ExecuteHeld(rewrite, {1, "ann", "second"}, "1");
+  component.ExecuteHeld(kHold, {"eve", "new 2"});
+  component.ExecuteHeld("UPDATE held_more SET phrase = ? WHERE `index` = ?", {"more", 1}, "1");
+  const qint64 replaces = SessionCounter("Com_replace");
+  const qint64 inserts = SessionCounter("Com_insert");
+  component.WriteHeldChanges();
+  EXPECT_EQ(SessionCounter("Com_replace") - replaces, 2);
+  EXPECT_EQ(SessionCounter("Com_insert") - inserts, 2);
+  EXPECT_EQ(PhrasesOn("held_rows"), QStringList({"second", "other row", "new 1", "new 2"}));
+  EXPECT_EQ(PhrasesOn("held_more"), QStringList({"more"}));
+}
+
+// A held change that fails is reported as the change's own failure; what was held before it is
+// stored, what came after it is not run, and no table stays locked.
+TEST_F(HeldChangesTest, AFailingHeldChangeIsReportedAndLeavesNoTableLocked) {
+  component.HoldChanges();
+  component.ExecuteHeld(kHold, {"cid", "before"});
+  component.ExecuteHeld("INSERT INTO held_more (`index`, user, phrase) VALUES (?, ?, ?)", {1, "ann", "taken"});
+  component.ExecuteHeld(kHold, {"cid", "after"});
+  try {
+    component.WriteHeldChanges();
+    ADD_FAILURE() << "the duplicate row was taken";
+  } catch (const DbError& error) {
+    EXPECT_TRUE(QString(error.what()).contains("Duplicate entry")) << error.what();
+  }
+  EXPECT_FALSE(component.HoldsChanges());
+  EXPECT_FALSE(component.TablesLocked());
+  EXPECT_EQ(PhrasesOn("held_rows"), QStringList({"hello", "hi", "before"}));
+  Exec("INSERT INTO held_more (user, phrase) VALUES ('dan', 'free')");
+  // The component goes on as before.
+  component.Open("SELECT COUNT(*) AS n FROM held_more");
+  EXPECT_EQ(component.Int("n"), 2);
+}
+
+// A holder ended by an error leaves changes held: they are written as the holding stops, unless
+// the connection was lost meanwhile (the caller then does its work again on the next connection).
+TEST_F(HeldChangesTest, WhatIsStillHeldIsWrittenAsTheHoldingStopsUnlessTheConnectionWasLost) {
+  component.HoldChanges();
+  component.ExecuteHeld(kHold, {"cid", "left held"});
+  component.StopHolding();
+  EXPECT_TRUE(PhrasesOn("held_rows").contains("left held"));
+
+  component.HoldChanges();
+  component.ExecuteHeld(kHold, {"cid", "lost"});
+  component.Open("SELECT CONNECTION_ID() AS id");
+  Exec("KILL CONNECTION " + component.Text("id"));
+  EXPECT_THROW(component.Open("SELECT CONNECTION_ID() AS id"), DbError);
+  component.StopHolding();
+  EXPECT_FALSE(component.HoldsChanges());
+  EXPECT_FALSE(PhrasesOn("held_rows").contains("lost"));
+  component.SetDatabase(TestDb::Get().Open("component"));
+  component.ExecuteHeld(kHold, {"cid", "next connection"});
+  EXPECT_TRUE(PhrasesOn("held_rows").contains("next connection"));
+}
+
+}  // namespace
