@@ -9,6 +9,10 @@
 #include "platform/query_component.h"
 #include "platform/text_rewrite.h"
 
+#include <QRandomGenerator>
+
+#include <map>
+
 namespace {
 
 const RewriteRow kQuestionFolding[] = {
@@ -224,11 +228,11 @@ const QString kInputPatternMatch =
     " AND question NOT RLIKE '" + PhraseToken::StoredContextLink + "' AND question NOT RLIKE '" +
     PhraseToken::StoredContextBack + "'";
 
-// The ADM statement over the steps asked for, on the whole table or on the candidate rows only.
-std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSearch& search,
-                                   bool storedPatterns, bool inputPattern,
-                                   const QVector<int>* candidates) {
-  QVariantList values = {search.pattern, search.category, search.category};
+// The ADM rows over the steps asked for, on the whole table or on the candidate rows only: each
+// row's `index` and its search_step.
+QString AdmRows(const QString& table, const AdmSearch& search, bool storedPatterns, bool inputPattern,
+                const QVector<int>* candidates, QVariantList& values) {
+  values = {search.pattern, search.category, search.category};
   QStringList steps;
   QVariantList stepValues;
   if (storedPatterns) {
@@ -245,9 +249,97 @@ std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSea
                 " FROM `" + table + "` WHERE ";
   sql += candidates ? RowsAmong(*candidates, values, where) : where;
   values += stepValues;
+  return sql;
+}
+
+// The ADM statement's draw: the first step, the longest question of steps A and B, then chance.
+std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSearch& search,
+                                   bool storedPatterns, bool inputPattern,
+                                   const QVector<int>* candidates) {
+  QVariantList values;
+  QString sql = AdmRows(table, search, storedPatterns, inputPattern, candidates, values);
   sql += " ORDER BY search_step, IF(search_step <= 2, LENGTH(question), 0) DESC, RAND() LIMIT 1";
   if (!db.Open(WholeRowOf(table, sql), values)) return std::nullopt;
   return ReadInterfaceRow(db);
+}
+
+// Of the rows (each matching a stored pattern, A or B), those of the category (A).
+QVector<int> RowsOfStepA(MySQL& db, const QString& table, const AdmSearch& search, const QVector<int>& rows) {
+  QVector<int> stepA;
+  for (qsizetype from = 0; from < rows.size(); from += kMostCandidates) {
+    const QVector<int> part = rows.mid(from, kMostCandidates);
+    QVariantList values;
+    db.Open(AdmRows(table, search, true, false, &part, values), values);
+    for (int row = 0; row < db.RowCount(); ++row)
+      if (db.Int(row, "search_step") == 1) stepA << db.Int(row, "index");
+  }
+  return stepA;
+}
+
+// A row of step A among rows too many to name in one statement, all of one length, drawn as the
+// server's RAND() would draw it: rows taken at random from all of them until one is of step A is a
+// row taken at random from those of step A. When few or none are, every row is asked.
+std::optional<InterfaceRow> DrawStepAAmongMany(MySQL& db, const QString& table, const AdmSearch& search,
+                                               const QVector<int>& rows) {
+  constexpr int kDrawn = 64;
+  constexpr int kRounds = 4;
+  QRandomGenerator* chance = QRandomGenerator::global();
+  for (int round = 0; round < kRounds; ++round) {
+    QVector<int> drawn;
+    for (int i = 0; i < kDrawn; ++i) drawn << rows.at(chance->bounded(int(rows.size())));
+    const QVector<int> stepA = RowsOfStepA(db, table, search, drawn);
+    for (const int row : drawn) {
+      if (!stepA.contains(row)) continue;
+      const QVector<int> one{row};
+      return RunAdm(db, table, search, true, false, &one);
+    }
+  }
+  const QVector<int> stepA = RowsOfStepA(db, table, search, rows);
+  if (stepA.isEmpty()) return std::nullopt;
+  const QVector<int> one{stepA.at(chance->bounded(int(stepA.size())))};
+  return RunAdm(db, table, search, true, false, &one);
+}
+
+// ADM A and B over the rows the copy found, as one statement over all of them would draw (step A
+// before B, then the longest question, then chance), asking the server about as few rows as it
+// can: a near-miss of common words finds hundreds of rows, and the server reads each one it is
+// asked about. The longest questions are asked first; a row of the category among them is the
+// draw. Then the others, longest first, in statements of at most kMostCandidates rows, a length
+// that has more rows than that being drawn from at random. No row of the category anywhere: the
+// longest questions' draw is the draw.
+std::optional<InterfaceRow> DrawStoredPatternRow(MySQL& db, const QString& table, const AdmSearch& search,
+                                                 const QVector<int>& rows, const QVector<qsizetype>& bytes) {
+  std::map<qsizetype, QVector<int>, std::greater<>> byLength;
+  for (qsizetype i = 0; i < rows.size(); ++i) byLength[bytes.at(i)] << rows.at(i);
+  std::optional<InterfaceRow> longestOfB;
+  QVector<int> part;
+  const auto drawFromPart = [&]() -> std::optional<InterfaceRow> {
+    if (part.isEmpty()) return std::nullopt;
+    std::optional<InterfaceRow> row = RunAdm(db, table, search, true, false, &part);
+    part.clear();
+    if (row && row->step != 1 && !longestOfB) longestOfB = row;
+    return row && row->step == 1 ? row : std::nullopt;
+  };
+  bool longest = true;
+  for (const auto& [length, sameLength] : byLength) {
+    if (sameLength.size() > kMostCandidates) {
+      if (std::optional<InterfaceRow> row = drawFromPart()) return row;
+      if (std::optional<InterfaceRow> row = DrawStepAAmongMany(db, table, search, sameLength)) return row;
+      if (!longestOfB) {
+        const QVector<int> one{sameLength.at(QRandomGenerator::global()->bounded(int(sameLength.size())))};
+        longestOfB = RunAdm(db, table, search, true, false, &one);
+      }
+    } else {
+      if (part.size() + sameLength.size() > kMostCandidates)
+        if (std::optional<InterfaceRow> row = drawFromPart()) return row;
+      part += sameLength;
+      if (longest)
+        if (std::optional<InterfaceRow> row = drawFromPart()) return row;
+    }
+    longest = false;
+  }
+  if (std::optional<InterfaceRow> row = drawFromPart()) return row;
+  return longestOfB;
 }
 
 }  // namespace
@@ -262,21 +354,9 @@ std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& held) {
 
   // A and B come before C and D: their rows are drawn from first, and only when none is there
   // do C and D draw from theirs.
-  QVector<int> longest;
-  const QVector<int> stored = copy->StoredPatternMatches(search.pattern, &longest);
-  if (!stored.isEmpty()) {
-    // A and B draw from the rows of the category first and among them from the longest questions.
-    // When a row of the category is among the longest of all, the draw over every row found takes
-    // its row from exactly those: the longest alone are asked first, which spares the server
-    // reading every row found (a near-miss of common words finds hundreds).
-    if (longest.size() < stored.size() && longest.size() <= kMostCandidates) {
-      const std::optional<InterfaceRow> row = RunAdm(db, table, search, true, false, &longest);
-      if (row && row->step == 1) return row;
-    }
-    const std::optional<InterfaceRow> row =
-        RunAdm(db, table, search, true, false, stored.size() > kMostCandidates ? nullptr : &stored);
-    if (row) return row;
-  }
+  QVector<qsizetype> bytes;
+  const QVector<int> stored = copy->StoredPatternMatches(search.pattern, &bytes);
+  if (std::optional<InterfaceRow> row = DrawStoredPatternRow(db, table, search, stored, bytes)) return row;
   if (!search.withInputPattern) return std::nullopt;
   const QVector<int> holding =
       copy->HoldingWordsInOrder(search.inputPhrase.split(' ', Qt::SkipEmptyParts));

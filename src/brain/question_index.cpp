@@ -480,7 +480,7 @@ QVector<int> QuestionIndex::SameText(const QString& pattern) const {
   return found;
 }
 
-QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject, QVector<int>* longest) const {
+QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject, QVector<qsizetype>* bytes) const {
   // Every piece of a matching stored pattern lies in the subject, inside one of its runs between
   // "%": the subject's stretches of each piece length name the pieces it holds, and the rows keyed
   // by them whose second piece it holds too are the candidates.
@@ -528,18 +528,12 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject, QVector
 
   const Marks available = MarksOf(subject);
   QVector<int> found;
-  qsizetype mostBytes = -1;
   for (const int position : positions) {
     if (!marks_.at(position).Within(available)) continue;
     const Row& row = rows_.at(position);
     if (row.index == 0 || !row.manyWildcards || !MatchesPercentPattern(subject, Question(row))) continue;
     found.append(row.index);
-    if (longest == nullptr) continue;
-    const qsizetype bytes = StoredBytes(Question(row));
-    if (bytes < mostBytes) continue;
-    if (bytes > mostBytes) longest->clear();
-    mostBytes = bytes;
-    longest->append(row.index);
+    if (bytes) bytes->append(StoredBytes(Question(row)));
   }
   return found;
 }

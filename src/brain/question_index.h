@@ -35,9 +35,9 @@ class QuestionIndex {
   // Rows whose question is the pattern, letter case and accents aside.
   QVector<int> SameText(const QString& pattern) const;
   // Rows whose question holds more than two "%" and, with its "%" as wildcards and every other
-  // character compared exactly, matches the subject (ADM A and B). `longest`, when given, gets
-  // those of them whose question is longest in bytes, as the server's LENGTH() counts them.
-  QVector<int> StoredPatternMatches(const QString& subject, QVector<int>* longest = nullptr) const;
+  // character compared exactly, matches the subject (ADM A and B). `bytes`, when given, gets the
+  // length of each one's question in bytes, as the server's LENGTH() counts them, in their order.
+  QVector<int> StoredPatternMatches(const QString& subject, QVector<qsizetype>* bytes = nullptr) const;
   // Rows whose question holds the words in this order, compared exactly (ADM C and D).
   QVector<int> HoldingWordsInOrder(const QStringList& words) const;
 

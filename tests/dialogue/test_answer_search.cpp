@@ -290,6 +290,57 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingSteps) {
   }
 }
 
+// A stored pattern taught thousands of times (a one-word question widened, say), more rows than
+// one statement names: the draw is still the one over all rows (the category's rows first, the
+// longest question first, then chance), and the server is never made to read the whole table.
+TEST_F(AnswerSearchTest, AStoredPatternTaughtThousandsOfTimesIsDrawnAsAnyOther) {
+  const auto teachMany = [&](int count, const QString& category, const QString& answer) {
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+      rows << QString("('Normal', 'Morning', '%1', '%%O%%', ' %2%3 ', 'TEACHER')").arg(category, answer).arg(i);
+    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) VALUES " +
+        rows.join(", "));
+  };
+  const QString open = "A.I. > Analysing interface data with ADM (algorithm: A)";
+  const QString foundA = "A.I. > Answer found with ADM (algorithm: A). Answer efficiency: 5% - 50%";
+  const QString foundB = "A.I. > Answer found with ADM (algorithm: B). Answer efficiency: 5% - 30%";
+  struct ManyCase {
+    const char* name;
+    int ofCategory;  // rows of "%%O%%" in the category, besides 4100 in another
+    QVector<Taught> rows;
+    QString answerStart;
+    QString line;
+    QString found;
+  };
+  const QVector<ManyCase> cases = {
+      {"one row of the category among thousands", 1, {}, " A1 ", open + ".", foundA},
+      {"none of the category", 0, {}, " B", open + ", (algorithm: B).", foundB},
+      {"thousands of the category", 4100, {}, " A", open + ".", foundA},
+      {"a longer question of the category first", 4100, {{"%%GET%%", " LONGER "}}, " LONGER ", open + ".", foundA},
+      {"a longer question of another category: the category's row first", 1,
+       {{"%%GET%%", " OTHER ", "Morning", "Normal", "OTHER"}}, " A1 ", open + ".", foundA},
+  };
+  for (const ManyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("TRUNCATE TABLE interface_s");
+    teachMany(4100, "OTHER", "B");
+    if (c.ofCategory > 0) teachMany(c.ofCategory, "DEFAULT", "A");
+    for (const Taught& row : c.rows) Teach(row);
+    Search("GET O");  // the first search after the rows were taught reads the table's copy anew
+    QSet<QString> answers;
+    for (int search = 0; search < 8; ++search) {
+      const qint64 scanned = ServerCounter("core", "Handler_read_rnd_next");
+      Search("GET O");
+      EXPECT_LT(ServerCounter("core", "Handler_read_rnd_next") - scanned, 1000);
+      EXPECT_TRUE(core.state.ResponseText.startsWith(c.answerStart)) << core.state.ResponseText.toStdString();
+      EXPECT_EQ(SearchLines().mid(1), QStringList({c.line, c.found}));
+      answers << core.state.ResponseText;
+    }
+    // Among thousands of equal rows the draw is left to chance.
+    if (c.answerStart.size() <= 3) EXPECT_GT(answers.size(), 1);
+  }
+}
+
 TEST_F(AnswerSearchTest, AdvancedDataMatchingOnPublicMessages) {
   Teach({"%I%LIKE%", " SHORT "});
   core.state.IsPrivateInput = 0;

@@ -51,17 +51,8 @@ class HeldChangesTest : public DbTest {
     return phrases;
   }
 
-  qint64 GlobalCounter(const QString& name) {
-    QSqlQuery query(db);
-    if (!query.exec("SHOW GLOBAL STATUS LIKE '" + name + "'") || !query.next()) return -1;
-    return query.value(1).toLongLong();
-  }
-
-  static qint64 SessionCounter(const QString& name) {
-    QSqlQuery query(QSqlDatabase::database("component", false));
-    if (!query.exec("SHOW SESSION STATUS LIKE '" + name + "'") || !query.next()) return -1;
-    return query.value(1).toLongLong();
-  }
+  static qint64 GlobalCounter(const QString& name) { return ServerCounter("test_db", name, "GLOBAL"); }
+  static qint64 SessionCounter(const QString& name) { return ServerCounter("component", name); }
 
   MySQL component;
 };

@@ -53,11 +53,7 @@ class QueryComponentTest : public DbTest {
   }
 
   // A counter of the component's session, as the server keeps it.
-  static qint64 SessionCounter(const QString& name) {
-    QSqlQuery query(QSqlDatabase::database("component", false));
-    if (!query.exec("SHOW SESSION STATUS LIKE '" + name + "'") || !query.next()) return -1;
-    return query.value(1).toLongLong();
-  }
+  static qint64 SessionCounter(const QString& name) { return ServerCounter("component", name); }
 
   MySQL component;
 };
