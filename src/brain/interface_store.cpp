@@ -11,6 +11,7 @@
 
 #include <QRandomGenerator>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -65,6 +66,39 @@ QString IndexAmong(const QVector<int>& rows, QVariantList& values) {
 // The same, followed by " AND " and the conditions.
 QString RowsAmong(const QVector<int>& rows, QVariantList& values, const QString& conditions) {
   return IndexAmong(rows, values) + " AND " + conditions;
+}
+
+// Beyond this many candidates of one draw, rows are first drawn at random (RowOfBestStepByChance):
+// the server reads every row it is asked about, some 10 us each.
+constexpr int kDrawnAtRandomAbove = 256;
+
+// A draw ordered by step and then left to chance, among many candidate rows, taken as the server's
+// draw over all of them would take it while asking about a few: rows taken at random, one by one,
+// until one is of the best step there can be, give a row taken at random from the rows of that
+// step. `bestAmong` tells which of the rows it is given have that step (a candidate that does not
+// match at all has none). None among those drawn: none, and the caller asks about every row.
+std::optional<int> RowOfBestStepByChance(const QVector<int>& rows,
+                                         const std::function<QVector<int>(const QVector<int>&)>& bestAmong) {
+  constexpr int kDrawn = 64;
+  constexpr int kRounds = 2;
+  QRandomGenerator* chance = QRandomGenerator::global();
+  for (int round = 0; round < kRounds; ++round) {
+    QVector<int> drawn;
+    for (int i = 0; i < kDrawn; ++i) drawn << rows.at(chance->bounded(int(rows.size())));
+    const QVector<int> best = bestAmong(drawn);
+    for (const int row : drawn)
+      if (best.contains(row)) return row;
+  }
+  return std::nullopt;
+}
+
+// The `index` of each row of the statement's result whose search_step is the step.
+QVector<int> RowsOfStep(MySQL& db, const QString& sql, const QVariantList& values, int step) {
+  QVector<int> rows;
+  db.Open(sql, values);
+  for (int row = 0; row < db.RowCount(); ++row)
+    if (db.Int(row, "search_step") == step) rows << db.Int(row, "index");
+  return rows;
 }
 
 // The whole row the inner statement drew (its `index` and search_step, ordered and limited to one).
@@ -192,8 +226,27 @@ std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& 
     candidates = search.match == QuestionMatch::MixedWords ? copy->WithAllWords(search.pattern, words)
                                                             : copy->SameText(search.pattern);
     if (candidates.isEmpty() && search.match == QuestionMatch::MixedWords) return std::nullopt;
-    if (candidates.size() > kMostCandidates) copy = nullptr;
   }
+
+  if (copy && search.match == QuestionMatch::MixedWords && candidates.size() > kDrawnAtRandomAbove) {
+    const auto rowsAmong = [&](const QVector<int>& rows, QVariantList& values) {
+      values = stepValues;
+      const QString sql = select + RowsAmong(rows, values, where);
+      values += whereValues;
+      return sql;
+    };
+    const std::optional<int> drawn = RowOfBestStepByChance(candidates, [&](const QVector<int>& rows) {
+      QVariantList values;
+      const QString sql = rowsAmong(rows, values);
+      return RowsOfStep(db, sql, values, 1);
+    });
+    if (drawn) {
+      QVariantList values;
+      const QString sql = rowsAmong({*drawn}, values);
+      if (db.Open(WholeRowOf(table, sql + order), values)) return ReadInterfaceRow(db);
+    }
+  }
+  if (candidates.size() > kMostCandidates) copy = nullptr;
 
   QString sql;
   QVariantList values = stepValues;
@@ -263,48 +316,41 @@ std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSea
   return ReadInterfaceRow(db);
 }
 
-// Of the rows (each matching a stored pattern, A or B), those of the category (A).
-QVector<int> RowsOfStepA(MySQL& db, const QString& table, const AdmSearch& search, const QVector<int>& rows) {
-  QVector<int> stepA;
+// Of the rows, those of the step, asked in parts of at most kMostCandidates rows.
+QVector<int> AdmRowsOfStep(MySQL& db, const QString& table, const AdmSearch& search, bool storedPatterns,
+                           const QVector<int>& rows, int step) {
+  QVector<int> found;
   for (qsizetype from = 0; from < rows.size(); from += kMostCandidates) {
     const QVector<int> part = rows.mid(from, kMostCandidates);
     QVariantList values;
-    db.Open(AdmRows(table, search, true, false, &part, values), values);
-    for (int row = 0; row < db.RowCount(); ++row)
-      if (db.Int(row, "search_step") == 1) stepA << db.Int(row, "index");
+    const QString sql = AdmRows(table, search, storedPatterns, !storedPatterns, &part, values);
+    found += RowsOfStep(db, sql, values, step);
   }
-  return stepA;
+  return found;
 }
 
-// A row of step A among rows too many to name in one statement, all of one length, drawn as the
-// server's RAND() would draw it: rows taken at random from all of them until one is of step A is a
-// row taken at random from those of step A. When few or none are, every row is asked.
-std::optional<InterfaceRow> DrawStepAAmongMany(MySQL& db, const QString& table, const AdmSearch& search,
-                                               const QVector<int>& rows) {
-  constexpr int kDrawn = 64;
-  constexpr int kRounds = 4;
-  QRandomGenerator* chance = QRandomGenerator::global();
-  for (int round = 0; round < kRounds; ++round) {
-    QVector<int> drawn;
-    for (int i = 0; i < kDrawn; ++i) drawn << rows.at(chance->bounded(int(rows.size())));
-    const QVector<int> stepA = RowsOfStepA(db, table, search, drawn);
-    for (const int row : drawn) {
-      if (!stepA.contains(row)) continue;
-      const QVector<int> one{row};
-      return RunAdm(db, table, search, true, false, &one);
-    }
+// A row of the best step, A (stored patterns) or C (the input's words), among many rows of one
+// draw (for A, rows of one length), taken at random from the rows of that step; none when none is.
+std::optional<InterfaceRow> DrawBestAdmRow(MySQL& db, const QString& table, const AdmSearch& search,
+                                           bool storedPatterns, const QVector<int>& rows) {
+  const int best = storedPatterns ? 1 : 3;
+  std::optional<int> row = RowOfBestStepByChance(rows, [&](const QVector<int>& drawn) {
+    return AdmRowsOfStep(db, table, search, storedPatterns, drawn, best);
+  });
+  if (!row) {
+    const QVector<int> ofBest = AdmRowsOfStep(db, table, search, storedPatterns, rows, best);
+    if (ofBest.isEmpty()) return std::nullopt;
+    row = ofBest.at(QRandomGenerator::global()->bounded(int(ofBest.size())));
   }
-  const QVector<int> stepA = RowsOfStepA(db, table, search, rows);
-  if (stepA.isEmpty()) return std::nullopt;
-  const QVector<int> one{stepA.at(chance->bounded(int(stepA.size())))};
-  return RunAdm(db, table, search, true, false, &one);
+  const QVector<int> one{*row};
+  return RunAdm(db, table, search, storedPatterns, !storedPatterns, &one);
 }
 
 // ADM A and B over the rows the copy found, as one statement over all of them would draw (step A
 // before B, then the longest question, then chance), asking the server about as few rows as it
 // can: a near-miss of common words finds hundreds of rows, and the server reads each one it is
 // asked about. The longest questions are asked first; a row of the category among them is the
-// draw. Then the others, longest first, in statements of at most kMostCandidates rows, a length
+// draw. Then the others, longest first, in statements of at most kDrawnAtRandomAbove rows, a length
 // that has more rows than that being drawn from at random. No row of the category anywhere: the
 // longest questions' draw is the draw.
 std::optional<InterfaceRow> DrawStoredPatternRow(MySQL& db, const QString& table, const AdmSearch& search,
@@ -322,15 +368,15 @@ std::optional<InterfaceRow> DrawStoredPatternRow(MySQL& db, const QString& table
   };
   bool longest = true;
   for (const auto& [length, sameLength] : byLength) {
-    if (sameLength.size() > kMostCandidates) {
+    if (sameLength.size() > kDrawnAtRandomAbove) {
       if (std::optional<InterfaceRow> row = drawFromPart()) return row;
-      if (std::optional<InterfaceRow> row = DrawStepAAmongMany(db, table, search, sameLength)) return row;
+      if (std::optional<InterfaceRow> row = DrawBestAdmRow(db, table, search, true, sameLength)) return row;
       if (!longestOfB) {
         const QVector<int> one{sameLength.at(QRandomGenerator::global()->bounded(int(sameLength.size())))};
         longestOfB = RunAdm(db, table, search, true, false, &one);
       }
     } else {
-      if (part.size() + sameLength.size() > kMostCandidates)
+      if (part.size() + sameLength.size() > kDrawnAtRandomAbove)
         if (std::optional<InterfaceRow> row = drawFromPart()) return row;
       part += sameLength;
       if (longest)
@@ -361,6 +407,11 @@ std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& held) {
   const QVector<int> holding =
       copy->HoldingWordsInOrder(search.inputPhrase.split(' ', Qt::SkipEmptyParts));
   if (holding.isEmpty()) return std::nullopt;
+  if (holding.size() > kDrawnAtRandomAbove) {
+    // C before D: a row of the category drawn at random is the draw; only without one is D's
+    // drawn from every row.
+    if (std::optional<InterfaceRow> row = DrawBestAdmRow(db, table, search, false, holding)) return row;
+  }
   return RunAdm(db, table, search, false, true, holding.size() > kMostCandidates ? nullptr : &holding);
 }
 

@@ -341,6 +341,67 @@ TEST_F(AnswerSearchTest, AStoredPatternTaughtThousandsOfTimesIsDrawnAsAnyOther) 
   }
 }
 
+// One question taught hundreds of times: the draw among its rows is the draw over all of them (the
+// best step first, then chance), while the server is asked about a few rows, not every one: each
+// row it is asked about costs it a read.
+TEST_F(AnswerSearchTest, AQuestionTaughtHundredsOfTimesIsDrawnAsAnyOther) {
+  const auto teachMany = [&](int count, const QString& question, const QString& daytime,
+                             const QString& category, const QString& answer) {
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+      rows << QString("('Normal', '%1', '%2', '%3', ' %4%5 ', 'TEACHER')")
+                  .arg(daytime, category, question, answer)
+                  .arg(i);
+    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) VALUES " +
+        rows.join(", "));
+  };
+  const QString mwr = "A.I. > Analysing interface data with MWR (algorithm: A)";
+  const QString adm = "A.I. > Analysing interface data with ADM (algorithm: A), (algorithm: B), (algorithm: C)";
+  struct ManyCase {
+    const char* name;
+    QString question;
+    QString input;
+    int ofBestStep;  // rows of the best step there is, besides 600 of a worse one
+    QString answerStart;
+    QStringList lines;
+  };
+  const QVector<ManyCase> cases = {
+      {"MWR: hundreds of step A", "%SAD%", "SAD", 600, " A",
+       {mwr + ".", "A.I. > Answer found (match by category, daytime and personality)."}},
+      {"MWR: one row of step A among hundreds of C", "%SAD%", "SAD", 1, " A1 ",
+       {mwr + ".", "A.I. > Answer found (match by category, daytime and personality)."}},
+      {"MWR: hundreds of step C", "%SAD%", "SAD", 0, " B",
+       {mwr + ", (algorithm: B), (algorithm: C).", "A.I. > Answer found (match by category and personality)."}},
+      {"ADM C: hundreds of the category", "%I%REALLY%LIKE%FAST%CARS%", "I LIKE CARS", 600, " A",
+       {kMissLine, adm + ".", "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"}},
+      {"ADM C: one row of the category among hundreds", "%I%REALLY%LIKE%FAST%CARS%", "I LIKE CARS", 1,
+       " A1 ", {kMissLine, adm + ".", "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"}},
+  };
+  for (const ManyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("TRUNCATE TABLE interface_s");
+    const bool adm = c.question.count('%') > 2 && c.name[0] == 'A';
+    // The worse step: another daytime for MWR (step C), another category for ADM (step D).
+    teachMany(600, c.question, adm ? "Morning" : "Night", adm ? "OTHER" : "DEFAULT", "B");
+    if (c.ofBestStep > 0) teachMany(c.ofBestStep, c.question, "Morning", "DEFAULT", "A");
+    Search(c.input);  // the first search after the rows were taught reads the table's copy anew
+    QSet<QString> answers;
+    for (int search = 0; search < 8; ++search) {
+      const qint64 before = ServerCounter("core", "Handler_read_key") + ServerCounter("core", "Handler_read_next") +
+                            ServerCounter("core", "Handler_read_rnd_next");
+      Search(c.input);
+      const qint64 reads = ServerCounter("core", "Handler_read_key") + ServerCounter("core", "Handler_read_next") +
+                           ServerCounter("core", "Handler_read_rnd_next") - before;
+      // Where rows of the best step there can be are many, a few rows drawn at random find one.
+      if (c.ofBestStep > 1) EXPECT_LT(reads, 300);
+      EXPECT_TRUE(core.state.ResponseText.startsWith(c.answerStart)) << core.state.ResponseText.toStdString();
+      EXPECT_EQ(SearchLines().join("\n").toStdString(), c.lines.join("\n").toStdString());
+      answers << core.state.ResponseText;
+    }
+    if (c.ofBestStep != 1) EXPECT_GT(answers.size(), 1);
+  }
+}
+
 TEST_F(AnswerSearchTest, AdvancedDataMatchingOnPublicMessages) {
   Teach({"%I%LIKE%", " SHORT "});
   core.state.IsPrivateInput = 0;
