@@ -9,6 +9,7 @@
 #include "platform/query_component.h"
 #include "platform/text_rewrite.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 
 #include <functional>
@@ -92,12 +93,11 @@ std::optional<int> RowOfBestStepByChance(const QVector<int>& rows,
   return std::nullopt;
 }
 
-// The `index` of each row of the statement's result whose search_step is the step.
-QVector<int> RowsOfStep(MySQL& db, const QString& sql, const QVariantList& values, int step) {
-  QVector<int> rows;
+// The `index` of each row of the statement's result, by its search_step.
+QMap<int, QVector<int>> RowsBySteps(MySQL& db, const QString& sql, const QVariantList& values) {
+  QMap<int, QVector<int>> rows;
   db.Open(sql, values);
-  for (int row = 0; row < db.RowCount(); ++row)
-    if (db.Int(row, "search_step") == step) rows << db.Int(row, "index");
+  for (int row = 0; row < db.RowCount(); ++row) rows[db.Int(row, "search_step")] << db.Int(row, "index");
   return rows;
 }
 
@@ -238,7 +238,7 @@ std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& 
     const std::optional<int> drawn = RowOfBestStepByChance(candidates, [&](const QVector<int>& rows) {
       QVariantList values;
       const QString sql = rowsAmong(rows, values);
-      return RowsOfStep(db, sql, values, 1);
+      return RowsBySteps(db, sql, values).value(1);
     });
     if (drawn) {
       QVariantList values;
@@ -316,31 +316,35 @@ std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSea
   return ReadInterfaceRow(db);
 }
 
-// Of the rows, those of the step, asked in parts of at most kMostCandidates rows.
-QVector<int> AdmRowsOfStep(MySQL& db, const QString& table, const AdmSearch& search, bool storedPatterns,
-                           const QVector<int>& rows, int step) {
-  QVector<int> found;
+// The rows by their steps, asked in parts of at most kMostCandidates rows.
+QMap<int, QVector<int>> AdmRowsBySteps(MySQL& db, const QString& table, const AdmSearch& search,
+                                       bool storedPatterns, const QVector<int>& rows) {
+  QMap<int, QVector<int>> bySteps;
   for (qsizetype from = 0; from < rows.size(); from += kMostCandidates) {
     const QVector<int> part = rows.mid(from, kMostCandidates);
     QVariantList values;
     const QString sql = AdmRows(table, search, storedPatterns, !storedPatterns, &part, values);
-    found += RowsOfStep(db, sql, values, step);
+    const QMap<int, QVector<int>> found = RowsBySteps(db, sql, values);
+    for (auto it = found.cbegin(); it != found.cend(); ++it) bySteps[it.key()] += it.value();
   }
-  return found;
+  return bySteps;
 }
 
-// A row of the best step, A (stored patterns) or C (the input's words), among many rows of one
-// draw (for A, rows of one length), taken at random from the rows of that step; none when none is.
+// A row among many rows of one draw (for A and B, rows of one length), taken at random from those
+// of the best step there is: A (stored patterns) or C (the input's words), and for the input's
+// words D when no row is of C. None when no row is of those steps.
 std::optional<InterfaceRow> DrawBestAdmRow(MySQL& db, const QString& table, const AdmSearch& search,
                                            bool storedPatterns, const QVector<int>& rows) {
   const int best = storedPatterns ? 1 : 3;
   std::optional<int> row = RowOfBestStepByChance(rows, [&](const QVector<int>& drawn) {
-    return AdmRowsOfStep(db, table, search, storedPatterns, drawn, best);
+    return AdmRowsBySteps(db, table, search, storedPatterns, drawn).value(best);
   });
   if (!row) {
-    const QVector<int> ofBest = AdmRowsOfStep(db, table, search, storedPatterns, rows, best);
-    if (ofBest.isEmpty()) return std::nullopt;
-    row = ofBest.at(QRandomGenerator::global()->bounded(int(ofBest.size())));
+    const QMap<int, QVector<int>> bySteps = AdmRowsBySteps(db, table, search, storedPatterns, rows);
+    QVector<int> drawFrom = bySteps.value(best);
+    if (drawFrom.isEmpty() && !storedPatterns) drawFrom = bySteps.value(best + 1);
+    if (drawFrom.isEmpty()) return std::nullopt;
+    row = drawFrom.at(QRandomGenerator::global()->bounded(int(drawFrom.size())));
   }
   const QVector<int> one{*row};
   return RunAdm(db, table, search, storedPatterns, !storedPatterns, &one);
@@ -407,12 +411,8 @@ std::optional<InterfaceRow> FindAnswerAdm(MySQL& db, const AdmSearch& held) {
   const QVector<int> holding =
       copy->HoldingWordsInOrder(search.inputPhrase.split(' ', Qt::SkipEmptyParts));
   if (holding.isEmpty()) return std::nullopt;
-  if (holding.size() > kDrawnAtRandomAbove) {
-    // C before D: a row of the category drawn at random is the draw; only without one is D's
-    // drawn from every row.
-    if (std::optional<InterfaceRow> row = DrawBestAdmRow(db, table, search, false, holding)) return row;
-  }
-  return RunAdm(db, table, search, false, true, holding.size() > kMostCandidates ? nullptr : &holding);
+  if (holding.size() > kDrawnAtRandomAbove) return DrawBestAdmRow(db, table, search, false, holding);
+  return RunAdm(db, table, search, false, true, &holding);
 }
 
 std::optional<QString> FindAnswerOwner(MySQL& db, const QString& table, const QString& lastPhrase) {

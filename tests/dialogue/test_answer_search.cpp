@@ -376,6 +376,9 @@ TEST_F(AnswerSearchTest, AQuestionTaughtHundredsOfTimesIsDrawnAsAnyOther) {
        {kMissLine, adm + ".", "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"}},
       {"ADM C: one row of the category among hundreds", "%I%REALLY%LIKE%FAST%CARS%", "I LIKE CARS", 1,
        " A1 ", {kMissLine, adm + ".", "A.I. > Answer found with ADM (algorithm: C). Answer efficiency: 5% - 20%"}},
+      {"ADM D: hundreds of another category", "%I%REALLY%LIKE%FAST%CARS%", "I LIKE CARS", 0, " B",
+       {kMissLine, adm + ", (algorithm: D).",
+        "A.I. > Answer found with ADM (algorithm: D). Answer efficiency: 5% - 20%"}},
   };
   for (const ManyCase& c : cases) {
     SCOPED_TRACE(c.name);
