@@ -1,6 +1,7 @@
 // The main console as the engine drives it: the log memo, the Start, Pause and Stop controls, the
 // key on the cleanup page, pause and resume, and hiding where the desktop has no tray.
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -167,10 +171,22 @@ TEST_F(MainConsoleTest, TheLogShowsThePassAndTheDeliveryInTheirColours) {
                                                   {LogColour::Green, QColor(0, 128, 0)},
                                                   {LogColour::Blue, QColor(0, 0, 255)},
                                                   {LogColour::Lime, QColor(0, 255, 0)}};
+  // A long log: a change of colour lays out none of its lines again (the memo's layout announces
+  // no update), and the memo keeps its font.
+  for (int line = 0; line < 2000; ++line) core.log.Add("A.I. > A line of a long day.");
+  int layouts = 0;
+  const QMetaObject::Connection counting = QObject::connect(
+      output->document()->documentLayout(), &QAbstractTextDocumentLayout::update, [&layouts] { ++layouts; });
   for (const auto& [colour, shown] : colours) {
     core.log.SetColour(colour);
     EXPECT_EQ(output->palette().color(QPalette::Text), shown);
   }
+  QObject::disconnect(counting);
+  EXPECT_EQ(layouts, 0);
+  EXPECT_EQ(output->document()->firstBlock().layout()->lineCount(), 1);
+  EXPECT_EQ(output->font().family(), "Arial");
+  EXPECT_TRUE(output->font().bold());
+  EXPECT_EQ(output->font().pointSize(), 8);
 }
 
 TEST_F(MainConsoleTest, TheCounterLineFollowsTheQueues) {

@@ -1,5 +1,6 @@
 #include "console/forms/memo_look.h"
 
+#include <QFont>
 #include <QPlainTextEdit>
 
 namespace {
@@ -8,12 +9,14 @@ const char* const kSizeProperty = "memoPointSize";
 }  // namespace
 
 void SetMemoLook(QPlainTextEdit* memo, const QColor& text, int pointSize) {
+  // The font is the memo's own, not its sheet's, and set only when its size changes: a new font (a
+  // sheet that names one gives a new one each time it is set) has the memo lay out all its text
+  // again, and the log changes colour twice in every pass.
+  if (memo->property(kSizeProperty) != QVariant(pointSize))
+    memo->setFont(QFont(QStringLiteral("Arial"), pointSize, QFont::Bold));
   memo->setProperty(kColourProperty, text);
   memo->setProperty(kSizeProperty, pointSize);
-  memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: black; color: %1; "
-                                     "font-family: Arial; font-weight: bold; font-size: %2pt; }")
-                          .arg(text.name())
-                          .arg(pointSize));
+  memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: black; color: %1; }").arg(text.name()));
 }
 
 void SetMemoColour(QPlainTextEdit* memo, const QColor& text) {
