@@ -13,6 +13,7 @@
 #include "teaching/privileges.h"
 
 #include <optional>
+#include <stdexcept>
 
 using LinkConsole::Log;
 
@@ -66,6 +67,18 @@ void QueueTestModeNotice(Core& core, const QString& channel) {
   core.state.CurrentUserKey = channel;
   QueueMmasAnswer(core, channel, core.state.ResponseText, channel, 1);
   StartMmas(core);
+}
+
+// The IRC server tells of a join once: a join whose statement met a brain server that had gone is
+// taken again once the link is back, or the channel would stay without its clock and the bot's row.
+void TakeJoin(Core& core, const QString& channel) {
+  try {
+    ircJoined(core, channel);
+  } catch (const DbError& error) {
+    // A failure the link does not explain is the statement's own; the link has been probed already.
+    if (!Platform::BrainLinkExplainsFailure()) throw std::runtime_error(error.what());
+    ircJoined(core, channel);
+  }
 }
 
 }  // namespace
@@ -227,6 +240,6 @@ void InstallIrcConnectionHandlers(Core& core) {
     Platform::Guarded("ircPingPong", [&core] { ircPingPong(core); });
   });
   QObject::connect(irc, &IrcClient::Joined, irc, [&core](const QString& channel) {
-    Platform::Guarded("ircJoined", [&] { ircJoined(core, channel); });
+    Platform::Guarded("ircJoined", [&] { TakeJoin(core, channel); });
   });
 }

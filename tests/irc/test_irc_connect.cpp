@@ -1,8 +1,10 @@
 // Connecting to the IRC server: the two attempts, the default channel and the channel registry.
 
+#include "console/recording_dialogs.h"
 #include "console/scripted_dialogs.h"
 #include "irc/irc_link_fixture.h"
 #include "irc/irc_supervision.h"
+#include "platform/error_guard.h"
 #include "tests/fixtures/fixture_support.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +175,51 @@ TEST_F(IrcLinkTest, LeavingAChannelDropsItsOnlineRowsOnly) {
   ASSERT_TRUE(ProcessEventsUntil(
       [&] { return Column("SELECT user FROM users_online WHERE channel = ?", {"#second"}).isEmpty(); }));
   EXPECT_EQ(Column("SELECT channel FROM users_online"), QStringList({"#home"}));
+}
+
+// A join whose statement failed has the brain link probed. When the link explains the failure (its
+// server had gone and runs again), the join is taken as if nothing had happened: the IRC server
+// will not tell of it again. Otherwise the error is shown and the join goes no further.
+TEST_F(IrcLinkTest, AJoinWhoseStatementFailedIsTakenOnceTheLinkExplainsIt) {
+  struct Case {
+    const char* name;
+    QString channel;
+    bool linkExplains;
+    bool taken;
+    int boxes;
+  };
+  const QList<Case> cases{
+      {"the link was brought back", "#home", true, true, 0},
+      {"the link stood: the statement failed on its own", "#second", false, false, 1},
+  };
+  StartServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("RENAME TABLE system_channels TO system_channels_away");
+    int probes = 0;
+    Platform::SetBrainLinkCheck([&] {
+      ++probes;
+      Sql("RENAME TABLE system_channels_away TO system_channels");
+      return c.linkExplains;
+    });
+    RecordingDialogs dialogs;
+    if (client.IsConnected())
+      client.Join(c.channel);
+    else
+      ConnectToServer(core, true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return probes > 0; }));
+    ASSERT_TRUE(SettleBot());
+    Platform::SetBrainLinkCheck({});
+
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(dialogs.shown.size(), c.boxes);
+    EXPECT_EQ(LogHas("A.I. > Channel: " + c.channel + " joined."), c.taken);
+    EXPECT_EQ(Column("SELECT channel FROM users_online WHERE user = ? AND channel = ?", {kBotNick, c.channel}),
+              c.taken ? QStringList{c.channel} : QStringList());
+    EXPECT_EQ(Column("SELECT channel FROM system_channels WHERE channel = ?", {c.channel}),
+              c.taken ? QStringList{c.channel} : QStringList());
+  }
+  EXPECT_TRUE(core.timers.UptimeOnline.isActive());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "online_program.h"
 
+#include "fixtures/fixture_support.h"
+#include "tests/fixtures/ngircd_fixture.h"
+
 #include "console/db_link.h"
 #include "platform/db_server.h"
 #include "platform/process_state.h"
@@ -143,6 +146,36 @@ TEST_F(OnlineProgramTest, WhileTheServerHangsTheLinkStaysAndTheConsoleSaysSo) {
   EXPECT_TRUE(program->Running());
   EXPECT_EQ(ServerPid(), server);
   EXPECT_FALSE(program->Printed().contains("A.I. > IRC server disconnected.")) << Text(program->Printed());
+  EXPECT_TRUE(program->Terminate()) << Text(program->Errors());
+}
+
+// The server gone while the bot waits offline for its IRC server: the join that the IRC server then
+// reports is the first to meet the lost brain. Once the brain server runs again the join is taken
+// all the same: the channel is joined, the online clock runs and the bot's own row is there.
+TEST_F(OnlineProgramTest, AJoinThatMeetsTheLostServerIsTakenOnceItIsBack) {
+  // Nothing listens on the bot's IRC port yet: its start fails and a retry is armed.
+  const quint16 port = quint16(FixtureSupport::FreeLoopbackPort());
+  ASSERT_TRUE(ProgramRun::SetOptions(Home(), {{4, QString::number(port)}}));
+  struct SharedPortAgain {
+    ~SharedPortAgain() {
+      ProgramRun::SetOptions(Home(), {{4, QString::number(TestIrcServer::Shared().Port())}});
+    }
+  } sharedPortAgain;
+  std::unique_ptr<MeridaneProcess> program = Start();
+  const QString retry = "A.I. > Will try connecting to IRC server after 3 minutes.";
+  ASSERT_TRUE(program->WaitUntil([&] { return program->Printed().contains(retry); }, kEndsWithinMs))
+      << Text(program->Printed()) << Text(program->Errors());
+
+  ASSERT_TRUE(KillServer(ServerPid()));
+  TestIrcServer late;
+  ASSERT_TRUE(late.Start(port)) << Text(late.Error());
+  const QString joined = "A.I. > Channel: #home joined.";
+  EXPECT_TRUE(program->WaitUntil([&] { return program->Printed().contains(joined); }, kEndsWithinMs))
+      << Text(program->Printed()) << Text(program->Errors());
+  EXPECT_TRUE(program->Printed().contains("A.I. > Starting the brain server again.."))
+      << "the join did not meet the lost server: " << Text(program->Printed());
+  EXPECT_TRUE(OnlineRows().contains(QString(kBotNick) + " #home")) << Text(OnlineRows().join(", "));
+  EXPECT_FALSE(program->Errors().contains("DIALOG:")) << Text(program->Errors());
   EXPECT_TRUE(program->Terminate()) << Text(program->Errors());
 }
 
