@@ -118,6 +118,35 @@ TEST_F(AdditionalConsoleTest, TypedKeysAndEnterFromTheDesktopQueueTheLine) {
   EXPECT_EQ(MemoLines(Chat()).size(), 2) << "the keypad's Enter sends as well";
 }
 
+// The history is a list to pick from, not a completion: what the owner typed is what is sent, also
+// when it begins a line of the history.
+TEST_F(AdditionalConsoleTest, APrefixOfAHistoryLineIsSentAsTyped) {
+  core.settings.SetBox("TForm2.CheckBox2", true);
+  ShowActive();
+  Input()->setFocus();
+  for (const QString typed : {"hel", "what", "WHAT IS"}) {
+    SCOPED_TRACE(typed.toStdString());
+    WindowInput::Type(form.get(), typed);
+    EXPECT_EQ(Input()->currentText(), typed);
+    WindowInput::Key(form.get(), Qt::Key_Return);
+    ASSERT_FALSE(core.state.InputQueue.isEmpty());
+    EXPECT_EQ(core.state.InputQueue.takeLast().Text, typed);
+    EXPECT_EQ(MemoLines(Chat()).last(), "12:00:00 > Owner : " + typed);
+  }
+  // The history keeps its lines and gains the typed ones.
+  EXPECT_EQ(core.settings.LocalInputHistory(),
+            (QStringList{"hel", "hello", "what", "WHAT IS", "what is your name?"}));
+  EXPECT_EQ(Input()->count(), 5);
+
+  // A line of the history is still there to pick with the keyboard and send whole.
+  WindowInput::Key(form.get(), Qt::Key_Down);
+  const QString picked = Input()->currentText();
+  EXPECT_TRUE(core.settings.LocalInputHistory().contains(picked)) << picked.toStdString();
+  WindowInput::Key(form.get(), Qt::Key_Return);
+  ASSERT_FALSE(core.state.InputQueue.isEmpty());
+  EXPECT_EQ(core.state.InputQueue.last().Text, picked);
+}
+
 TEST_F(AdditionalConsoleTest, EnterOnAnEmptyLineDoesNothing) {
   Type("");
   EXPECT_TRUE(core.state.InputQueue.isEmpty());

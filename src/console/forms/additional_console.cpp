@@ -40,6 +40,9 @@ TForm2::TForm2(Core& core, QWidget* parent) : QWidget(parent), ui(new Ui::TForm2
   SetMemoLook(ui->output, kRunningColour, kNormalFontSize);
   SetMemoLook(ui->chat_window, kRunningColour, kNormalFontSize);
   ui->ComboBox1->setStyleSheet(kSimpleStyle);
+  // The history is a list to pick from: Qt's editable combo box would complete the typed text from
+  // it, and Enter would then send a line the owner never typed.
+  ui->ComboBox1->setCompleter(nullptr);
 
   // The window opens on the chat memo.
   ui->output->clear();
