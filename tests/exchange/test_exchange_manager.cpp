@@ -4,6 +4,7 @@
 #include "exchange_test_support.h"
 
 #include "maintenance/data_files.h"
+#include "tests/fixtures/data_file_maker.h"
 #include "tests/fixtures/test_files.h"
 #include "platform/zlb_archive.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 class ExchangeManagerTest : public ExchangeFilesTest {
  protected:
-  // A data file as an export makes it, with these entries' texts.
-  void MakeDataFile(const QString& name, const QByteArray& sql, const QByteArray& description) {
-    WriteFile(loose.filePath(name + ".sql"), sql);
-    WriteFile(loose.filePath(name + ".txt"), description);
-    DataFiles::Pack(DataFiles::PathOf(name + ".xpt"), {loose.filePath(name + ".sql"), loose.filePath(name + ".txt")},
-                    false);
-  }
   // The entries of a data file: name -> content.
   QMap<QString, QByteArray> Entries(const QString& file) {
     Zlb::ZLBArchive archive;

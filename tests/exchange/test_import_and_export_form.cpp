@@ -5,10 +5,12 @@
 #include "fixtures/event_wait.h"
 
 #include "maintenance/data_files.h"
+#include "tests/fixtures/data_file_maker.h"
 #include "tests/fixtures/test_files.h"
 #include "maintenance/forms/import_and_export.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -90,6 +93,44 @@ TEST_F(ImportAndExportFormTest, EveryControlFitsTheManagersSize) {
     EXPECT_TRUE(form.rect().contains(place));
     EXPECT_GE(place.height(), control->minimumSizeHint().height());
   }
+}
+
+// The description is the current file's, whether the mouse or the keyboard made it current; a key
+// that leaves the file where it was leaves the description alone.
+TEST_F(ImportAndExportFormTest, TheDescriptionFollowsTheCurrentFile) {
+  MakeDataFile("first", "-- rows\n", "the first file\n");
+  MakeDataFile("second", "-- rows\n", "the second file\n");
+  ExchangeDialogs dialogs;
+  TForm5 form;
+  form.Timer1().stop();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  auto* list = form.findChild<QListWidget*>("FileListBox1");
+  auto* memo = form.findChild<QPlainTextEdit*>("description");
+  ASSERT_EQ(Listed(form), QStringList({"first.xpt", "second.xpt"}));
+  const auto shows = [&](const QString& text) {
+    return ProcessEventsUntil([&] { return memo->toPlainText() == text; }, 5000);
+  };
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  EXPECT_TRUE(shows("the first file")) << memo->toPlainText().toStdString();
+  struct Step {
+    Qt::Key key;
+    QString shown;
+  };
+  const QList<Step> steps{{Qt::Key_Down, "the second file"}, {Qt::Key_Up, "the first file"},
+                          {Qt::Key_End, "the second file"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.shown.toStdString());
+    QTest::keyClick(list, step.key);
+    EXPECT_TRUE(shows(step.shown)) << memo->toPlainText().toStdString();
+    EXPECT_EQ(form.SelectedDataFile(), list->currentItem()->text());
+  }
+  memo->setPlainText("typed for the next export");
+  QTest::keyClick(list, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(memo->toPlainText(), "typed for the next export");
+  EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(" | ").toStdString();
 }
 
 TEST_F(ImportAndExportFormTest, ThePopUpMenuAndTheButtons) {

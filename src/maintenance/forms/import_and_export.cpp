@@ -65,6 +65,7 @@ TForm5::TForm5(QWidget* parent)
   connect(ui->SXSkinButton4, &QPushButton::clicked, this, &TForm5::SXSkinButton4Click);
   connect(ui->FileListBox1, &QListWidget::itemClicked, this, &TForm5::FileListBox1Click);
   connect(ui->FileListBox1, &QListWidget::itemDoubleClicked, this, &TForm5::SXSkinButton3Click);
+  ui->FileListBox1->installEventFilter(this);
   for (int i = 0; i < kExportItemCount; ++i) {
     auto* box = findChild<QCheckBox*>(ExportItems()[i].box);
     connect(box, &QCheckBox::clicked, this, [this] { ui->description->clear(); });
@@ -174,6 +175,20 @@ void TForm5::closeEvent(QCloseEvent* event) {
   Handle("FormClose", [this] { ExchangeManagerClose(*this); });
   timer1_->start();
   QWidget::closeEvent(event);
+}
+
+// A key that moves the list to another file shows that file's description, as a click on it does.
+// The move is looked at once the keys that came together are handled, so one move reads one file.
+bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->FileListBox1 && event->type() == QEvent::KeyPress && !keyMoveAwaited_) {
+    keyMoveAwaited_ = true;
+    const int before = ui->FileListBox1->currentRow();
+    QTimer::singleShot(0, this, [this, before] {
+      keyMoveAwaited_ = false;
+      if (ui->FileListBox1->currentRow() != before) FileListBox1Click();
+    });
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TForm5::dragEnterEvent(QDragEnterEvent* event) {

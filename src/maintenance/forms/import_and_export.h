@@ -52,6 +52,7 @@ class TForm5 : public QWidget, public ExchangeView {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -73,6 +74,7 @@ class TForm5 : public QWidget, public ExchangeView {
   QTimer* scroolhelp_;  // 20 s: the help line's own text comes back
   QTimer* timer1_;      // Timer1, 1200 ms, one-shot: the console comes back after the manager closed
   QMenu* filemenu_ = nullptr;
+  bool keyMoveAwaited_ = false;  // a key pressed on the file list, its move not yet looked at
   Core* core_ = nullptr;
   std::unique_ptr<ExchangeContext> context_;
 };
