@@ -10,7 +10,8 @@
 //                                        lays it out on this display: one line "<control> x y" (its
 //                                        centre, from the window's top left) for a control of the
 //                                        main console with its options panel open, or, named
-//                                        "manager/<control>", of the export/import manager;
+//                                        "manager/<control>", of the export/import manager and,
+//                                        named "additional/<control>", of the additional console;
 //                                        "panell:<n>" is the options panel's tab n,
 //                                        "manager/FileListBox1:<n>" the manager's list row n
 //
@@ -24,6 +25,7 @@
 #include <QStyleOptionButton>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabBar>
@@ -186,12 +188,16 @@ int Where(const QStringList& controls) {
   console.findChild<QPushButton*>(QStringLiteral("Button1"))->setText(QStringLiteral("<-"));
   forms.Form5->show();
   forms.Form5->Timer1().stop();
+  forms.Form2->show();
   (void)QTest::qWaitForWindowExposed(&console, 5000);
   (void)QTest::qWaitForWindowExposed(forms.Form5.get(), 5000);
+  (void)QTest::qWaitForWindowExposed(forms.Form2.get(), 5000);
   Settle(300);
+  const QHash<QString, QWidget*> windows{{QStringLiteral("manager"), forms.Form5.get()},
+                                         {QStringLiteral("additional"), forms.Form2.get()}};
   int missing = 0;
   for (const QString& control : controls) {
-    QWidget& window = control.startsWith(QLatin1String("manager/")) ? static_cast<QWidget&>(*forms.Form5) : console;
+    QWidget& window = *windows.value(control.section(u'/', 0, 0), &console);
     const std::optional<QPoint> at = CentreOf(window, control.section(u'/', -1));
     if (!at) {
       std::fprintf(stderr, "no control %s\n", qPrintable(control));

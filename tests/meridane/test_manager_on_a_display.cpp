@@ -2,67 +2,25 @@
 // the keyboard as its owner drives it: the export/import manager exports the ticked items under a
 // typed name, and an import of a data file damaged on the way shows its error box; once that is
 // answered the program runs on and the bot is still on its channel.
-//
-// The places of the controls come from tools/render_windows, which lays the same windows out on the
-// same display; xdotool moves the mouse and presses the keys.
+
+#include "program_on_a_display.h"
 
 #include "fixtures/fixture_support.h"
-#include "fixtures/meridane_run.h"
 #include "irc/irc_link_fixture.h"
 #include "tests/fixtures/ngircd_fixture.h"
 #include "tests/fixtures/test_files.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QHash>
-#include <QPoint>
-#include <QProcess>
-#include <QThread>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kInstallWaitMs = 180000;
-constexpr int kWindowWaitMs = 30000;
 const QByteArray kBotNick = "TelvScreen";
-// The program's boxes and input boxes are captioned with its title, "T.E.L.V™"; the please-wait
-// window's longer caption is not one of them.
-const QString kBoxName = QStringLiteral("^T\\.E\\.L\\.V[^ ]*$");
 
-std::string Text(const QString& text) { return text.toStdString(); }
-
-// A private X server on a display number that nobody else uses (the server picks it).
-class XServer {
- public:
-  XServer() {
-    server_.setProgram(QStringLiteral("Xvfb"));
-    server_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    server_.start();
-    if (!server_.waitForStarted(10000)) return;
-    QDeadlineTimer deadline(10000);
-    while (!server_.canReadLine() && !deadline.hasExpired() && server_.state() == QProcess::Running)
-      server_.waitForReadyRead(100);
-    const QByteArray number = server_.readLine().trimmed();
-    if (!number.isEmpty()) display_ = ":" + QString::fromLatin1(number);
-  }
-  ~XServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
-  const QString& Display() const { return display_; }
-  QString Problem() { return server_.errorString() + " " + QString::fromUtf8(server_.readAllStandardError()); }
-
- private:
-  QProcess server_;
-  QString display_;
-};
-
-class ManagerOnADisplay : public ::testing::Test {
+class ManagerOnADisplay : public ProgramOnADisplay {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(xserver.Display().isEmpty()) << "Xvfb did not start: " << Text(xserver.Problem());
+    ProgramOnADisplay::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(irc.Start()) << Text(irc.Error());
     ASSERT_TRUE(watcher.Connect(irc.Host(), irc.Port(), "watcher"));
     watcher.Send("JOIN #screen");
@@ -70,94 +28,14 @@ class ManagerOnADisplay : public ::testing::Test {
   }
   void TearDown() override { watcher.Send("QUIT :done"); }
 
-  QMap<QString, QString> OnTheDisplay() const {
-    return {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xserver.Display()}};
-  }
-
-  // Runs a command against the display; its standard output, or nothing when it failed.
-  QString Run(const QString& program, const QStringList& arguments, const QString& home = {}) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", xserver.Display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    if (!home.isEmpty()) env.insert("MERIDANE_HOME", home);
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-  }
-  QStringList Xdotool(const QStringList& arguments) {
-    const QString out = Run(QStringLiteral("xdotool"), arguments);
-    return out.isEmpty() ? QStringList() : out.split('\n');
-  }
-  QStringList Visible(const QString& name) { return Xdotool({"search", "--onlyvisible", "--name", name}); }
-
-  // The first visible window of that name, once there is one while the program runs.
-  QString WaitForWindow(MeridaneProcess& program, const QString& name) {
-    QString window;
-    program.WaitUntil(
-        [&] {
-          window = Visible(name).value(0);
-          return !window.isEmpty();
-        },
-        kWindowWaitMs);
-    return window;
-  }
-
-  // A click on a control whose place the layout tool gave.
-  void Click(const QString& window, const QString& control) {
-    ASSERT_TRUE(places.contains(control)) << Text(control);
-    const QPoint at = places.value(control);
-    Xdotool({"mousemove", "--sync", "--window", window, QString::number(at.x()), QString::number(at.y())});
-    Xdotool({"click", "1"});
-    QThread::msleep(200);
-  }
-
-  // The next box of the program: typed into (for an input box) and answered with Enter; true once
-  // it has gone. `whileShown` runs while the box is on screen.
-  bool AnswerBox(MeridaneProcess& program, const QString& typed = {}, const std::function<void()>& whileShown = {}) {
-    const QString box = WaitForWindow(program, kBoxName);
-    if (box.isEmpty()) return false;
-    answered++;
-    if (whileShown) whileShown();
-    Xdotool({"windowfocus", "--sync", box});
-    if (!typed.isEmpty()) Xdotool({"type", "--delay", "30", typed});
-    Xdotool({"key", "Return"});
-    return program.WaitUntil([&] { return !Visible(kBoxName).contains(box); }, kWindowWaitMs);
-  }
-
-  // The names of the windows on screen, for a failure's message.
-  std::string OnScreen() {
-    QStringList names;
-    for (const QString& window : Visible(QStringLiteral(".")))
-      names << Run(QStringLiteral("xdotool"), {"getwindowname", window});
-    return Text(xserver.Display() + " shows: " + names.join(" | ") + ". ");
-  }
-
-  // The main console's options panel, its "Maintenance" page and the manager it opens.
-  void OpenManager(MeridaneProcess& program) {
-    const QString console = WaitForWindow(program, QStringLiteral("Main Console$"));
-    ASSERT_FALSE(console.isEmpty()) << OnScreen() << Text(program.Errors());
-    program.WaitUntil([] { return false; }, 1000);  // the start-up chain's first steps
-    Click(console, "Button1");
-    Click(console, "panell:4");
-    Click(console, "SXSkinButton24");
-    manager = WaitForWindow(program, QStringLiteral("Export / Import Manager$"));
-    ASSERT_FALSE(manager.isEmpty()) << OnScreen() << Text(program.Errors());
-  }
-
   bool BotOnTheChannel() {
     watcher.Send("NAMES #screen");
     const auto names = watcher.WaitFor([](const QByteArray& line) { return line.contains(" 353 "); });
     return names && names->contains(kBotNick);
   }
 
-  XServer xserver;
   TestIrcServer irc;
   ObserverClient watcher;
-  QHash<QString, QPoint> places;
-  QString manager;
-  int answered = 0;
 };
 
 TEST_F(ManagerOnADisplay, AnExportIsWrittenAndADamagedImportLeavesTheBotOnline) {
@@ -180,17 +58,10 @@ TEST_F(ManagerOnADisplay, AnExportIsWrittenAndADamagedImportLeavesTheBotOnline) 
   const QStringList controls{"Button1", "panell:4", "SXSkinButton24", "manager/CheckBox10",
                              "manager/SXSkinButton1", "manager/SXSkinButton2", "manager/SXSkinButton3",
                              "manager/FileListBox1:0"};
-  const QString layout = Run(QStringLiteral(MERIDANE_PROGRAM_DIR "/../tools/render_windows"),
-                             QStringList{"--where"} + controls, home.Path());
-  for (const QString& line : layout.split('\n')) {
-    const QStringList words = line.split(' ');
-    if (words.size() == 3) places.insert(words[0], QPoint(words[1].toInt(), words[2].toInt()));
-  }
-  ASSERT_EQ(places.size(), controls.size()) << Text(layout);
+  ASSERT_TRUE(TakePlaces(home.Path(), controls)) << Text(QStringList(places.keys()).join(' '));
 
   // Someone at the screen: every box is shown and waits for an answer.
-  QMap<QString, QString> attended = OnTheDisplay();
-  attended.insert("MERIDANE_UNATTENDED", {});
+  const QMap<QString, QString> attended = Attended();
   const QString written = exchange + "/screen_test.xpt";
   {
     MeridaneProcess program(home, dbPort, QStringLiteral("0.01"), attended);
