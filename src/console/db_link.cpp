@@ -10,17 +10,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-#include <iterator>
-
 namespace DbLink {
 namespace {
 
 constexpr int kStartupAttempts = 4;
 constexpr int kStartupPauseMs = 2000;
-// After a failed attempt the probe tries again after a pause that grows, so a server that is being
-// started again (or was killed again while it started) gets time to come back.
-constexpr int kPeriodicPausesMs[] = {2000, 4000, 8000};
-constexpr int kPeriodicAttempts = int(std::size(kPeriodicPausesMs)) + 1;
+constexpr int kPeriodicAttempts = 3;
+constexpr int kPeriodicPauseMs = 5000;
 
 bool dbReady = false;
 // The lost-connection message has been shown and the program is ending: failures that come after it
@@ -100,17 +96,12 @@ BrainLink ProbeLink(MySQL& mysql, ConsoleLog& log, const LinkActions& actions) {
       return attempt == 1 ? BrainLink::Standing : BrainLink::Restored;
     } catch (const DbError&) {
       if (Quitting(actions)) return BrainLink::Lost;
-      if (attempt == kPeriodicAttempts) break;
-      const int pauseMs = kPeriodicPausesMs[attempt - 1];
-      log.Add(QStringLiteral("A.I. > The brain server is not answering: checking again in %1 s.")
-                  .arg(pauseMs / 1000));
       // The program's own server has gone (killed, crashed, or killed again while it was started):
       // it is started again, as at start-up, and the next attempt finds it.
-      if (actions.ownServerGone && actions.ownServerGone()) {
-        log.Add(QStringLiteral("A.I. > Starting the brain server again.."));
-        if (actions.startServer) actions.startServer();
-      }
-      actions.hold(pauseMs);
+      if (attempt < kPeriodicAttempts && actions.ownServerGone && actions.ownServerGone() &&
+          actions.startServer)
+        actions.startServer();
+      actions.hold(kPeriodicPauseMs);
     }
   }
   if (Quitting(actions)) return BrainLink::Lost;

@@ -62,14 +62,12 @@ bool DbReady();
 // link stands (DbReady is then true); otherwise the message has been shown and quitProgram called.
 bool CheckLinkAtStartup(MySQL& mysql, const LinkActions& actions);
 
-// The periodic probe: up to four attempts, each logged in the additional console as "A.I. >
-// Checking MySQL connectivity at hh:mm:ss.", with pauses of 2000, 4000 and 8000 ms between them.
-// The attempts after a failure open the connection afresh, so a server that dropped it (a restart)
-// is reached again. After each failure but the last the main console says that the brain server is
-// not answering, and the program's own server is started again whenever it has gone (so up to
-// three times). After the fourth failure: the lost-connection message and quitProgram; a probe after
-// that finds the link lost at once. Standing when the first attempt passed, Restored when a later
-// one did.
+// The periodic probe: up to three attempts, each logged in the additional console as "A.I. >
+// Checking MySQL connectivity at hh:mm:ss.", each failure followed by a pause of 5000 ms. The
+// attempts after a failure open the connection afresh, so a server that dropped it (a restart) is
+// reached again; before each of them the program's own server is started again when it has gone.
+// After the third failure: the lost-connection message and quitProgram; a probe after that finds
+// the link lost at once. Standing when the first attempt passed, Restored when a later one did.
 BrainLink ProbeLink(MySQL& mysql, ConsoleLog& log, const LinkActions& actions);
 // The probe as MySQL_checker runs it: true when an attempt passed.
 bool CheckLinkPeriodically(MySQL& mysql, ConsoleLog& log, const LinkActions& actions);

@@ -71,7 +71,12 @@ void OnlineUpdate::Timer5Timer() {
 }
 
 void OnlineUpdate::SXSkinButton19Click() {
-  if (Busy() || NoUpdateAddress()) return;
+  if (Busy()) return;
+  if (NoUpdateAddress()) {
+    // The owner asked: the console's log may be hidden behind the idle view, a box is not.
+    Dialogs::Message(kNoUpdateAddressText);
+    return;
+  }
   if (!Dialogs::Confirm(kManualCheckQuestion)) return;
   core_.Part<StartupState>().SilentUpdateCheck = 0;
   core_.Part<UpdateState>().DownloadErrorCount = 0;
@@ -85,7 +90,7 @@ void OnlineUpdate::serverlinkChange() {
 
 bool OnlineUpdate::NoUpdateAddress() {
   if (!core_.settings.Text(QStringLiteral("serverlink")).trimmed().isEmpty()) return false;
-  Log(QStringLiteral("No update server address is set: there is nothing to check."));
+  Log(kNoUpdateAddressText);
   return true;
 }
 

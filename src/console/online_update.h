@@ -52,6 +52,8 @@ inline const QString kManualCheckQuestion = QStringLiteral("Check for program up
 inline const QString kLatestVersionText = QStringLiteral("You already have the latest T.E.L.V™ version.");
 inline const QString kUpdateServerOfflineText =
     QStringLiteral("Cannot check for update(s) because T.E.L.V™ Brenholt™ is offline.");
+inline const QString kNoUpdateAddressText =
+    QStringLiteral("No update server address is set: there is nothing to check.");
 inline const QString kNoUpdateKeyText =
     QStringLiteral("This build carries no key to check updates with, so the update is not downloaded.");
 // "New T.E.L.V™ update(s) version No. " + version + " is available. Download and install update(s)?"

@@ -143,13 +143,17 @@ void MySQL::InTransaction(const std::function<void()>& work) {
   WriteHeldChanges();
   EnsureOpen();
   if (!db_.transaction()) throw DbError(db_.lastError().text().toStdString());
+  // A change held now would be written after the COMMIT, outside the transaction it belongs to.
+  const bool outerTransaction = std::exchange(inTransaction_, true);
   try {
     work();
   } catch (...) {
+    inTransaction_ = outerTransaction;
     db_.rollback();
     NoteChangeOfAll();
     throw;
   }
+  inTransaction_ = outerTransaction;
   if (!db_.commit()) {
     const std::string error = db_.lastError().text().toStdString();
     db_.rollback();
@@ -165,7 +169,7 @@ void MySQL::HoldChanges() {
 
 void MySQL::ExecuteHeld(const QString& sql, const QVariantList& values, const QString& sameRow) {
   const QString table = ChangedTable(sql);
-  if (!holding_ || tablesLocked_ || table.isEmpty()) {
+  if (!holding_ || inTransaction_ || tablesLocked_ || table.isEmpty()) {
     Execute(sql, values);
     return;
   }

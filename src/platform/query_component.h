@@ -86,7 +86,7 @@ class MySQL {
   // From now on changes run through ExecuteHeld are held, until StopHolding.
   void HoldChanges();
   // A change that may wait: held when changes are held and the change writes one table plainly
-  // (otherwise, and under a LOCK TABLES of someone else's, it runs at once). A held change counts as
+  // (otherwise, inside a transaction, and under a LOCK TABLES of someone else's, it runs at once). A held change counts as
   // a change of its table at once (LastChangeOf). A later held change with the same non-empty
   // `sameRow` as an earlier one stands for it: the earlier one is not run. Found() tells nothing.
   void ExecuteHeld(const QString& sql, const QVariantList& values, const QString& sameRow = {});
@@ -99,7 +99,8 @@ class MySQL {
   void StopHolding();
   bool HoldsChanges() const { return !held_.isEmpty(); }
   // Runs the statements of the work as one transaction: committed when the work returns, rolled
-  // back when it throws (the error goes on to the caller).
+  // back when it throws (the error goes on to the caller). What was held is written before it
+  // begins, and nothing is held while it runs.
   void InTransaction(const std::function<void()>& work);
 
   bool Found() const { return found_; }
@@ -179,6 +180,7 @@ class MySQL {
   QHash<QString, quint64> changedAt_;  // by table name in lower case
   bool tablesLocked_ = false;
   bool holding_ = false;
+  bool inTransaction_ = false;
   bool lostWhileHolding_ = false;
   QVector<HeldChange> held_;
   QVector<QSqlRecord> rows_;

@@ -20,6 +20,9 @@ const QString kOwnerActivated = QStringLiteral("Your primary T.E.L.V™ online o
 const QString kOwnerReminder =
     QStringLiteral("Please activate your T.E.L.V™ online owner status as soon as possible! To do this, send the "
                    "program a private message from your nick that says only your activation code: ");
+const QString kNoOwnerToEnrol =
+    QStringLiteral("There is no owner's nick to enrol: set \"Owner's Nick\" in the options to activate your "
+                   "T.E.L.V™ online owner status.");
 // The owner's nick talking from IRC shows the code again only after this pause.
 constexpr int kCodeShownAgainMs = 60000;
 
@@ -150,7 +153,9 @@ QString OwnerActivationCode(Core& core) {
 bool OwnerAwaitsActivation(Core& core) { return !HasIrcOwnerRow(core.db, OwnerUserKey(core)); }
 
 void ShowOwnerActivationCode(Core& core, bool notifications) {
-  const QString text = kOwnerReminder + OwnerActivationCode(core);
+  // With no owner's nick nobody could send the code: no code is made.
+  const QString text =
+      OwnerNick(core).trimmed().isEmpty() ? kNoOwnerToEnrol : kOwnerReminder + OwnerActivationCode(core);
   if (!notifications) {
     core.log.Add(QStringLiteral("A.I. > ") + text);
     return;

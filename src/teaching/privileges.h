@@ -30,7 +30,8 @@ QString OwnerActivationCode(Core& core);
 // The owner's nick has no enrolled IRC host yet.
 bool OwnerAwaitsActivation(Core& core);
 // Shows the owner the activation code: in the tray balloon with notifications on (with the alert
-// sound), else as a line of the console's log. The code never goes to IRC.
+// sound), else as a line of the console's log. The code never goes to IRC. With the owner nick
+// setting empty there is nobody to enrol: the same channel says so, and no code is made.
 void ShowOwnerActivationCode(Core& core, bool notifications);
 
 // The user key under which the owner's privilege rows are kept: the owner nick setting's.

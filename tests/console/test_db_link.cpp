@@ -143,32 +143,30 @@ TEST_F(DbLinkTest, PeriodicProbeOpensADroppedConnectionAgain) {
   Exec(db, "KILL " + QString::number(connection));
   EXPECT_TRUE(DbLink::CheckLinkPeriodically(mysql, log, actions));
   EXPECT_EQ(log.AdditionalLines().size(), 2);
-  EXPECT_EQ(holds, QList<int>{2000});
-  EXPECT_EQ(log.Lines(), QStringList{"A.I. > The brain server is not answering: checking again in 2 s."});
+  EXPECT_EQ(holds, QList<int>{5000});
+  EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(" | ").toStdString();
   EXPECT_TRUE(dialogs.shown.isEmpty());
   EXPECT_EQ(quits, 0);
 }
 
-TEST_F(DbLinkTest, FourFailedPeriodicProbesEndTheProgramWithTheLostConnectionMessage) {
+TEST_F(DbLinkTest, ThreeFailedPeriodicProbesEndTheProgramWithTheLostConnectionMessage) {
   ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
   TakeProbeTableAway();
   EXPECT_FALSE(DbLink::CheckLinkPeriodically(mysql, log, actions));
-  EXPECT_EQ(log.AdditionalLines().size(), 4);
+  EXPECT_EQ(log.AdditionalLines().size(), 3);
   for (const QString& line : log.AdditionalLines()) {
     EXPECT_TRUE(QRegularExpression(R"(^A\.I\. > Checking MySQL connectivity at \d\d:\d\d:\d\d\.$)")
                     .match(line).hasMatch()) << line.toStdString();
   }
-  EXPECT_EQ(holds, (QList<int>{2000, 4000, 8000}));
-  EXPECT_EQ(log.Lines(), (QStringList{"A.I. > The brain server is not answering: checking again in 2 s.",
-                                      "A.I. > The brain server is not answering: checking again in 4 s.",
-                                      "A.I. > The brain server is not answering: checking again in 8 s."}));
+  EXPECT_EQ(holds, (QList<int>{5000, 5000, 5000}));
+  EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(" | ").toStdString();
   EXPECT_EQ(dialogs.Texts(), QStringList{DbLink::kLostConnectionText});
   EXPECT_EQ(quits, 1);
 }
 
 // After a failed attempt the probe looks whether the program's own server has gone, starts it
 // again each time it has (a server killed again while it came back is started once more), and
-// tells how it found the link.
+// tells how it found the link; the main console says nothing of it.
 TEST_F(DbLinkTest, TheProbeStartsTheProgramsOwnServerAgainWhenItHasGone) {
   struct ServerCase {
     const char* name;
@@ -177,25 +175,27 @@ TEST_F(DbLinkTest, TheProbeStartsTheProgramsOwnServerAgainWhenItHasGone) {
     bool serverGone;
     int startsToBringItBack;  // 0: no start does
     BrainLink found;
+    int attempts;
     QList<int> holds;
     int starts;
   };
   const QList<ServerCase> cases{
-      {"the link stands", false, false, false, 0, BrainLink::Standing, {}, 0},
-      {"a restarted server dropped the connection", true, false, false, 0, BrainLink::Restored, {2000}, 0},
-      {"the own server has gone and starts again", false, true, true, 1, BrainLink::Restored, {2000}, 1},
-      {"killed again while it started, it starts once more", false, true, true, 2, BrainLink::Restored,
-       {2000, 4000}, 2},
-      {"killed twice again, the third start holds", false, true, true, 3, BrainLink::Restored,
-       {2000, 4000, 8000}, 3},
-      {"the own server has gone for good", false, true, true, 0, BrainLink::Lost, {2000, 4000, 8000}, 3},
-      {"a server that is not gone is not started", false, true, false, 1, BrainLink::Lost, {2000, 4000, 8000}, 0},
+      {"the link stands", false, false, false, 0, BrainLink::Standing, 1, {}, 0},
+      {"a restarted server dropped the connection", true, false, false, 0, BrainLink::Restored, 2, {5000}, 0},
+      {"the own server has gone and starts again", false, true, true, 1, BrainLink::Restored, 2, {5000}, 1},
+      {"killed again while it started, it starts once more", false, true, true, 2, BrainLink::Restored, 3,
+       {5000, 5000}, 2},
+      {"the own server has gone for good", false, true, true, 0, BrainLink::Lost, 3, {5000, 5000, 5000}, 2},
+      {"a server that is not gone is not started", false, true, false, 1, BrainLink::Lost, 3,
+       {5000, 5000, 5000}, 0},
   };
   for (const ServerCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
     holds.clear();
     dialogs.shown.clear();
+    log.TakeLines();
+    const qsizetype checked = log.AdditionalLines().size();
     quits = 0;
     int starts = 0;
     actions.ownServerGone = [&c] { return c.serverGone; };
@@ -209,8 +209,10 @@ TEST_F(DbLinkTest, TheProbeStartsTheProgramsOwnServerAgainWhenItHasGone) {
     }
     if (c.tableAway) TakeProbeTableAway();
     EXPECT_EQ(DbLink::ProbeLink(mysql, log, actions), c.found);
+    EXPECT_EQ(log.AdditionalLines().size() - checked, c.attempts);
     EXPECT_EQ(holds, c.holds);
     EXPECT_EQ(starts, c.starts);
+    EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(" | ").toStdString();
     const bool lost = c.found == BrainLink::Lost;
     EXPECT_EQ(dialogs.Texts(), lost ? QStringList{DbLink::kLostConnectionText} : QStringList{});
     EXPECT_EQ(quits, lost ? 1 : 0);
@@ -241,7 +243,7 @@ TEST_F(DbLinkTest, AQuitSignalStopsBothChecksWithoutAMessage) {
   quitting = false;
   holds.clear();
   EXPECT_EQ(DbLink::ProbeLink(mysql, log, actions), BrainLink::Lost);
-  EXPECT_EQ(holds, QList<int>{2000});
+  EXPECT_EQ(holds, QList<int>{5000});
   EXPECT_EQ(log.AdditionalLines().size(), 1);
   EXPECT_EQ(starts, 1);
   EXPECT_TRUE(dialogs.shown.isEmpty());

@@ -263,7 +263,13 @@ TEST_F(MainConsoleTest, TheUpdateButtonAsksAndTheBarShowsTheUpdatesProgress) {
   EXPECT_FALSE(bar->isVisible()) << "hidden at creation";
   auto* button = Control<QPushButton>("SXSkinButton19");
   EXPECT_TRUE(button->isEnabled());
-  // An update server is set: without one there is nothing to ask about.
+  {
+    // No update server is set: a box says there is nothing to check, and nothing is asked.
+    ScriptedDialogs dialogs;
+    core.settings.SetText("serverlink", "");
+    button->click();
+    EXPECT_EQ(dialogs.asked, QStringList{kNoUpdateAddressText});
+  }
   core.settings.SetText("serverlink", "http://updates.example");
   {
     ScriptedDialogs dialogs;

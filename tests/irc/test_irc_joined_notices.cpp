@@ -5,6 +5,7 @@
 #include "irc/irc_state.h"
 #include "platform/time_source.h"
 #include "teaching/privileges.h"
+#include "teaching/teaching_state.h"
 #include "tests/fixtures/core_fixture.h"
 
 #include <QRegularExpression>
@@ -16,6 +17,9 @@ namespace {
 const QString kOwnerReminder =
     "Please activate your T.E.L.V™ online owner status as soon as possible! To do this, send the "
     "program a private message from your nick that says only your activation code: ";
+const QString kNoOwnerToEnrol =
+    "There is no owner's nick to enrol: set \"Owner's Nick\" in the options to activate your T.E.L.V™ "
+    "online owner status.";
 const QString kAutostart =
     "Autostart function succeeded and T.E.L.V™ console is hidden now. Whenever you need to restore "
     "console click on this tray icon.";
@@ -46,7 +50,8 @@ class JoinedTest : public CoreTest {
 };
 
 // The reminder carries the one-time code that enrolls the owner's IRC host: in the balloon with
-// notifications on, in the console's log otherwise.
+// notifications on, in the console's log otherwise. With no owner's nick set there is nobody to
+// enrol: the same place says so, and no code is made.
 TEST_F(JoinedTest, TheOwnerIsRemindedUntilAnIrcHostIsRecorded) {
   struct Case {
     const char* name;
@@ -56,6 +61,9 @@ TEST_F(JoinedTest, TheOwnerIsRemindedUntilAnIrcHostIsRecorded) {
     bool reminded;
   };
   const QList<Case> cases = {
+      {"no owner's nick", "", {}, true, true},
+      {"no owner's nick, notifications off", "", {}, false, true},
+      {"an owner's nick of blanks", "  ", {}, true, true},
       {"no row", "Boss", {}, true, true},
       {"local row only", "Boss", {"Boss", "127.0.0.1", "OWNER"}, true, true},
       {"IRC host recorded", "Boss", {"Boss", "boss@home.test", "OWNER"}, true, false},
@@ -77,8 +85,10 @@ TEST_F(JoinedTest, TheOwnerIsRemindedUntilAnIrcHostIsRecorded) {
     sounds.clear();
     core.log.TakeLines();
     ircJoined(core, "#home");
-    const QString reminder = kOwnerReminder + OwnerActivationCode(core);
-    const QStringList logged = core.log.Lines().filter(kOwnerReminder);
+    const bool noOwner = c.ownersNick.trimmed().isEmpty();
+    if (noOwner) EXPECT_TRUE(core.Part<TeachingState>().OwnerActivationCode.isEmpty());
+    const QString reminder = noOwner ? kNoOwnerToEnrol : kOwnerReminder + OwnerActivationCode(core);
+    const QStringList logged = core.log.Lines().filter(noOwner ? kNoOwnerToEnrol : kOwnerReminder);
     EXPECT_EQ(balloons, c.reminded && c.notifications ? QStringList({reminder}) : QStringList());
     EXPECT_EQ(logged, c.reminded && !c.notifications ? QStringList({"A.I. > " + reminder}) : QStringList());
     EXPECT_EQ(sounds.contains("alert.wav"), c.reminded && c.notifications);

@@ -83,7 +83,8 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
 
 // The owner moves only by his own rename: the owner's nick on the host of his "OWNER" row. His row
 // goes with him (a row the new nick had on that host gives way), the setting follows and is saved.
-// Anyone else on the owner's nick, or a renamed user who is not on it, moves nothing.
+// Anyone else on the owner's nick, or a renamed user who is not on it (every peer here shares one
+// user@host, the owner's row's among them), moves nothing.
 TEST_F(IrcEventsTest, TheOwnerNickFollowsOnlyTheEnrolledOwnersOwnChange) {
   const QString channel = Channel("own");
   BotJoins(channel);
@@ -94,15 +95,18 @@ TEST_F(IrcEventsTest, TheOwnerNickFollowsOnlyTheEnrolledOwnersOwnChange) {
     const char* peer;  // the renamed user, before the tag
     const char* owner;  // the owner nick setting, before the tag
     OwnerRow row;
+    bool rowUnderPeersNick;  // the "OWNER" row is keyed under the renamed peer's nick, not the owner's
     const char* typeOnHisHost;  // the peer's own row on his host, when no owner row is there
     bool follows;
   };
   const Case cases[] = {
-      {"the enrolled owner", "Own", "Own", OwnerRow::OnHisHost, nullptr, true},
-      {"the owner in another letter case", "OWNC", "ownc", OwnerRow::OnHisHost, nullptr, true},
-      {"the owner's nick from another host", "Oth", "Oth", OwnerRow::Elsewhere, "BASIC USER", false},
-      {"the owner's nick, no host enrolled", "Non", "Non", OwnerRow::None, "BASIC USER", false},
-      {"another nick on the owner's host", "al", "Ali", OwnerRow::OnHisHost, nullptr, false},
+      {"the enrolled owner", "Own", "Own", OwnerRow::OnHisHost, false, nullptr, true},
+      {"the owner in another letter case", "OWNC", "ownc", OwnerRow::OnHisHost, false, nullptr, true},
+      {"the owner's nick from another host", "Oth", "Oth", OwnerRow::Elsewhere, false, "BASIC USER", false},
+      {"the owner's nick, no host enrolled", "Non", "Non", OwnerRow::None, false, "BASIC USER", false},
+      {"another nick on the owner's host", "al", "Ali", OwnerRow::OnHisHost, true, nullptr, false},
+      {"another nick on the host of the owner's own row renames", "bo", "Bob", OwnerRow::OnHisHost, false,
+       "BASIC USER", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,7 +115,7 @@ TEST_F(IrcEventsTest, TheOwnerNickFollowsOnlyTheEnrolledOwnersOwnChange) {
     const QString owner = c.owner + tag;
     const QString newNick = QString(c.peer) + "X" + tag;
     const QString host = IrcPrivilegeHost(peer->Address());
-    const QString rowKey = EncodeUserKey(c.row == OwnerRow::OnHisHost && !c.follows ? peer->Nick() : owner);
+    const QString rowKey = EncodeUserKey(c.rowUnderPeersNick ? peer->Nick() : owner);
     if (c.row == OwnerRow::OnHisHost)
       Sql("INSERT INTO users_privileges (user, host, type) VALUES (?, ?, 'OWNER')", {rowKey, host});
     if (c.row == OwnerRow::Elsewhere)

@@ -15,9 +15,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 
 #include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +54,29 @@ bool KillTheNextServer(qint64 old) {
     QThread::msleep(2);
   }
   return false;
+}
+
+// The program's open connections to its database server (socket inodes): what it holds of the link.
+QSet<QString> BrainConnections(qint64 pid) {
+  const QByteArray port = ':' + QByteArray::number(DbServer::ConfiguredPort(), 16).toUpper().rightJustified(4, '0');
+  QSet<QString> toServer;
+  QFile table("/proc/net/tcp");
+  if (table.open(QIODevice::ReadOnly)) {
+    // Fields: slot, local address, remote address, state, queues, timer, retransmits, uid, timeout, inode.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+      const QList<QByteArray> fields = line.simplified().split(' ');
+      if (fields.size() > 9 && fields[2].endsWith(port)) toServer << QString::fromLatin1(fields[9]);
+    }
+  }
+  QSet<QString> held;
+  const QString fds = "/proc/" + QString::number(pid) + "/fd";
+  for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    char target[64] = {};
+    if (::readlink(QFile::encodeName(fds + '/' + fd).constData(), target, sizeof target - 1) <= 0) continue;
+    const QString link = QString::fromLatin1(target);  // "socket:[inode]"
+    if (link.startsWith("socket:[") && toServer.contains(link.mid(8).chopped(1))) held << link;
+  }
+  return held;
 }
 
 // my.cnf with a setting the server refuses: it will not start, while the program still reads its
@@ -111,21 +137,21 @@ TEST_F(OnlineProgramTest, AServerKilledAgainWhileItIsStartedIsStartedOnceMore) {
 
   EXPECT_TRUE(program->Running());
   EXPECT_TRUE(DbServer::IsAnswering());
-  EXPECT_TRUE(program->Printed().contains("A.I. > The brain server is not answering: checking again in 2 s."))
-      << Text(program->Printed());
   EXPECT_FALSE(program->Errors().mid(before).contains("DIALOG:")) << Text(program->Errors().mid(before));
   EXPECT_TRUE(program->Terminate()) << Text(program->Errors());
 }
 
 // A server that hangs (stopped, so its port still takes connections) holds the bot's statement until
-// the read time-out; meanwhile the IRC link still answers on its own thread, and then the console
-// says the brain server is not answering. The server going on again, the bot answers.
-TEST_F(OnlineProgramTest, WhileTheServerHangsTheLinkStaysAndTheConsoleSaysSo) {
+// the read time-out; meanwhile the IRC link still answers on its own thread, and then the program
+// lets the stalled connection go and probes the link. The server going on again, the bot answers.
+TEST_F(OnlineProgramTest, WhileTheServerHangsTheLinkStays) {
   std::unique_ptr<MeridaneProcess> program = StartOnline();
   ASSERT_TRUE(program);
   watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :hi");
   ASSERT_TRUE(WaitForBot(*program, "PRIVMSG", "watcher")) << Text(program->Errors());
 
+  const QSet<QString> stalled = BrainConnections(program->Pid());
+  ASSERT_FALSE(stalled.isEmpty());
   const qint64 server = ServerPid();
   ASSERT_EQ(::kill(static_cast<pid_t>(server), SIGSTOP), 0);
   struct Continued {
@@ -137,8 +163,8 @@ TEST_F(OnlineProgramTest, WhileTheServerHangsTheLinkStaysAndTheConsoleSaysSo) {
   QThread::msleep(500);
   watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :\x01PING 42\x01");
   EXPECT_TRUE(WaitForBot(*program, "NOTICE", "watcher")) << Text(program->Errors());
-  const QString notAnswering = "A.I. > The brain server is not answering: checking again in 2 s.";
-  ASSERT_TRUE(program->WaitUntil([&] { return program->Printed().contains(notAnswering); }, kEndsWithinMs))
+  ASSERT_TRUE(program->WaitUntil([&] { return !BrainConnections(program->Pid()).intersects(stalled); },
+                                 kEndsWithinMs))
       << Text(program->Printed());
   ::kill(static_cast<pid_t>(server), SIGCONT);
 

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -124,6 +125,35 @@ TEST_F(HeldChangesTest, AHeldChangeIsWrittenBeforeAnyStatementThatMaySeeIt) {
   component.ExecuteHeld("UPDATE held_more JOIN held_rows USING (user) SET held_more.phrase = ?", {"joined"});
   EXPECT_FALSE(component.HoldsChanges());
   EXPECT_EQ(PhrasesOn("held_more"), QStringList({"joined"}));
+}
+
+// A change made inside a transaction belongs to it: it runs at once and is never left held past the
+// COMMIT (or the ROLLBACK), for the holder to write later outside the transaction or not at all.
+TEST_F(HeldChangesTest, AChangeInsideATransactionRunsAtOnce) {
+  component.HoldChanges();
+  component.InTransaction([&] {
+    component.ExecuteHeld(kHold, {"cid", "committed"});
+    EXPECT_FALSE(component.HoldsChanges());
+  });
+  EXPECT_FALSE(component.HoldsChanges());
+  EXPECT_TRUE(PhrasesOn("held_rows").contains("committed"));
+
+  EXPECT_THROW(component.InTransaction([&] {
+    component.ExecuteHeld(kHold, {"cid", "failed"});
+    throw std::runtime_error("the work failed");
+  }),
+               std::runtime_error);
+  EXPECT_FALSE(component.HoldsChanges());
+
+  // Outside the transaction the holding goes on; what ran inside is not written again.
+  component.ExecuteHeld(kHold, {"cid", "held after"});
+  EXPECT_TRUE(component.HoldsChanges());
+  component.StopHolding();
+  const QStringList phrases = PhrasesOn("held_rows");
+  EXPECT_EQ(phrases.count("committed"), 1);
+  // Aria takes nothing back: the failed transaction's change stays, once.
+  EXPECT_EQ(phrases.count("failed"), 1);
+  EXPECT_EQ(phrases.count("held after"), 1);
 }
 
 // The point of holding: the changes of a pass cost the server's disk one sync, not one each.

@@ -294,9 +294,11 @@ TEST_F(UpdateClientTest, TheMonthlyCheckGoesByTheMonthAndYearOfTheLastCheck) {
 }
 
 // With no update address set (a first start) there is nothing to check: the monthly check and the
-// button each say so in one console line, ask nothing and fetch nothing.
+// button each say so in one console line, ask nothing and fetch nothing; the button, which the
+// owner pressed while the log may be out of sight, says it in a box as well.
 TEST_F(UpdateClientTest, WithNoAddressSetNothingIsCheckedOrAsked) {
   OfferSigned(kVersion + ".8");
+  const QString line = "A.I. > " + kNoUpdateAddressText;
   for (const QString& address : {QString(), QString("   ")}) {
     core.settings.SetText("serverlink", address);
     update.serverlinkChange();
@@ -309,12 +311,15 @@ TEST_F(UpdateClientTest, WithNoAddressSetNothingIsCheckedOrAsked) {
       core.log.TakeLines();
       update.Timer5Timer();
       ASSERT_TRUE(WaitUntilIdle());
+      EXPECT_TRUE(Dialogs().shown.isEmpty()) << Dialogs().shown.join(" | ").toStdString();
+      EXPECT_EQ(core.log.Lines(), QStringList{line});
+      EXPECT_TRUE(core.timers.Timer1.isActive());
+
       update.SXSkinButton19Click();
       ASSERT_TRUE(WaitUntilIdle());
-      EXPECT_TRUE(Dialogs().shown.isEmpty()) << Dialogs().shown.join(" | ").toStdString();
-      EXPECT_EQ(core.log.Lines(), QStringList(2, "A.I. > No update server address is set: there is nothing to check."));
+      EXPECT_EQ(Dialogs().shown, QStringList{kNoUpdateAddressText});
+      EXPECT_EQ(core.log.Lines(), QStringList(2, line));
       EXPECT_TRUE(http.requested.isEmpty());
-      EXPECT_TRUE(core.timers.Timer1.isActive());
     }
   }
 }
