@@ -221,8 +221,8 @@ QStringList BanMasks(const QString& nick, const QString& address) {
   return {nick + "!*@*", at >= 0 ? "*!*" + address.mid(at) : "*!" + address};
 }
 
-// The kick and ban lines go ahead of what the bot says, and are dropped when their user leaves
-// before they had their turn: the channel counts as waiting for the server's verdict, and a ban as
+// The kick and ban lines go ahead of what the bot says; a kick is dropped when its user leaves
+// before it had its turn. The channel counts as waiting for the server's verdict, and a ban as
 // made, only once its line has left.
 void MarkPending(Core& core, const QString& channel) { Guard(core).GuardPendingChannels.insert(channel.toLower()); }
 
@@ -235,7 +235,7 @@ void SendBans(Core& core, const QString& channel, const QString& nick, const QSt
   const QString date = now.toString("yyyy.MM.dd");
   const QString time = now.toString("hh:mm:ss");
   for (const QString& mask : masks)
-    core.irc->Ban(channel, nick, mask, [&core, channel, nick, mask, banType, date, time] {
+    core.irc->Ban(channel, mask, [&core, channel, nick, mask, banType, date, time] {
       MarkPending(core, channel);
       // Written after the guard's handler has returned: the row's failure is reported here.
       Platform::Guarded("BanUser", [&] { RecordBanMask(core.db, nick, mask, banType, date, time); });

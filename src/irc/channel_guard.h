@@ -22,8 +22,8 @@ void ReadBadContentCopy(Core& core);
 QString StripPunctuation(const QString& text);
 
 // Two ban lines on the channel (the nick from anywhere, anyone from the address's host) and, as each
-// line leaves, a `users_banned` row for its mask when none is recorded yet. Both lines act on the
-// nick: they are dropped when that user is gone before they had their turn.
+// line leaves, a `users_banned` row for its mask when none is recorded yet. Both lines leave even
+// when the user has gone meanwhile: a ban is there to keep him out.
 void BanUser(Core& core, const QString& nick, const QString& address, const QString& channel,
              const QString& banType);
 

@@ -196,9 +196,9 @@ TEST_F(ChannelGuardServerTest, ARefusedKickIsLoggedOnceAndTheCountsGoOn) {
 }
 
 // While the bot is busy talking its kicks and bans wait for their turn, ahead of the answers; a
-// flooder who leaves in the meantime is neither kicked nor banned, nor recorded as banned, and the
-// flooder who stays is. Every answer still goes out.
-TEST_F(ChannelGuardServerTest, AKickOrBanStillWaitingWhenItsUserLeftIsNeverSent) {
+// flooder who leaves in the meantime is spared the kick, but banned and recorded as banned all the
+// same, and cannot come back; the flooder who stays is banned and kicked. Every answer still goes out.
+TEST_F(ChannelGuardServerTest, AFlooderWhoLeavesBeforeHisTurnIsBannedButNotKicked) {
   // A paced link: the burst is spent on joining and talking, then a line a minute.
   constexpr int kBurst = 12;
   bot->SetPacing({kBurst, 1000});
@@ -223,10 +223,18 @@ TEST_F(ChannelGuardServerTest, AKickOrBanStillWaitingWhenItsUserLeftIsNeverSent)
   TimeSource::SetScale(0.001);  // the rest leaves with the next line
   const QStringList actions = Actions(channel);
   TimeSource::SetScale(0);
-  EXPECT_EQ(actions, QStringList({"MODE +b " + stays->Nick() + "!*@*", "MODE +b *!*@127.0.0.14",
+  EXPECT_EQ(actions, QStringList({"MODE +b " + gone->Nick() + "!*@*", "MODE +b *!*@127.0.0.13",
+                                  "MODE +b " + stays->Nick() + "!*@*", "MODE +b *!*@127.0.0.14",
                                   "KICK " + stays->Nick() + " Flood ban."}));
-  EXPECT_EQ(Bans(), QStringList({stays->Nick() + "/" + stays->Nick() + "!*@*/FLOOD",
+  EXPECT_EQ(Bans(), QStringList({gone->Nick() + "/" + gone->Nick() + "!*@*/FLOOD",
+                                 gone->Nick() + "/*!*@127.0.0.13/FLOOD",
+                                 stays->Nick() + "/" + stays->Nick() + "!*@*/FLOOD",
                                  stays->Nick() + "/*!*@127.0.0.14/FLOOD"}));
+  gone->Send("JOIN " + channel);
+  const IrcMessage verdict = gone->WaitFor([&](const IrcMessage& m) {
+    return (m.command == "JOIN" && m.nick == gone->Nick()) || m.Numeric() == 474;
+  });
+  EXPECT_EQ(verdict.Numeric(), 474) << "he came back: " << verdict.raw.toStdString();
   for (int i = 1; i <= kAnswers; ++i)
     EXPECT_TRUE(asker->WaitFor([&](const IrcMessage& m) {
       return m.command == "PRIVMSG" && m.Param(1) == "answer " + QString::number(i);

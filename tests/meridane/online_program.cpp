@@ -115,14 +115,18 @@ std::optional<QByteArray> OnlineProgramTest::WaitForBot(MeridaneProcess& program
 }
 
 QStringList OnlineProgramTest::OnlineRows() {
+  return Column("SELECT CONCAT(user, ' ', channel) FROM users_online ORDER BY user, channel");
+}
+
+QStringList OnlineProgramTest::Column(const QString& query) {
   UseHome();
   QStringList rows;
   {
     QSqlDatabase db = DbServer::OpenAppConnection("online_rows", DbServer::ConfiguredPort(),
                                                   DbAccount::Password());
-    QSqlQuery query(db);
-    if (query.exec("SELECT user, channel FROM users_online ORDER BY user, channel")) {
-      while (query.next()) rows << query.value(0).toString() + ' ' + query.value(1).toString();
+    QSqlQuery q(db);
+    if (q.exec(query)) {
+      while (q.next()) rows << q.value(0).toString();
     } else {
       rows << "(no answer)";
     }

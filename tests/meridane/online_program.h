@@ -36,6 +36,8 @@ class OnlineProgramTest : public ::testing::Test {
 
   // The rows of users_online as "user channel", sorted.
   static QStringList OnlineRows();
+  // The first column of a query's rows on the program's brain; "(no answer)" when it fails.
+  static QStringList Column(const QString& query);
   // The pid of the program's database server, from its pid file.
   static qint64 ServerPid();
   static QString Home();

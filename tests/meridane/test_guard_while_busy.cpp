@@ -1,12 +1,16 @@
 // The real program busy answering many users still guards its channel at once: the kick of a
-// flooder passes the answers that wait for their turn on the link, and every answer still arrives.
+// flooder passes the answers that wait for their turn on the link, and every answer still arrives;
+// a flooder who leaves before his kick had its turn is spared the kick but not the ban.
 
 #include "online_program.h"
 
 #include "tests/fixtures/event_wait.h"
 #include "tests/fixtures/ngircd_fixture.h"
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -23,9 +27,11 @@ class Listener {
  public:
   explicit Listener(int* arrivals) : arrivals_(arrivals) {}
 
-  bool Connect(const QByteArray& nick) {
+  // From a loopback address of its own (127.0.0.N) when given: a ban by host then hits this user alone.
+  bool Connect(const QByteArray& nick, const QString& source = {}) {
     const TestIrcServer& irc = TestIrcServer::Shared();
     nick_ = nick;
+    if (!source.isEmpty() && !socket_.bind(QHostAddress(source))) return false;
     socket_.connectToHost(irc.Host(), irc.Port());
     if (!socket_.waitForConnected(10000)) return false;
     Send("NICK " + nick);
@@ -49,13 +55,36 @@ class Listener {
       if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
       if (words.value(1) == "001") registered_ = true;
       if (words.value(1) == "366") joined_ = true;
+      if (words.value(1) == "474") refused_ = true;
       if (!line.startsWith(kFromBot)) continue;
+      if (words.value(1) == "PRIVMSG" && words.value(2) == nick_) ++answers_;
       if (words.value(1) == "PRIVMSG" && words.value(2) == nick_ && firstAnswer_ == 0) firstAnswer_ = ++*arrivals_;
       if (words.value(1) == "KICK" && words.value(3) == nick_ && kick_ == 0) kick_ = ++*arrivals_;
     }
   }
 
+  // Sends JOIN and waits for the server's verdict: true when it refused with 474 (banned).
+  bool RefusedJoin(const QByteArray& channel) {
+    joined_ = refused_ = false;
+    Send("JOIN " + channel);
+    ProcessEventsUntil([&] {
+      Read();
+      return joined_ || refused_;
+    });
+    return refused_;
+  }
+
+  // Quits and waits until the server has closed the link, so the nick is free again.
+  void Quit() {
+    Send("QUIT :bye");
+    ProcessEventsUntil([&] {
+      Read();
+      return socket_.state() == QAbstractSocket::UnconnectedState;
+    });
+  }
+
   bool Joined() const { return joined_; }
+  int Answers() const { return answers_; }
   // When the bot's first message to this user, and its kick of him, arrived; 0 until they have.
   int FirstAnswer() const { return firstAnswer_; }
   int Kick() const { return kick_; }
@@ -67,6 +96,8 @@ class Listener {
   QByteArray buffer_;
   bool registered_ = false;
   bool joined_ = false;
+  bool refused_ = false;
+  int answers_ = 0;
   int firstAnswer_ = 0;
   int kick_ = 0;
 };
@@ -75,7 +106,8 @@ class GuardWhileBusyTest : public OnlineProgramTest {
  protected:
   void TearDown() override {
     // The other tests of the suite run with the shipped flood protection.
-    ProgramRun::SetOptions(Home(), {{61, "0"}, {62, "1000"}, {63, "5"}, {64, "2"}});
+    ProgramRun::SetOptions(Home(), {{61, "0"}, {62, "1000"}, {63, "5"}, {64, "2"},
+                                    {79, "5000"}, {80, "3"}, {81, "2"}, {82, "0"}});
     OnlineProgramTest::TearDown();
   }
 };
@@ -128,6 +160,174 @@ TEST_F(GuardWhileBusyTest, AFloodersKickPassesTheWaitingAnswersAndEveryAnswerArr
   for (const auto& asker : askers) lastAnswer = std::max(lastAnswer, asker->FirstAnswer());
   EXPECT_LT(answeredBeforeTheFlood, kAskers) << "no answer was waiting any more when the flood came";
   EXPECT_LT(flooder.Kick(), lastAnswer) << "the kick waited behind every answer";
+  EXPECT_TRUE(program->Terminate());
+}
+
+// How a flooder leaves the channel right after the line that crossed the guard's limit.
+struct Departure {
+  const char* name;
+  QByteArray nick;
+  bool joinFlood;          // he crosses the join-flood limit by cycling, else the message-flood one
+  QByteArray leaving;      // the line he leaves by
+  QByteArray nickAfter;    // his nick once he has left by it
+  const char* banType;
+};
+
+const std::vector<Departure> kDepartures = {
+    {"parts", "flparts", false, "PART #home", "flparts", "FLOOD"},
+    {"quits", "flquits", false, "QUIT :gone", "flquits", "FLOOD"},
+    {"renames", "flrenames", false, "NICK flnew", "flnew", "FLOOD"},
+    {"cycles", "flcycles", true, "PART #home", "flcycles", "JOIN FLOOD"},
+};
+
+QString HostOf(size_t i) { return "127.0.0." + QString::number(31 + i); }
+QString FreshHost(size_t i) { return "127.0.0." + QString::number(51 + i); }
+
+// A flooder who parts, quits, changes nick or cycles 30 ms after his crossing line, while the bot
+// is busy answering three users so that its bans and kicks leave a second apart, is banned by both
+// masks all the same: both rows are in `users_banned`, and neither he nor his nick nor his host
+// gets back in. Only his kick, which would find nobody, is not sent.
+TEST_F(GuardWhileBusyTest, AFlooderWhoLeavesBeforeHisTurnIsStillBannedByBothMasks) {
+  // The fourth line within a second, or a second join within five, brings a ban at once.
+  ASSERT_TRUE(ProgramRun::SetOptions(Home(), {{61, "1"}, {62, "1000"}, {63, "3"}, {64, "0"},
+                                              {79, "5000"}, {80, "0"}, {81, "0"}, {82, "1"}}));
+  // At real speed: the link sends a line a second once its burst is spent.
+  std::unique_ptr<MeridaneProcess> program = StartOnline(QStringLiteral("1"));
+  ASSERT_TRUE(program);
+  watcher.Send("MODE #home +o " + kBot);
+  ASSERT_TRUE(watcher.WaitFor([](const QByteArray& line) { return line.contains(" MODE #home +o " + kBot); }));
+
+  int arrivals = 0;
+  std::vector<std::unique_ptr<Listener>> flooders;
+  for (size_t i = 0; i < kDepartures.size(); ++i) {
+    flooders.push_back(std::make_unique<Listener>(&arrivals));
+    ASSERT_TRUE(flooders.back()->Connect(kDepartures[i].nick, HostOf(i))) << kDepartures[i].name;
+    if (kDepartures[i].joinFlood) continue;  // his joins are his flood
+    flooders.back()->Send("JOIN #home");
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      flooders.back()->Read();
+      return flooders.back()->Joined();
+    })) << kDepartures[i].name;
+  }
+  std::vector<std::unique_ptr<Listener>> askers;
+  for (int i = 0; i < 3; ++i) {
+    askers.push_back(std::make_unique<Listener>(&arrivals));
+    ASSERT_TRUE(askers.back()->Connect("busy" + QByteArray::number(i))) << "asker " << i;
+  }
+  // The askers ask in private (never guarded), each a few times a second, as long as the test runs.
+  QElapsedTimer sinceAsked;
+  int questions = 0;
+  const auto keepBusy = [&] {
+    for (auto& flooder : flooders) flooder->Read();
+    for (auto& asker : askers) asker->Read();
+    if (sinceAsked.isValid() && sinceAsked.elapsed() < 300) return;
+    sinceAsked.start();
+    ++questions;
+    for (auto& asker : askers) asker->Send("PRIVMSG " + kBot + " :hi " + QByteArray::number(questions));
+  };
+  const auto answers = [&] {
+    int total = 0;
+    for (const auto& asker : askers) total += asker->Answers();
+    return total;
+  };
+  // The burst is long spent: the link is pacing the answers.
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    keepBusy();
+    return answers() >= 10;
+  }, 120000)) << program->Errors().toStdString();
+
+  for (size_t i = 0; i < kDepartures.size(); ++i) {
+    const Departure& d = kDepartures[i];
+    Listener& flooder = *flooders[i];
+    if (d.joinFlood) {
+      flooder.Send("JOIN #home");
+      flooder.Send("PART #home");
+      flooder.Send("JOIN #home");
+    } else {
+      for (int line = 1; line <= 4; ++line) flooder.Send("PRIVMSG #home :flood " + QByteArray::number(line));
+    }
+    QThread::msleep(30);
+    flooder.Send(d.leaving);
+  }
+
+  // Every ban of every flooder reaches the channel.
+  const auto fromBot = [&](const QByteArray& tail) {
+    const QList<QByteArray>& seen = watcher.Seen();
+    return std::find_if(seen.begin(), seen.end(), [&](const QByteArray& line) {
+      return line.startsWith(kFromBot) && line.endsWith(tail);
+    }) - seen.begin();
+  };
+  const auto banned = [&] {
+    for (size_t i = 0; i < kDepartures.size(); ++i) {
+      if (fromBot(" MODE #home +b " + kDepartures[i].nick + "!*@*") == watcher.Seen().size()) return false;
+      if (fromBot(" MODE #home +b *!*@" + HostOf(i).toLatin1()) == watcher.Seen().size()) return false;
+    }
+    return true;
+  };
+  QElapsedTimer sinceSync;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    keepBusy();
+    if (sinceSync.isValid() && sinceSync.elapsed() < 200) return false;
+    sinceSync.start();
+    return watcher.Sync("bans") && banned();
+  }, 120000)) << QList<QByteArray>(watcher.Seen()).join('\n').toStdString();
+
+  const QList<QByteArray>& seen = watcher.Seen();
+  for (size_t i = 0; i < kDepartures.size(); ++i) {
+    const Departure& d = kDepartures[i];
+    // He was gone before his host ban left: the ban waited for its turn while he left.
+    const QByteArray command = " " + d.leaving.split(' ').first() + " ";
+    const auto last = std::find_if(seen.rbegin(), seen.rend(), [&](const QByteArray& line) {
+      return line.startsWith(":" + d.nick + "!") && line.contains(command);
+    });
+    ASSERT_NE(last, seen.rend()) << d.name << ": never seen leaving";
+    EXPECT_LT(seen.rend() - last - 1, fromBot(" MODE #home +b *!*@" + HostOf(i).toLatin1())) << d.name;
+    EXPECT_FALSE(std::any_of(seen.begin(), seen.end(), [&](const QByteArray& line) {
+      return line.startsWith(kFromBot) && line.contains(" KICK #home " + d.nick + " ");
+    })) << d.name << ": a kick for a user who was gone";
+  }
+  QStringList expectedRows;
+  for (size_t i = 0; i < kDepartures.size(); ++i) {
+    const QString nick = QString::fromLatin1(kDepartures[i].nick);
+    expectedRows << nick + "/" + nick + "!*@*/" + kDepartures[i].banType
+                 << nick + "/*!*@" + HostOf(i) + "/" + kDepartures[i].banType;
+  }
+  expectedRows.sort();
+  // Each row is written once its line has left: the last may follow the line by a moment.
+  QStringList rows;
+  ProcessEventsUntil([&] {
+    rows = Column("SELECT CONCAT_WS('/', user, host, ban_type) FROM users_banned");
+    rows.sort();
+    return rows == expectedRows;
+  }, 10000);
+  EXPECT_EQ(rows, expectedRows);
+
+  // He comes back as he is now (after a quit, under his nick from his host): refused. A rename left
+  // him on the channel, spared the kick that named his old nick: he leaves first.
+  for (size_t i = 0; i < kDepartures.size(); ++i) {
+    const Departure& d = kDepartures[i];
+    if (d.leaving.startsWith("QUIT")) {
+      flooders[i] = std::make_unique<Listener>(&arrivals);
+      ASSERT_TRUE(flooders[i]->Connect(d.nickAfter, HostOf(i))) << d.name;
+    }
+    if (d.leaving.startsWith("NICK")) flooders[i]->Send("PART #home");
+    EXPECT_TRUE(flooders[i]->RefusedJoin("#home")) << d.name << ": came back as he is";
+    flooders[i]->Quit();
+  }
+  // Each mask keeps him out alone: his nick from another host, another nick from his host.
+  for (size_t i = 0; i < kDepartures.size(); ++i) {
+    const Departure& d = kDepartures[i];
+    Listener sameNick(&arrivals);
+    ASSERT_TRUE(sameNick.Connect(d.nick, FreshHost(i))) << d.name;
+    EXPECT_TRUE(sameNick.RefusedJoin("#home")) << d.name << ": his nick from another host";
+    sameNick.Quit();
+    Listener sameHost(&arrivals);
+    ASSERT_TRUE(sameHost.Connect("other" + QByteArray::number(int(i)), HostOf(i))) << d.name;
+    EXPECT_TRUE(sameHost.RefusedJoin("#home")) << d.name << ": another nick from his host";
+  }
+  Listener newcomer(&arrivals);
+  ASSERT_TRUE(newcomer.Connect("newcomer", FreshHost(kDepartures.size())));
+  EXPECT_FALSE(newcomer.RefusedJoin("#home")) << "anyone else still gets in";
   EXPECT_TRUE(program->Terminate());
 }
 

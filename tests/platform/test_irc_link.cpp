@@ -88,22 +88,23 @@ TEST_F(UnfriendlyServerTest, LinesAfterTheBurstWaitTheirTurnAndOnlyThePongGoesAh
 }
 
 // A bot busy talking still acts on a flood at once: the guard's bans and kicks pass the answers
-// that wait, in their own order, and a guard line whose user left the channel (parted, was kicked)
-// or the nick (quit, renamed) before its turn never goes out.
-TEST_F(UnfriendlyServerTest, GuardLinesPassTheWaitingAnswersUnlessTheirUserLeftFirst) {
+// that wait, in their own order. A kick whose user left the channel (parted, was kicked) or the
+// nick (quit, renamed) before its turn never goes out; a ban always does.
+TEST_F(UnfriendlyServerTest, GuardLinesPassTheWaitingAnswersAndOnlyKicksOfUsersWhoLeftAreDropped) {
   TimeSource::SetScale(60);  // a minute between two paced lines: nothing paced comes while we look
   ConnectAndRegister();
   const int burstLeft = kBurstLeftAfterRegistration;
   for (int i = 1; i <= burstLeft + 2; ++i) client.Say("al", "answer " + QString::number(i));
   for (int i = 1; i <= burstLeft; ++i) ASSERT_EQ(server.NextLine(), "PRIVMSG al :answer " + QByteArray::number(i));
 
-  client.Ban("#c", "fl", "fl!*@*");
-  client.Ban("#c", "fl", "*!*@h");
+  client.Ban("#c", "fl!*@*");
+  client.Ban("#c", "*!*@h");
   client.Kick("#c", "fl", "Flood ban.");
   const QList<QByteArray> departures = {":p!u@h PART #c :bye", ":op!u@h KICK #c k :out", ":q!u@h QUIT :gone",
                                         ":n!u@h NICK :renamed"};
   for (const QByteArray nick : {"p", "k", "q", "n"}) {
-    client.Kick("#c", QString::fromLatin1(nick), "Flood kick.");
+    client.Ban("#c", QString::fromLatin1(nick + "!*@*"));
+    client.Kick("#c", QString::fromLatin1(nick), "Flood ban.");
     client.Kick("#d", QString::fromLatin1(nick), "Flood kick.");
   }
   client.Say("al", "answer after");
@@ -116,7 +117,8 @@ TEST_F(UnfriendlyServerTest, GuardLinesPassTheWaitingAnswersUnlessTheirUserLeftF
   QList<QByteArray> sent;
   while (const auto line = server.NextLine()) sent << *line;
   EXPECT_EQ(sent, QList<QByteArray>({"mode #c +b fl!*@*", "mode #c +b *!*@h", "KICK #c fl :Flood ban.",
-                                     "KICK #d p :Flood kick.", "KICK #d k :Flood kick.",
+                                     "mode #c +b p!*@*", "KICK #d p :Flood kick.", "mode #c +b k!*@*",
+                                     "KICK #d k :Flood kick.", "mode #c +b q!*@*", "mode #c +b n!*@*",
                                      "PRIVMSG al :answer " + QByteArray::number(burstLeft + 1),
                                      "PRIVMSG al :answer " + QByteArray::number(burstLeft + 2),
                                      "PRIVMSG al :answer after", "QUIT :bye"}));
@@ -215,9 +217,9 @@ TEST_F(UnfriendlyServerTest, CtcpRepliesHaveOneCapOverAllSendersAndWaitBehindCha
   EXPECT_EQ(server.NextLine(), QByteArray("MARK"));
 }
 
-// Past its bound the queue drops the lines that are no chat message, with one console line; the
-// chat lines all go out, in order.
-TEST_F(UnfriendlyServerTest, AFullQueueDropsOtherLinesButNeverChat) {
+// Past its bound the queue turns away CTCP replies only: the chat lines and the joins among them
+// all go out, in order, and no console line speaks of dropped lines.
+TEST_F(UnfriendlyServerTest, AFullQueueDropsCtcpRepliesButNoOtherLine) {
   TimeSource::SetScale(60);  // a minute between two paced lines: nothing paced comes while we look
   ConnectAndRegister();
   const int burstLeft = kBurstLeftAfterRegistration;
@@ -226,17 +228,23 @@ TEST_F(UnfriendlyServerTest, AFullQueueDropsOtherLinesButNeverChat) {
     client.Say("al", "answer " + QString::number(line));
     if (line % 50 == 0) client.Join("#c" + QString::number(line));
   }
-  client.Quit("bye");  // writes what waits
+  server.Send(":q!u@h PRIVMSG Bot :\x01VERSION\x01");
+  server.Send("PING :handled");  // answered ahead of the queue, once the query was handled
   QList<QByteArray> sent;
+  while (const auto line = server.NextLine()) {
+    if (*line == "PONG :handled") break;
+    sent << *line;  // the burst
+  }
+  client.Quit("bye");  // writes what waits
   while (const auto line = server.NextLine()) sent << *line;
   QList<QByteArray> expected;
   for (int line = 1; line <= lines; ++line) {
     expected << "PRIVMSG al :answer " + QByteArray::number(line);
-    if (line % 50 == 0 && line < IrcLinkLimits::MaxQueuedLines) expected << "JOIN #c" + QByteArray::number(line);
+    if (line % 50 == 0) expected << "JOIN #c" + QByteArray::number(line);
   }
   expected << "QUIT :bye";
   EXPECT_EQ(sent, expected);
-  EXPECT_EQ(reported.filter("lines that are no chat message are dropped").size(), 1);
+  EXPECT_TRUE(reported.filter("dropped").isEmpty()) << reported.join('\n').toStdString();
 }
 
 TEST_F(UnfriendlyServerTest, CtcpRepliesOverTheCapAreNotSentAtAll) {

@@ -143,9 +143,9 @@ void IrcClient::Kick(const QString& channel, const QString& nick, const QString&
                      const std::function<void()>& written) {
   SendGuard(IrcLines::Kick(channel, nick, reason), channel, nick, written);
 }
-void IrcClient::Ban(const QString& channel, const QString& nick, const QString& mask,
-                    const std::function<void()>& written) {
-  SendGuard(IrcLines::Raw("mode " + channel + " +b " + mask), channel, nick, written);
+void IrcClient::Ban(const QString& channel, const QString& mask, const std::function<void()>& written) {
+  // Tied to no user: a ban leaves whether or not its user is still there.
+  SendGuard(IrcLines::Raw("mode " + channel + " +b " + mask), channel, {}, written);
 }
 void IrcClient::Raw(const QString& line, IrcLineClass lineClass) { Send(IrcLines::Raw(line), lineClass); }
 
@@ -157,11 +157,11 @@ void IrcClient::OnLine(quint64 linkId, const QString& nickBefore, const QString&
   if (message.Numeric() == IrcNumeric::Welcome) registered_ = true;
   if (const auto mapping = ISupportValue(message, QStringLiteral("CASEMAPPING")))
     caseMapping_ = CaseMappingNamed(*mapping);
-  // A guard line that the handlers queued before they heard of this departure was already waiting
-  // when its user left: the link drops it too.
+  // A kick that the handlers queued before they heard of this departure was already waiting when
+  // its user left: the link drops it too.
   if (message.command == QLatin1String("PART") || message.command == QLatin1String("KICK") ||
       message.command == QLatin1String("QUIT") || message.command == QLatin1String("NICK"))
-    QMetaObject::invokeMethod(link_, [link = link_, message] { link->DropGuardLinesOfDeparted(message); },
+    QMetaObject::invokeMethod(link_, [link = link_, message] { link->DropKicksOfDeparted(message); },
                               Qt::QueuedConnection);
   emit Received(message.raw);
   // The raw-line handler may have closed the link.

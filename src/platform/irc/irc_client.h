@@ -94,12 +94,12 @@ class IrcClient : public QObject {
   void Join(const QString& channel, const QString& key = {});
   void Part(const QString& channel, const QString& reason = {});
   // The channel guard's lines, ahead of what the bot says. `written` runs on this thread once the
-  // line has been written to the link; never for a line that was dropped.
+  // line has been written to the link; never for a line that was dropped. A kick is dropped when
+  // its user has gone before it had its turn.
   void Kick(const QString& channel, const QString& nick, const QString& reason,
             const std::function<void()>& written = {});
-  // "mode <channel> +b <mask>", acting on the user `nick`.
-  void Ban(const QString& channel, const QString& nick, const QString& mask,
-           const std::function<void()>& written = {});
+  // "mode <channel> +b <mask>": it leaves whatever its user does meanwhile.
+  void Ban(const QString& channel, const QString& mask, const std::function<void()>& written = {});
   // A line as it stands; IrcLineClass::Link for lines of the link's upkeep that must not wait
   // behind what the bot says.
   void Raw(const QString& line, IrcLineClass lineClass = IrcLineClass::Chat);

@@ -141,14 +141,15 @@ void IrcLink::Enqueue(QList<IrcOutLine> lines) {
   Pump();
 }
 
-void IrcLink::DropGuardLinesOfDeparted(const IrcMessage& m) {
+void IrcLink::DropKicksOfDeparted(const IrcMessage& m) {
   const QString& command = m.command;
   if (command == QLatin1String("PART")) {
-    queue_.DropGuardLines(m.Param(0), m.nick, caseMapping_);
+    queue_.DropKicks(m.Param(0), m.nick, caseMapping_);
   } else if (command == QLatin1String("KICK")) {
-    queue_.DropGuardLines(m.Param(0), m.Param(1), caseMapping_);
+    queue_.DropKicks(m.Param(0), m.Param(1), caseMapping_);
   } else if (command == QLatin1String("QUIT") || command == QLatin1String("NICK")) {
-    queue_.DropGuardLines({}, m.nick, caseMapping_);
+    // After a nick change a kick would name a nick nobody has.
+    queue_.DropKicks({}, m.nick, caseMapping_);
   } else {
     return;
   }
@@ -307,7 +308,7 @@ void IrcLink::HandleLine(const QByteArray& bytes) {
   const QString nickBefore = nick_;
   const QString& command = msg.command;
 
-  DropGuardLinesOfDeparted(msg);
+  DropKicksOfDeparted(msg);
   if (command == QLatin1String("PING")) {
     // Ahead of whatever waits in the queue: a server drops a client whose answer comes late.
     WriteNow(IrcLines::Pong(msg.Param(0)));

@@ -10,11 +10,10 @@
 //   pass ahead of it. Within the queue the lines wait in classes (irc_send_queue.h): the link's
 //   upkeep, then the channel guard's bans and kicks, then everything the bot says and does, then
 //   CTCP replies, so a bot busy answering still acts on a flood at once;
-// - a guard line whose user has left the channel, been kicked from it, quit or changed nick while
-//   it waited is dropped;
-// - the queue is bounded: past its bound a line that is no chat message (PRIVMSG, NOTICE) is
-//   dropped when as many lines would leave before it, never a chat message, since what the bot
-//   says is itself held back upstream;
+// - a guard kick whose user has left the channel, been kicked from it, quit or changed nick while
+//   it waited is dropped; a ban always leaves, since it is there to keep the user out;
+// - the queue is bounded for CTCP replies only: past its bound they are dropped, and every other
+//   line waits its turn;
 // - a link that stays quiet gets a PING of the link's own, and one that does not answer in time, or
 //   that does not complete the registration in time, is given up as lost;
 // - a received line longer than any server may send is dropped (a server never fills memory);
@@ -62,7 +61,7 @@ constexpr int ReplyMs = 60000;             // and gives the link up when nothing
 constexpr int RegistrationMs = 60000;      // from USER to the welcome
 constexpr int CtcpRepliesPerSender = 3;    // within one window
 constexpr int CtcpWindowMs = 60000;
-// Lines that may wait in the outgoing queue before lines that are no chat message are dropped.
+// Lines that may wait in the outgoing queue before CTCP replies are dropped.
 constexpr int MaxQueuedLines = 200;
 // However fast the clock runs in tests, the link waits at least this many real milliseconds for a
 // server: a busy machine may take that long to pass on any line.
@@ -85,9 +84,9 @@ class IrcLink : public QObject {
   void Send(IrcOutLine line);
   // Chat lines built with the room the server's prefix takes when it relays a line of the link's.
   void SendText(const std::function<QList<QByteArray>(int reserve)>& build);
-  // Drops the waiting guard lines of a user whom the received line takes off a channel (PART, KICK)
-  // or off the server under that nick (QUIT, NICK).
-  void DropGuardLinesOfDeparted(const IrcMessage& message);
+  // Drops the waiting kicks of a user whom the received line takes off a channel (PART, KICK) or
+  // off the server under that nick (QUIT, NICK).
+  void DropKicksOfDeparted(const IrcMessage& message);
   // Calls `done` here once every line queued so far has been written to the socket: at once when
   // none waits, and when the link ends before.
   void AfterQueued(const std::function<void()>& done);

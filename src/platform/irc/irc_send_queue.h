@@ -2,7 +2,7 @@
 // The lines one IRC link has still to send. They wait in classes that are served in a fixed order,
 // each class first in, first out: whatever the bot has to say, the link's upkeep and the channel
 // guard's bans and kicks go first. How fast lines leave is the link's pacing; this decides only
-// which line is next.
+// which line is next. Only CTCP replies are ever turned away; every other line waits its turn.
 
 #include "platform/irc/irc_message.h"
 
@@ -24,7 +24,8 @@ enum class IrcLineClass {
 struct IrcOutLine {
   QByteArray bytes;  // without CR LF
   IrcLineClass lineClass = IrcLineClass::Chat;
-  // A guard line: the user it acts on and the channel. Lines for a user who is gone are dropped.
+  // A kick: the channel and the user it acts on; it is dropped when that user is gone before it had
+  // its turn. A ban names no user here: it is made to keep him out after he has gone.
   QString channel;
   QString nick;
   // Called once the line has been written (never when it is dropped).
@@ -33,14 +34,13 @@ struct IrcOutLine {
 
 class IrcSendQueue {
  public:
-  // Past `bound` waiting lines the CTCP replies are dropped, and so is a new line that is no chat
-  // message when the lines that would leave before it (its class and those served first) already
-  // number `bound`; at most `ctcpBound` CTCP replies wait.
+  // Past `bound` waiting lines the CTCP replies are dropped, those waiting and those that come; at
+  // most `ctcpBound` of them wait at any time.
   IrcSendQueue(int bound, int ctcpBound) : bound_(bound), ctcpBound_(ctcpBound) {}
 
   void SetCtcpBound(int ctcpBound) { ctcpBound_ = ctcpBound; }
 
-  // False when the line was dropped for the bound.
+  // False when the line, a CTCP reply, was dropped for a bound.
   bool Add(IrcOutLine line);
   bool IsEmpty() const;
   int Size() const;
@@ -51,9 +51,9 @@ class IrcSendQueue {
   QList<IrcOutLine> TakeAll();
   void Clear();
 
-  // Drops the guard lines waiting for the nick on the channel, or on every channel when `channel`
-  // is empty; nicks and channels compare as the server folds them. Returns how many went.
-  int DropGuardLines(const QString& channel, const QString& nick, IrcCaseMapping mapping);
+  // Drops the kicks waiting for the nick on the channel, or on every channel when `channel` is
+  // empty; nicks and channels compare as the server folds them. Returns how many went.
+  int DropKicks(const QString& channel, const QString& nick, IrcCaseMapping mapping);
 
   // A mark for "every line added so far": HoldsLinesBefore(mark) stays true while one of them,
   // CTCP replies aside, still waits.
@@ -67,12 +67,9 @@ class IrcSendQueue {
   };
   static constexpr int kClasses = 4;
   static int Index(IrcLineClass lineClass) { return int(lineClass); }
-  // The lines that leave before a new line of the class: its own class and those served first.
-  int AheadOf(IrcLineClass lineClass) const;
 
   std::array<QList<Waiting>, kClasses> classes_;
   int bound_;
   int ctcpBound_;
   quint64 nextSerial_ = 0;
-  bool overflowReported_ = false;  // lines have been dropped since the queue was last below its bound
 };
