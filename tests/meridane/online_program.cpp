@@ -86,8 +86,12 @@ void OnlineProgramTest::TearDown() {
   Paths::SetProgramFolder({});
 }
 
+std::unique_ptr<MeridaneProcess> OnlineProgramTest::StartProgram(const QString& timeScale) {
+  return std::make_unique<MeridaneProcess>(*home, dbPort, timeScale);
+}
+
 std::unique_ptr<MeridaneProcess> OnlineProgramTest::StartOnline(const QString& timeScale) {
-  auto program = std::make_unique<MeridaneProcess>(*home, dbPort, timeScale);
+  auto program = StartProgram(timeScale);
   if (!WaitForBot(*program, "JOIN", "#home")) {
     ADD_FAILURE() << "the program did not go online: " << program->Errors().toStdString();
     return nullptr;

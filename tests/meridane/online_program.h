@@ -28,6 +28,8 @@ class OnlineProgramTest : public ::testing::Test {
 
   // Starts the program, which goes online by itself and joins #home; null when it does not.
   std::unique_ptr<MeridaneProcess> StartOnline(const QString& timeScale = QStringLiteral("0.01"));
+  // Starts the program without waiting for anything (for a test that serves its IRC itself).
+  static std::unique_ptr<MeridaneProcess> StartProgram(const QString& timeScale);
   // The next line of the bot that the watcher sees, while the program runs.
   std::optional<QByteArray> WaitForBot(MeridaneProcess& program, const QByteArray& command,
                                        const QByteArray& target);
