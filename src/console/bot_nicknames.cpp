@@ -25,7 +25,9 @@ bool LessCaseInsensitive(const QString& a, const QString& b) { return a.compare(
 
 QStringList StoredBotNicknames(Core& core) {
   QStringList names;
-  for (const QString& key : StoredBotNicknameKeys(core.db)) names += DecodeUserKey(key);
+  // A key cut to its column from an earlier run names no nickname this run can show.
+  for (const QString& key : StoredBotNicknameKeys(core.db))
+    if (const QString name = DecodeUserKey(key); !name.isEmpty()) names += name;
   return names;
 }
 

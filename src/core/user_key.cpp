@@ -1,5 +1,10 @@
 #include "core/user_key.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <array>
 #include <optional>
 #include <utility>
@@ -54,7 +59,78 @@ bool EscapedSpellingAt(const QString& key, qsizetype at) {
   return SpellsTokenAt(key[at] + key.mid(at + 2, kTokenLength - 1), 0);
 }
 
+// A cut key ends in "[" + 16 hexadecimal digits + "]". Keys hold no "[" of their own: the nick's
+// are tokens.
+constexpr qsizetype kDigestDigits = 16;
+constexpr qsizetype kDigestChars = kDigestDigits + 2;
+
+// Characters as the column counts them: a pair of UTF-16 units is one.
+qsizetype CharCount(QStringView text) {
+  qsizetype chars = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++chars)
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+  return chars;
+}
+
+// The UTF-16 length of the first `chars` characters.
+qsizetype UnitsOfChars(QStringView text, qsizetype chars) {
+  qsizetype i = 0;
+  for (; i < text.size() && chars > 0; ++i, --chars)
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+  return i;
+}
+
+QString CutKey(const QString& key) {
+  // In upper case, as the brain compares keys: nicks that the brain takes for one user keep one key.
+  const QByteArray digest = QCryptographicHash::hash(key.toUpper().toUtf8(), QCryptographicHash::Sha256);
+  const QString digits = QString::fromLatin1(digest.toHex().toUpper().left(kDigestDigits));
+  return key.left(UnitsOfChars(key, kUserKeyChars - kDigestChars)) + u'[' + digits + u']';
+}
+
+// The nicks of the cut keys made in this run, so that an answer reaches the nick it was for. Only
+// nicks too long for their keys are kept, and no more than a busy run meets; past that the oldest
+// half goes.
+class CutKeyNicks {
+ public:
+  void Keep(const QString& key, const QString& nick) {
+    QMutexLocker lock(&mutex_);
+    nicks_.insert(key, {nick, ++serial_});
+    if (nicks_.size() <= kKept) return;
+    const quint64 oldest = serial_ - kKept / 2;
+    nicks_.removeIf([oldest](const auto& entry) { return entry.value().serial <= oldest; });
+  }
+  QString Find(const QString& key) const {
+    QMutexLocker lock(&mutex_);
+    return nicks_.value(key).nick;
+  }
+
+ private:
+  static constexpr qsizetype kKept = 4096;
+  struct Kept {
+    QString nick;
+    quint64 serial = 0;
+  };
+  mutable QMutex mutex_;
+  QHash<QString, Kept> nicks_;
+  quint64 serial_ = 0;
+};
+
+CutKeyNicks& RememberedNicks() {
+  static CutKeyNicks nicks;
+  return nicks;
+}
+
 }  // namespace
+
+bool IsCutUserKey(const QString& key) {
+  if (!key.endsWith(u']') || CharCount(key) != kUserKeyChars) return false;
+  const qsizetype open = key.size() - kDigestChars;
+  if (key[open] != u'[') return false;
+  static const QString kDigits = QStringLiteral("0123456789ABCDEF");
+  for (qsizetype i = open + 1; i < key.size() - 1; ++i)
+    if (!kDigits.contains(key[i])) return false;
+  return true;
+}
 
 QString EncodeUserKey(const QString& nick) {
   QString key;
@@ -72,10 +148,14 @@ QString EncodeUserKey(const QString& nick) {
       key += nick[i++];
     }
   }
-  return key;
+  if (CharCount(key) <= kUserKeyChars) return key;
+  const QString cut = CutKey(key);
+  RememberedNicks().Keep(cut, nick);
+  return cut;
 }
 
 QString DecodeUserKey(const QString& key) {
+  if (IsCutUserKey(key)) return RememberedNicks().Find(key);
   QString nick;
   nick.reserve(key.size());
   for (qsizetype i = 0; i < key.size();) {

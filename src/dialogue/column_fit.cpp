@@ -3,6 +3,7 @@
 #include "brain/column_sizes.h"
 #include "brain/stored_text.h"
 #include "core/core.h"
+#include "core/user_key.h"
 
 namespace {
 
@@ -43,4 +44,9 @@ void FitInputToBrain(Core& core) {
                      .arg(ColumnChars(kPhraseTable, kPhraseColumn)));
   }
   s.CurrentUserKey = FitToColumn(core, kPhraseTable, kKeyColumn, s.CurrentUserKey);
+  // A key too long for its column was cut when it was made, and stays the nick's own.
+  if (IsCutUserKey(s.CurrentUserKey))
+    core.log.Add(QStringLiteral("A.I. > Text too long for %1.%2: cut to %3 characters.")
+                     .arg(kPhraseTable, kKeyColumn)
+                     .arg(kUserKeyChars));
 }

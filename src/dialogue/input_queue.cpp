@@ -5,8 +5,11 @@
 #include "core/user_key.h"
 #include "dialogue/dialogue_logs.h"
 #include "dialogue/stages.h"
+#include "platform/irc/irc_client.h"
+#include "platform/irc/irc_message.h"
 
 #include <algorithm>
+#include <vector>
 
 void ResolveInputKind(Core& core) {
   EngineState& s = core.state;
@@ -19,37 +22,75 @@ void ResolveInputKind(Core& core) {
   s.IsLocalInput = 0;
 }
 
+namespace {
+
+std::vector<InputTest>& NeverDroppedTests() {
+  static std::vector<InputTest> tests;
+  return tests;
+}
+
+// A line that must be served whatever waits: the one command that stops a long answer, and what
+// the layers above named.
+bool NeverDropped(const EngineState& s) {
+  if (s.InputPhrase.contains(QLatin1String("[STOPMAS]"), Qt::CaseInsensitive)) return true;
+  const std::vector<InputTest>& tests = NeverDroppedTests();
+  return std::any_of(tests.begin(), tests.end(),
+                     [&](InputTest test) { return test(s.InputPhrase, s.OriginalText); });
+}
+
+// The IRC inputs of the nick that wait: queued, or answered and the answer not started yet, since
+// the answer queue starts no one's answer while the user at its head is still being answered.
+int WaitingIrcInputs(const Core& core, const QString& nick, IrcCaseMapping mapping) {
+  const EngineState& s = core.state;
+  const QString folded = IrcFold(nick, mapping);
+  const auto isNick = [&](const QString& other) { return IrcFold(other, mapping) == folded; };
+  int waiting = int(std::count_if(s.InputQueue.cbegin(), s.InputQueue.cend(), [&](const TInput& entry) {
+    return entry.Kind != 0 && isNick(entry.Nick);
+  }));
+  waiting += int(std::count_if(s.MmasQueue.cbegin(), s.MmasQueue.cend(), [&](const TMMAS& answer) {
+    return answer.Kind != 0 && isNick(DecodeUserKey(answer.UserKey));
+  }));
+  return waiting;
+}
+
+// One user who pastes a page on IRC must not hold back everyone else: a few of his chat lines
+// wait, the lines that come while they do are dropped, and the console says so once per burst.
+bool DropForWaitingInputs(Core& core, const QString& nick) {
+  EngineState& s = core.state;
+  if (s.InputKind == 0 || nick.isEmpty()) return false;
+  const IrcCaseMapping mapping = core.irc ? core.irc->CaseMapping() : IrcCaseMapping::Rfc1459;
+  const QString folded = IrcFold(nick, mapping);
+  const int waiting = WaitingIrcInputs(core, nick, mapping);
+  if (waiting < kMaxWaitingInputsPerUser) {
+    s.InputFloodNicks.removeAll(folded);
+    return false;
+  }
+  if (NeverDropped(s)) return false;
+  if (!s.InputFloodNicks.contains(folded)) {
+    s.InputFloodNicks.append(folded);
+    core.log.Add("A.I. > " + nick + " has " + QString::number(waiting) +
+                 " inputs waiting: further lines from this user are dropped until they are processed.");
+  }
+  return true;
+}
+
+}  // namespace
+
+void NeverDropInputsThat(InputTest test) {
+  std::vector<InputTest>& tests = NeverDroppedTests();
+  if (std::find(tests.begin(), tests.end(), test) == tests.end()) tests.push_back(test);
+}
+
 void EnqueueInput(Core& core) {
   EngineState& s = core.state;
   // At intake CurrentUserKey still holds the nick as received.
   const QString nick = s.CurrentUserKey;
   CreateConversationLogs(ConversationName(s.ReplyTarget, nick));
 
-  bool queued = false;
-  int waiting = 0;
-  for (const TInput& entry : std::as_const(s.InputQueue)) {
-    if (entry.Nick != nick) continue;
-    ++waiting;
-    if (entry.Phrase == s.InputPhrase) queued = true;
-  }
-  // An input waits until its answer has started: the answers queued for the user count too, since
-  // the answer queue starts no one's answer while the user at its head is still being answered.
-  const QString key = EncodeUserKey(nick);
-  waiting += int(std::count_if(s.MmasQueue.cbegin(), s.MmasQueue.cend(),
-                               [&](const TMMAS& answer) { return answer.UserKey == key; }));
-  // One user who pastes a page must not hold back everyone else: a few of his inputs wait, the
-  // lines that come while they do are dropped, and the console says so once per burst.
-  if (waiting >= kMaxWaitingInputsPerUser) {
-    if (!s.InputFloodNicks.contains(nick)) {
-      s.InputFloodNicks.append(nick);
-      core.log.Add("A.I. > " + nick + " has " + QString::number(waiting) +
-                   " inputs waiting: further lines from this user are dropped until they are processed.");
-    }
-    queued = true;
-  } else {
-    s.InputFloodNicks.removeAll(nick);
-  }
-  if (!queued) {
+  const bool queued = std::any_of(s.InputQueue.cbegin(), s.InputQueue.cend(), [&](const TInput& entry) {
+    return entry.Nick == nick && entry.Phrase == s.InputPhrase;
+  });
+  if (!queued && !DropForWaitingInputs(core, nick)) {
     s.InputQueue.append(TInput{s.InputKind, s.UserAddress, s.ReplyTarget, nick, s.OriginalText,
                                s.OriginalTextWide, s.InputPhrase, s.Highlighted});
   }

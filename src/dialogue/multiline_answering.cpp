@@ -157,6 +157,13 @@ void MultiLineAnsweringTimer(Core& core, bool* lineTaken) {
     delivery.channel = delivery.nick;
     row.channel = row.user;
   }
+  // A key cut to its column names nobody by itself: with its nick not known in this run, the line
+  // has no addressee and is not sent.
+  const bool addressed = !delivery.nick.isEmpty() || row.type == 0 || row.user.isEmpty();
+  if (!addressed) {
+    core.log.Add(QStringLiteral("A.I. > No nick is known for the user key of this answer: its line is not sent."));
+    delivery.line.clear();
+  }
   const int lineNumber = row.total - linesLeft + 1;
 
   // The line is taken off its row before it goes out: a line whose delivery fails is not tried
@@ -173,7 +180,7 @@ void MultiLineAnsweringTimer(Core& core, bool* lineTaken) {
                    .arg(delivery.nick.startsWith(QChar('#')) ? QStringLiteral("channel")
                                                              : QStringLiteral("user"),
                         delivery.nick));
-  if (!row.original.contains(QStringLiteral("[SYSMSG]"), Qt::CaseInsensitive))
+  if (addressed && !row.original.contains(QStringLiteral("[SYSMSG]"), Qt::CaseInsensitive))
     core.state.UserVariablesFor(delivery.nick).LastAnswer = row.original;
 
   const QString answer = row.original;

@@ -10,11 +10,18 @@
 struct Core;
 
 // Intake: the current-input values -> one queued TInput (the caller enables NLPtimer afterwards).
-// A nick with kMaxWaitingInputsPerUser inputs already waiting (queued, or answered and the answer
-// not started yet) has the new one dropped.
+// An IRC chat line from a nick with kMaxWaitingInputsPerUser IRC inputs already waiting (queued, or
+// answered and the answer not started yet; nicks compared as the server folds them) is dropped.
+// Local input is neither counted nor dropped, nor is an input that holds "[STOPMAS]" or one that a
+// test given to NeverDropInputsThat takes.
 inline constexpr int kMaxWaitingInputsPerUser = 5;
 void ResolveInputKind(Core& core);
 void EnqueueInput(Core& core);
+// Inputs that a layer above must always have served (the "!" commands): a test of the upper-case
+// phrase and the text as received, added where the program is assembled; adding one twice adds it
+// once.
+using InputTest = bool (*)(const QString& phrase, const QString& text);
+void NeverDropInputsThat(InputTest test);
 // Latvian doubled letters of the received text -> Latvian letters (Latvian language mode).
 void ConvertMacrons(Core& core);
 

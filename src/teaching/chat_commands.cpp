@@ -22,6 +22,8 @@
 #include "teaching/help_system.h"
 #include "teaching/privileges.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -647,16 +649,17 @@ const ChatCommand kCommands[] = {
     {"!OVERLOAD SYNONYMS", kInPhrase, OwnerGateAndNick, Overload<1>, ""},
 };
 
-// Index (from 0) of the command's first occurrence, when the input names it as the command wants.
-std::optional<qsizetype> Recognise(const ChatCommand& command, const EngineState& s) {
+// Index (from 0) of the command's first occurrence, when the input (its working phrase and the
+// message as received) names it as the command wants.
+std::optional<qsizetype> Recognise(const ChatCommand& command, const QString& phrase, const QString& message) {
   const QString name = command.Name();
   switch (command.recognised) {
     case Recognised::Equals:
-      if (s.InputPhrase == name) return 0;
+      if (phrase == name) return 0;
       return std::nullopt;
     case Recognised::InMessage:
     case Recognised::InPhrase: {
-      const int position = FindText(name, TextOf(command, s));
+      const int position = FindText(name, command.recognised == Recognised::InMessage ? message : phrase);
       if (position == 0) return std::nullopt;
       return position - 1;
     }
@@ -664,7 +667,16 @@ std::optional<qsizetype> Recognise(const ChatCommand& command, const EngineState
   return std::nullopt;
 }
 
+std::optional<qsizetype> Recognise(const ChatCommand& command, const EngineState& s) {
+  return Recognise(command, s.InputPhrase, s.OriginalText);
+}
+
 }  // namespace
+
+bool NamesChatCommand(const QString& phrase, const QString& message) {
+  return std::any_of(std::begin(kCommands), std::end(kCommands),
+                     [&](const ChatCommand& command) { return Recognise(command, phrase, message).has_value(); });
+}
 
 QStringList ChatCommandNames() {
   QStringList names;

@@ -9,3 +9,6 @@
 
 // The command names in the order they are tried.
 QStringList ChatCommandNames();
+// The input names a command as the table recognises it (who may run it aside): the upper-case
+// working phrase and the message as received.
+bool NamesChatCommand(const QString& phrase, const QString& message);

@@ -1,5 +1,6 @@
 // Nicks become user keys and back.
 
+#include "brain/column_sizes.h"
 #include "core/user_key.h"
 
 #include <QHash>
@@ -97,6 +98,74 @@ TEST(UserKey, RoundTripsEveryNickWithoutTokenText) {
       EXPECT_EQ(DecodeUserKey(EncodeUserKey(nick)), nick) << nick.toStdString();
     }
   }
+}
+
+// A nick whose key does not fit its column keeps a key of its own: cut, with a digest of the whole
+// key, never longer than the column, and never read back as the cut text.
+TEST(UserKey, AKeyTooLongForItsColumnStaysTheNicksOwn) {
+  const QString underscores(49, u'_');  // 539 characters of key
+  struct Case {
+    const char* name;
+    QString first, second;
+    bool shared;  // the brain takes the two nicks for one user
+  };
+  const QList<Case> cases{
+      {"last letter differs", underscores + "a", underscores + "b", false},
+      {"last special differs", underscores + "-", underscores + "^", false},
+      {"first letter differs", "a" + underscores, "b" + underscores, false},
+      {"letter case of the last letter", underscores + "a", underscores + "A", true},
+  };
+  for (const Case& c : cases) {
+    const QString first = EncodeUserKey(c.first);
+    const QString second = EncodeUserKey(c.second);
+    for (const QString& key : {first, second}) {
+      EXPECT_EQ(key.size(), kUserKeyChars) << c.name;
+      EXPECT_TRUE(IsCutUserKey(key)) << c.name;
+    }
+    EXPECT_EQ(first.toUpper() == second.toUpper(), c.shared) << c.name;
+    EXPECT_EQ(DecodeUserKey(first), c.shared ? c.second : c.first) << c.name;
+    EXPECT_EQ(DecodeUserKey(second), c.second) << c.name;
+  }
+  // The cut keeps the start of the key as it always was.
+  EXPECT_TRUE(EncodeUserKey(underscores + "a").startsWith(EncodeUserKey(underscores.left(44))));
+}
+
+TEST(UserKey, AKeyThatFitsIsNotCut) {
+  const QString fits = QString(46, u'_') + QString(6, u'x');       // 512 characters of key
+  const QString over = QString(46, u'_') + QString(7, u'x');       // 513
+  EXPECT_EQ(EncodeUserKey(fits).size(), kUserKeyChars);
+  EXPECT_FALSE(IsCutUserKey(EncodeUserKey(fits)));
+  EXPECT_EQ(DecodeUserKey(EncodeUserKey(fits)), fits);
+  EXPECT_TRUE(IsCutUserKey(EncodeUserKey(over)));
+  // Characters as the column counts them: a pair of UTF-16 units is one.
+  const QString wide = QString(46, u'_') + QString::fromUcs4(U"\U0001F600").repeated(6);
+  EXPECT_FALSE(IsCutUserKey(EncodeUserKey(wide)));
+  EXPECT_EQ(DecodeUserKey(EncodeUserKey(wide)), wide);
+}
+
+// A cut key that this run did not make names nobody; names that only look like one are not cut.
+TEST(UserKey, ACutKeyIsNeverTakenForANick) {
+  const QString strange = QString(494, u'Q') + "[0123456789ABCDEF]";
+  ASSERT_TRUE(IsCutUserKey(strange));
+  EXPECT_EQ(DecodeUserKey(strange), "");
+  for (const QString& name : {QString("#room[0123456789ABCDEF]"), QString(494, u'Q') + "[0123456789abcdef]",
+                              QString(495, u'Q') + "[0123456789ABCDEF]"}) {
+    EXPECT_FALSE(IsCutUserKey(name)) << name.left(30).toStdString();
+    EXPECT_EQ(DecodeUserKey(name), name);
+  }
+}
+
+// Every column that holds a user key holds as many characters as a key may have.
+TEST(UserKey, EveryKeyColumnHoldsTheLongestKey) {
+  int columns = 0;
+  for (const ColumnSize& column : BrainTextColumns()) {
+    const bool holdsKeys = (column.column == "user" && column.table != "users_banned") ||
+                           column.column == "owner" || column.table == "words_ainicknames";
+    if (!holdsKeys) continue;
+    ++columns;
+    EXPECT_EQ(column.chars, kUserKeyChars) << column.table.toStdString() << "." << column.column.toStdString();
+  }
+  EXPECT_GT(columns, 20);
 }
 
 }  // namespace

@@ -120,6 +120,59 @@ TEST_F(InputQueueTest, AnswersNotStartedYetCountAsWaitingInputs) {
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Eve:").size(), 4);
 }
 
+// The cap holds a user's IRC chat lines only. With five of "Ann[" waiting, a line that stops a
+// long answer or names a "!" command is still queued, and so is local input; the nick is the same
+// nick however the server folds it (rfc1459 while it has not said).
+TEST_F(InputQueueTest, TheCapDropsOnlyAUsersFurtherIrcChatLines) {
+  struct Case {
+    const char* name;
+    int kind;
+    QString nick, text;
+    bool queued;
+  };
+  const Case cases[] = {
+      {"a sixth chat line", 3, "Ann[", "line six", false},
+      {"in a channel", 1, "Ann[", "line six", false},
+      {"the nick in upper case", 3, "ANN[", "line six", false},
+      {"the nick as rfc1459 folds it", 2, "ann{", "line six", false},
+      {"a bang that names no command", 3, "Ann[", "wow!", false},
+      {"[STOPMAS]", 3, "Ann[", "[stopmas]", true},
+      {"[STOPMAS] in a channel line", 2, "ANN{", "MeridaneBOT please [STOPMAS]", true},
+      {"!HELP", 3, "Ann[", "!help", true},
+      {"a command within the message", 1, "Ann[", "so !LAST PHRASE please", true},
+      {"a local line", 0, "Ann[", "line six", true},
+      {"another user", 3, "Bob", "line six", true},
+  };
+  for (const Case& c : cases) {
+    core.state.InputQueue.clear();
+    core.state.InputFloodNicks.clear();
+    for (int line = 1; line <= kMaxWaitingInputsPerUser; ++line) Receive(3, "Ann[", "line " + QString::number(line));
+    Receive(c.kind, c.nick, c.text);
+    EXPECT_EQ(QueuedNicksAndPhrases(core.state).contains(c.nick + ":" + c.text.toUpper()), c.queued) << c.name;
+  }
+}
+
+// Local inputs and local answers are not counted among a user's waiting inputs.
+TEST_F(InputQueueTest, LocalInputsAndAnswersAreNotCounted) {
+  for (int line = 1; line <= 3; ++line) {
+    Receive(0, "Owner", "local " + QString::number(line));
+    core.state.MmasQueue.append(TMMAS{EncodeUserKey("Owner"), "ANSWER " + QString::number(line), "Owner", 0});
+  }
+  for (int line = 1; line <= kMaxWaitingInputsPerUser; ++line) Receive(3, "Owner", "irc " + QString::number(line));
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Owner:IRC").size(), kMaxWaitingInputsPerUser);
+  Receive(3, "Owner", "irc six");
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Owner:IRC").size(), kMaxWaitingInputsPerUser);
+}
+
+// A user whose nick is too long for his key is counted by his nick, as anyone else.
+TEST_F(InputQueueTest, AnswersOfALongNickCountAsHisWaitingInputs) {
+  const QString nick = QString(49, u'_') + "z";
+  for (int answer = 0; answer < 3; ++answer)
+    core.state.MmasQueue.append(TMMAS{EncodeUserKey(nick), "ANSWER " + QString::number(answer), nick, 3});
+  for (int line = 1; line <= 4; ++line) Receive(3, nick, "line " + QString::number(line));
+  EXPECT_EQ(QueuedNicksAndPhrases(core.state).size(), kMaxWaitingInputsPerUser - 3);
+}
+
 TEST_F(InputQueueTest, TheQueuedEntryKeepsTheInputAsReceived) {
   Receive(2, "Ann", "MeridaneBOT hi there", "#room");
   ASSERT_EQ(core.state.InputQueue.size(), 1);

@@ -184,6 +184,27 @@ TEST_F(LocalConversationTest, ATaughtQuestionIsAnsweredAndPatternSignsBreakNothi
                   .contains("System received: hi | System response: hello, how are you?"));
 }
 
+// The owner's local lines are never held back by the answers that wait: six lines typed one after
+// the other, each as soon as the one before has left the queue, are all answered in full.
+TEST_F(LocalConversationTest, EveryLocalLineIsAnsweredWhileEarlierAnswersWait) {
+  const QStringList words{"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
+  for (const QString& word : words) {
+    const QString upper = word.toUpper();
+    Sql("INSERT INTO interface_s (personality, daylight_time, category, question, answer, owner) "
+        "VALUES ('Normal', 'Morning', 'DEFAULT', ?, ?, 'TEACHER')",
+        {"%" + upper + "%", " " + upper + " ONE # " + upper + " TWO # " + upper + " THREE # " + upper + " FOUR "});
+  }
+  for (const QString& word : words) {
+    EXPECT_TRUE(SubmitLocalInput(core, word).queued) << word.toStdString();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.InputQueue.isEmpty(); }, 20000));
+  }
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Idle(); }, 30000));
+  for (const QString& word : words)
+    EXPECT_EQ(Answers().filter(word + " four", Qt::CaseInsensitive).size(), 1) << Text(Answers());
+  EXPECT_EQ(Text(core.log.Lines().filter("inputs waiting")), "");
+  EXPECT_EQ(Text(Errors()), "");
+}
+
 // The words rows use to mark a context, typed by the owner: the console names them, the engine
 // takes them as plain text with a doubled second character, and no stored context answers them.
 // The tokens that stand for a nick's characters stay the text they are, no bracketed command. What

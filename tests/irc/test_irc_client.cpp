@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString Who(const IrcUser& u) { return u.nick + "(" + u.Address() + ")"; }
@@ -234,6 +236,57 @@ TEST_F(IrcClientTest, CtcpQueriesAreAnsweredByNotice) {
   EXPECT_EQ(events.filter("message:").size(), 1);
   client.Raw("MARK");
   EXPECT_EQ(server.NextLine(), QByteArray("MARK"));
+}
+
+// A nick whose bytes are no UTF-8 reaches the handlers as Windows-1257 text; what is sent to that
+// text goes to the nick's own bytes, as the server last sent them for it: a sender in UTF-8 whose
+// nick reads the same takes the text back, a rename to such bytes is followed.
+TEST_F(IrcClientTest, ANickThatIsNoUtf8IsAnsweredAtItsOwnBytes) {
+  ConnectAndRegister();
+  const QByteArray raw("\xFF\xFE\xC3");
+  QString nick;
+  QObject::connect(&client, &IrcClient::MessageReceived,
+                   [&](const IrcUser& u, const QString&, const QString&) { nick = u.nick; });
+  server.Send(":" + raw + "!a@h PRIVMSG Bot :hi");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !nick.isEmpty(); }));
+  EXPECT_EQ(nick, QString::fromUtf8("\u02D9\u017E\u0106"));  // the three bytes in Windows-1257
+  EXPECT_NE(nick.toUtf8(), raw);
+
+  struct Case {
+    const char* name;
+    std::function<void()> send;
+    QByteArray line;
+  };
+  const Case cases[] = {
+      {"message", [&] { client.Say(nick, "hello"); }, "PRIVMSG " + raw + " :hello"},
+      {"notice", [&] { client.Notice(nick, "note"); }, "NOTICE " + raw + " :note"},
+      {"action", [&] { client.Action(nick, "waves"); }, "PRIVMSG " + raw + " :\x01" "ACTION waves\x01"},
+      {"kick", [&] { client.Kick("#c", nick, "out"); }, "KICK #c " + raw + " :out"},
+      {"a channel", [&] { client.Say("#c", "all"); }, "PRIVMSG #c :all"},
+  };
+  for (const Case& c : cases) {
+    c.send();
+    EXPECT_EQ(server.NextLine(), c.line) << c.name;
+  }
+  server.Send(":" + raw + "!a@h PRIVMSG Bot :\x01VERSION\x01");
+  EXPECT_TRUE(server.NextLine().value_or("").startsWith("NOTICE " + raw + " :\x01VERSION ")) << "CTCP reply";
+
+  // The same text from a nick in UTF-8: the latest sender is the one answered.
+  const QByteArray utf8 = nick.toUtf8();
+  events.clear();
+  server.Send(":" + utf8 + "!b@h PRIVMSG Bot :me too");
+  ASSERT_TRUE(WaitForEvent("message:" + nick + "(b@h)>Bot:me too"));
+  client.Say(nick, "you");
+  EXPECT_EQ(server.NextLine(), "PRIVMSG " + utf8 + " :you");
+
+  // A rename to bytes that are no UTF-8 is followed at once.
+  const QByteArray renamed("ab\xE6");
+  events.clear();
+  server.Send(":al!a@h NICK :" + renamed);
+  const QString renamedText = QString::fromUtf8("ab\u0119");  // E6 in Windows-1257
+  ASSERT_TRUE(WaitForEvent("nick:al(a@h)>" + renamedText));
+  client.Kick("#c", renamedText, "bye");
+  EXPECT_EQ(server.NextLine(), "KICK #c " + renamed + " :bye");
 }
 
 TEST_F(IrcClientTest, QuitWritesEverythingQueuedThenCloses) {

@@ -190,3 +190,28 @@ TEST(IrcParserDecoding, LineThatIsNotUtf8IsReadAsWindows1257) {
   const IrcMessage utf8 = ParseIrcLine(QByteArray(":a!b@c PRIVMSG #x :") + QString::fromUtf8("ĀčĒ").toUtf8());
   EXPECT_EQ(utf8.params.last(), QString::fromUtf8("ĀčĒ"));
 }
+
+// A line read from its bytes keeps the sender's nick and the first parameter as they came, whatever
+// their text reads.
+TEST(IrcParserDecoding, TheSendersNickAndFirstParameterKeepTheirBytes) {
+  struct Case {
+    const char* name;
+    QByteArray line;
+    QByteArray nick, firstParam;
+  };
+  const Case cases[] = {
+      {"no UTF-8", ":\xFF\xFE\xC3!u@h PRIVMSG Bot :hi", "\xFF\xFE\xC3", "Bot"},
+      {"UTF-8", ":\xC4\x80n!u@h PRIVMSG #x :hi", "\xC4\x80n", "#x"},
+      {"nick and host", ":al@h PRIVMSG Bot :hi", "al", "Bot"},
+      {"nick alone", ":al PRIVMSG Bot :hi", "al", "Bot"},
+      {"tags, blanks and a trailing rename", "@t=1  :al!u@h  NICK :ab\xE6\r\n", "al", "ab\xE6"},
+      {"server prefix", ":irc.test 001 Bot :Welcome", "", "Bot"},
+      {"no prefix", "PING :token", "", "token"},
+      {"no parameter", ":al!u@h QUIT", "al", ""},
+  };
+  for (const Case& c : cases) {
+    const IrcMessage m = ParseIrcLine(c.line);
+    EXPECT_EQ(m.wireNick, c.nick) << c.name;
+    EXPECT_EQ(m.wireFirstParam, c.firstParam) << c.name;
+  }
+}

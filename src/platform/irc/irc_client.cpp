@@ -9,6 +9,8 @@
 namespace {
 // The component's user name in the form, sent when the configured one leaves nothing usable.
 const QString kFormUsername = QStringLiteral("T.E.L.V.3");
+// Nicks kept with bytes of their own; a server holds far fewer such users at once.
+constexpr qsizetype kWireNamesKept = 1024;
 }  // namespace
 
 IrcClient::IrcClient(QObject* parent) : QObject(parent) {
@@ -51,6 +53,7 @@ bool IrcClient::Connect(int timeoutMs, QString* error) {
   currentNick_ = nick_;
   registered_ = false;
   caseMapping_ = IrcCaseMapping::Rfc1459;
+  wireNames_.clear();
   emit Connected();
   // Registration is queued behind whatever the connected handler sent.
   IrcRegistration registration{password_, nick_, altNick_, IrcLines::UsableUserName(username_, kFormUsername),
@@ -128,20 +131,37 @@ void IrcClient::SendText(const std::function<QList<QByteArray>(int reserve)>& bu
   QMetaObject::invokeMethod(link_, [link = link_, build] { link->SendText(build); }, Qt::QueuedConnection);
 }
 
+void IrcClient::LearnWireName(const QString& text, const QByteArray& bytes) {
+  if (text.isEmpty() || bytes.isEmpty()) return;
+  // The latest sender of a text is the one answered: another nick that decodes to the same text
+  // takes it over, and a nick in UTF-8 gives it back to its plain bytes.
+  if (text.toUtf8() == bytes) {
+    wireNames_.remove(text);
+    return;
+  }
+  if (wireNames_.size() >= kWireNamesKept && !wireNames_.contains(text)) wireNames_.clear();
+  wireNames_.insert(text, bytes);
+}
+
+QByteArray IrcClient::WireName(const QString& name) const {
+  const auto found = wireNames_.constFind(name);
+  return found != wireNames_.cend() ? *found : name.toUtf8();
+}
+
 void IrcClient::Say(const QString& target, const QString& text) {
-  SendText([target, text](int reserve) { return IrcLines::PrivmsgLines(target, text, reserve); });
+  SendText([to = WireName(target), text](int reserve) { return IrcLines::PrivmsgLinesTo(to, text, reserve); });
 }
 void IrcClient::Notice(const QString& target, const QString& text) {
-  SendText([target, text](int reserve) { return IrcLines::NoticeLines(target, text, reserve); });
+  SendText([to = WireName(target), text](int reserve) { return IrcLines::NoticeLinesTo(to, text, reserve); });
 }
 void IrcClient::Action(const QString& target, const QString& text) {
-  SendText([target, text](int reserve) { return IrcLines::ActionLines(target, text, reserve); });
+  SendText([to = WireName(target), text](int reserve) { return IrcLines::ActionLinesTo(to, text, reserve); });
 }
 void IrcClient::Join(const QString& channel, const QString& key) { Send(IrcLines::Join(channel, key)); }
 void IrcClient::Part(const QString& channel, const QString& reason) { Send(IrcLines::Part(channel, reason)); }
 void IrcClient::Kick(const QString& channel, const QString& nick, const QString& reason,
                      const std::function<void()>& written) {
-  SendGuard(IrcLines::Kick(channel, nick, reason), channel, nick, written);
+  SendGuard(IrcLines::KickTo(channel, WireName(nick), reason), channel, nick, written);
 }
 void IrcClient::Ban(const QString& channel, const QString& mask, const std::function<void()>& written) {
   // Tied to no user: a ban leaves whether or not its user is still there.
@@ -157,6 +177,9 @@ void IrcClient::OnLine(quint64 linkId, const QString& nickBefore, const QString&
   if (message.Numeric() == IrcNumeric::Welcome) registered_ = true;
   if (const auto mapping = ISupportValue(message, QStringLiteral("CASEMAPPING")))
     caseMapping_ = CaseMappingNamed(*mapping);
+  LearnWireName(message.nick, message.wireNick);
+  if (message.command == QLatin1String("NICK") && !message.params.isEmpty())
+    LearnWireName(message.params[0], message.wireFirstParam);
   // A kick that the handlers queued before they heard of this departure was already waiting when
   // its user left: the link drops it too.
   if (message.command == QLatin1String("PART") || message.command == QLatin1String("KICK") ||

@@ -16,6 +16,9 @@
 //   several lines, in order.
 // - Kick and Ban act on one user; when that user leaves the channel, is kicked from it, quits or
 //   changes nick before the line had its turn, the line is dropped, not sent.
+// - A nick whose bytes are no UTF-8 reaches the handlers as text decoded from Windows-1257; a
+//   message, notice, action or kick to that text goes to the nick's bytes as the server last sent
+//   them.
 // - The user name sent in USER is one servers take (see IrcLines::UsableUserName).
 // - A link that stops answering, or does not complete the registration, is lost like one the
 //   server closed: Disconnected is raised and the link checks tell why.
@@ -139,6 +142,10 @@ class IrcClient : public QObject {
   void SendText(const std::function<QList<QByteArray>(int reserve)>& build);
   void CloseLink(const QByteArray& lastLine);
   void DispatchParsed(const IrcMessage& message, const QString& ownNick);
+  // Keeps the bytes of a nick whose text does not give them back.
+  void LearnWireName(const QString& text, const QByteArray& bytes);
+  // The bytes a name is sent as.
+  QByteArray WireName(const QString& name) const;
 
   QThread* thread_ = nullptr;
   IrcLink* link_ = nullptr;  // lives on thread_
@@ -146,6 +153,8 @@ class IrcClient : public QObject {
   QString currentNick_;
   bool registered_ = false;
   IrcCaseMapping caseMapping_ = IrcCaseMapping::Rfc1459;
+  // Nicks heard on the current link whose text is not their bytes: text -> bytes.
+  QHash<QString, QByteArray> wireNames_;
 
   // The component's form settings.
   QString host_;

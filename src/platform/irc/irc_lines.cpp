@@ -56,9 +56,8 @@ QList<QByteArray> SplitText(const QString& text, int budget) {
   return pieces;
 }
 
-QList<QByteArray> FramedLines(const QString& head, const QString& text, const QByteArray& tail,
+QList<QByteArray> FramedLines(const QByteArray& headBytes, const QString& text, const QByteArray& tail,
                               int reserve) {
-  const QByteArray headBytes = head.toUtf8();
   const int budget =
       qMax(kLeastTextBytes, MaxLineBytes - reserve - int(headBytes.size()) - int(tail.size()));
   QList<QByteArray> lines;
@@ -86,7 +85,11 @@ QByteArray Action(const QString& target, const QString& text) {
 }
 
 QByteArray CtcpReply(const QString& target, const QString& command, const QString& args) {
-  return Notice(target, CtcpFrame(command, args));
+  return CtcpReplyTo(target.toUtf8(), command, args);
+}
+
+QByteArray CtcpReplyTo(const QByteArray& target, const QString& command, const QString& args) {
+  return Sanitise("NOTICE " + target + " :" + CtcpFrame(command, args).toUtf8());
 }
 
 QByteArray Join(const QString& channel, const QString& key) {
@@ -98,7 +101,11 @@ QByteArray Part(const QString& channel, const QString& reason) {
 }
 
 QByteArray Kick(const QString& channel, const QString& nick, const QString& reason) {
-  return Line("KICK " + channel + u' ' + nick + " :" + reason);
+  return KickTo(channel, nick.toUtf8(), reason);
+}
+
+QByteArray KickTo(const QString& channel, const QByteArray& nick, const QString& reason) {
+  return Sanitise("KICK " + channel.toUtf8() + ' ' + nick + " :" + reason.toUtf8());
 }
 
 QByteArray Mode(const QString& target, const QString& modes) {
@@ -128,14 +135,26 @@ int RelayPrefixBytes(const QString& nick, const QString& user) {
 }
 
 QList<QByteArray> PrivmsgLines(const QString& target, const QString& text, int reserve) {
-  return FramedLines("PRIVMSG " + target + " :", text, {}, reserve);
+  return PrivmsgLinesTo(target.toUtf8(), text, reserve);
 }
 
 QList<QByteArray> NoticeLines(const QString& target, const QString& text, int reserve) {
-  return FramedLines("NOTICE " + target + " :", text, {}, reserve);
+  return NoticeLinesTo(target.toUtf8(), text, reserve);
 }
 
 QList<QByteArray> ActionLines(const QString& target, const QString& text, int reserve) {
+  return ActionLinesTo(target.toUtf8(), text, reserve);
+}
+
+QList<QByteArray> PrivmsgLinesTo(const QByteArray& target, const QString& text, int reserve) {
+  return FramedLines("PRIVMSG " + target + " :", text, {}, reserve);
+}
+
+QList<QByteArray> NoticeLinesTo(const QByteArray& target, const QString& text, int reserve) {
+  return FramedLines("NOTICE " + target + " :", text, {}, reserve);
+}
+
+QList<QByteArray> ActionLinesTo(const QByteArray& target, const QString& text, int reserve) {
   return FramedLines("PRIVMSG " + target + " :\x01" "ACTION ", text, "\x01", reserve);
 }
 

@@ -23,6 +23,10 @@ int RelayPrefixBytes(const QString& nick, const QString& user);
 QList<QByteArray> PrivmsgLines(const QString& target, const QString& text, int reserve);
 QList<QByteArray> NoticeLines(const QString& target, const QString& text, int reserve);
 QList<QByteArray> ActionLines(const QString& target, const QString& text, int reserve);
+// The same to a target given as the bytes the server names it by, which need not be UTF-8.
+QList<QByteArray> PrivmsgLinesTo(const QByteArray& target, const QString& text, int reserve);
+QList<QByteArray> NoticeLinesTo(const QByteArray& target, const QString& text, int reserve);
+QList<QByteArray> ActionLinesTo(const QByteArray& target, const QString& text, int reserve);
 
 // A user name that servers take: blanks and the characters they refuse (anything but ASCII letters,
 // digits, '.', '-' and '_') removed; the fallback when nothing is left.
@@ -33,9 +37,11 @@ QByteArray Notice(const QString& target, const QString& text);
 QByteArray Action(const QString& target, const QString& text);  // CTCP ACTION
 // A CTCP reply goes back as a NOTICE; args may be empty.
 QByteArray CtcpReply(const QString& target, const QString& command, const QString& args);
+QByteArray CtcpReplyTo(const QByteArray& target, const QString& command, const QString& args);
 QByteArray Join(const QString& channel, const QString& key = {});
 QByteArray Part(const QString& channel, const QString& reason = {});
 QByteArray Kick(const QString& channel, const QString& nick, const QString& reason);
+QByteArray KickTo(const QString& channel, const QByteArray& nick, const QString& reason);
 QByteArray Mode(const QString& target, const QString& modes = {});
 QByteArray Nick(const QString& nick);
 QByteArray Quit(const QString& text);

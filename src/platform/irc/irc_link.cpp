@@ -380,7 +380,9 @@ void IrcLink::AnswerCtcp(const IrcMessage& msg) {
     return;
   }
   if (!MayAnswerCtcp(msg.nick)) return;
-  Send(IrcLines::CtcpReply(msg.nick, ctcp->command, reply), IrcLineClass::Ctcp);
+  // To the sender's nick as the server sent it.
+  const QByteArray to = msg.wireNick.isEmpty() ? msg.nick.toUtf8() : msg.wireNick;
+  Send(IrcLines::CtcpReplyTo(to, ctcp->command, reply), IrcLineClass::Ctcp);
 }
 
 bool IrcLink::MayAnswerCtcp(const QString& sender) {

@@ -178,7 +178,55 @@ std::optional<QString> ISupportValue(const IrcMessage& message, const QString& t
   return std::nullopt;
 }
 
-IrcMessage ParseIrcLine(const QByteArray& line) { return ParseIrcLine(DecodeIrcLine(line)); }
+namespace {
+
+// The bytes of the sender's nick and of the first parameter, split as ParseIrcLine splits the text:
+// the separators are ASCII, which UTF-8 and Windows-1257 alike leave as they are.
+void KeepWireNames(const QByteArray& line, IrcMessage& msg) {
+  qsizetype at = 0;
+  const qsizetype end = line.size();
+  auto skip = [&](char c) {
+    while (at < end && line[at] == c) ++at;
+  };
+  auto word = [&] {
+    const qsizetype start = at;
+    while (at < end && line[at] != ' ' && line[at] != '\r' && line[at] != '\n') ++at;
+    return line.mid(start, at - start);
+  };
+  while (at < end && (line[at] == '\r' || line[at] == '\n' || line[at] == ' ')) ++at;
+  if (at < end && line[at] == '@') {
+    word();
+    skip(' ');
+  }
+  if (at < end && line[at] == ':') {
+    ++at;
+    const QByteArray prefix = word();
+    if (!msg.nick.isEmpty()) {
+      qsizetype nickEnd = prefix.indexOf('!');
+      if (nickEnd < 0) nickEnd = prefix.indexOf('@');
+      msg.wireNick = nickEnd < 0 ? prefix : prefix.left(nickEnd);
+    }
+    skip(' ');
+  }
+  word();  // the command
+  skip(' ');
+  if (at >= end) return;
+  if (line[at] == ':') {
+    QByteArray rest = line.mid(at + 1);
+    while (rest.endsWith('\n') || rest.endsWith('\r')) rest.chop(1);
+    msg.wireFirstParam = rest;
+  } else {
+    msg.wireFirstParam = word();
+  }
+}
+
+}  // namespace
+
+IrcMessage ParseIrcLine(const QByteArray& line) {
+  IrcMessage msg = ParseIrcLine(DecodeIrcLine(line));
+  KeepWireNames(line, msg);
+  return msg;
+}
 
 bool IsCtcp(const QString& text) { return text.startsWith(QChar(1)); }
 

@@ -46,6 +46,10 @@ struct IrcMessage {
   QString command;  // upper-cased; empty when the line holds no command
   QStringList params;        // middle parameters, then the trailing one
   bool hasTrailing = false;  // the last parameter was given after " :"
+  // A line parsed from its bytes also keeps the sender's nick and the first parameter as the server
+  // sent them: the text of a nick that is no UTF-8 is not the nick the server knows.
+  QByteArray wireNick;
+  QByteArray wireFirstParam;
 
   bool IsValid() const { return !command.isEmpty(); }
   bool IsServerPrefix() const { return !prefix.isEmpty() && nick.isEmpty(); }
