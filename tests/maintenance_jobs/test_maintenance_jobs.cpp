@@ -338,6 +338,32 @@ TEST_F(MaintenanceJobsTest, ARebuildLeftUnfinishedIsSettledByTheNextOne) {
   }
 }
 
+TEST_F(MaintenanceJobsTest, ARestoreLeftUnfinishedIsUndoneBeforeTheNextBackup) {
+  Sql("INSERT INTO words_ainicknames (`index`, name) VALUES (5, 'five'), (9, 'nine')");
+  const QMap<QString, QString> before = Contents(true);
+  // The program ended while a restore's load was under way: the table half loaded, its copy kept.
+  ASSERT_TRUE(PrepareBackupsDir());
+  Sql("CREATE TABLE rebuild_keep_words_ainicknames LIKE words_ainicknames");
+  Sql("INSERT INTO rebuild_keep_words_ainicknames SELECT * FROM words_ainicknames");
+  Sql("DELETE FROM words_ainicknames");
+  QFile mark(Paths::RebuildMarkFile());
+  ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+  mark.write("restore under way\n");
+  mark.close();
+
+  Job("SXSkinButton20");
+  EXPECT_EQ(dialogs.shown.last(), "Backup success.");
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > An unfinished restore was undone: words_ainicknames."));
+  EXPECT_EQ(Contents(true), before);
+  EXPECT_FALSE(QFile::exists(Paths::RebuildMarkFile()));
+  // The backup holds the brain, and no copy that a later restore could take for the brain's own.
+  QFile backup(Paths::BackupsDir() + "/" + kBackupName);
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  const QByteArray dump = backup.readAll();
+  EXPECT_TRUE(dump.contains("'nine'"));
+  EXPECT_FALSE(dump.contains("rebuild_keep_"));
+}
+
 TEST_F(MaintenanceJobsTest, WithTheServerStoppedBackupAndRebuildFailAndDropNothing) {
   Sql("INSERT INTO words_ainicknames (`index`, name) VALUES (5, 'five'), (9, 'nine')");
   const QMap<QString, QString> before = Contents(true);
