@@ -324,7 +324,15 @@ void DB_RestoreTimer(Core& core, MaintenanceContext& context) {
   ConsoleHiddenForJob hidden(context.windows);
   context.windows.ShowPleaseWait();
   const QString file = context.box.selectedFile ? context.box.selectedFile() : QString();
-  if (core.IrcConnected()) StopAI(core);
+  if (core.IrcConnected()) {
+    // With the server gone the bot is stopped all the same, and nothing is loaded.
+    try {
+      StopAI(core);
+    } catch (const DbError& error) {
+      TellRestoreFailed(core, context, kRestoreKeptText, QString::fromUtf8(error.what()));
+      return;
+    }
+  }
   if (!IsSafeBackupName(file)) {
     context.windows.ClosePleaseWait();
     Dialogs::Message(kInvalidBackupName);

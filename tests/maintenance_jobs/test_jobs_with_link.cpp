@@ -101,6 +101,30 @@ TEST_F(LinkedMaintenanceTest, ACleanupButtonStopsTheBotEvenWhenTheKeyIsWrong) {
   EXPECT_EQ(Taught(), 1);
 }
 
+TEST_F(LinkedMaintenanceTest, WithTheServerGoneARestoreStopsTheBotAndSaysTheBrainWasLeftAsItWas) {
+  ASSERT_TRUE(PrepareBackupsDir());
+  QFile backup(Paths::BackupsDir() + "/gone.sql");
+  ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+  backup.write("DROP TABLE interface_s;\n");
+  backup.close();
+  const DbServer::DbResult stopped = DbServer::Shutdown(30000);
+  ASSERT_TRUE(stopped.ok) << stopped.errorText.toStdString();
+
+  context.box.selectedFile = [] { return QStringLiteral("gone.sql"); };
+  DB_RestoreTimer(core, context);
+  EXPECT_TRUE(Disconnected());
+  ASSERT_FALSE(dialogs.shown.isEmpty());
+  EXPECT_EQ(dialogs.shown.last(), kRestoreKeptText);
+  EXPECT_FALSE(windows.consoleHidden || windows.pleaseWaitOpen);
+
+  const DbServer::DbResult started = DbServer::EnsureRunning(60000);
+  ASSERT_TRUE(started.ok) << started.errorText.toStdString();
+  db = TestDb::Get().Open();
+  core.db.SetDatabase(TestDb::Get().Open("core"));
+  EXPECT_EQ(Taught(), 1);
+  QFile::remove(backup.fileName());
+}
+
 TEST_F(LinkedMaintenanceTest, WithTheServerGoneTheExchangeJobsStopTheBotAndSaySo) {
   QDir(Paths::ExchangeDir()).removeRecursively();
   ASSERT_TRUE(QDir().mkpath(Paths::ExchangeDir()));
