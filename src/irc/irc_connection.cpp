@@ -12,6 +12,7 @@
 #include "platform/text_rewrite.h"
 #include "teaching/privileges.h"
 
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -127,17 +128,31 @@ void StopAI(Core& core) {
   core.timers.irc_ccheck.stop();
   // A stopped bot stays stopped: a reconnect armed before the stop must not bring it back.
   core.timers.irc_connector.stop();
+  // The bot stops even when the brain cannot be reached: the quit goes without its text, and the
+  // brain's failure is raised once the bot is stopped.
+  std::exception_ptr brainFailure;
   if (core.IrcConnected()) {
     PlayConsoleSound(core, QStringLiteral("stopai.wav"));
-    PrepareIrcEventText(core, QStringLiteral("On Disconnect - Quit Message"), core.state.DeliveryNick);
+    try {
+      PrepareIrcEventText(core, QStringLiteral("On Disconnect - Quit Message"), core.state.DeliveryNick);
+    } catch (const DbError&) {
+      brainFailure = std::current_exception();
+      core.state.OutputText.clear();
+    }
     core.irc->Quit(core.state.OutputText);
   }
-  TruncateUsersOnline(core.db);
-  if (core.IrcConnected()) return;
-  Seam::Call(core.seams.setRunningControls, false);
-  core.timers.Timer4.start();
-  core.state.LonelyTimers.clear();
-  core.Part<IrcState>().ChannelStatusList.clear();
+  try {
+    TruncateUsersOnline(core.db);
+  } catch (const DbError&) {
+    if (!brainFailure) brainFailure = std::current_exception();
+  }
+  if (!core.IrcConnected()) {
+    Seam::Call(core.seams.setRunningControls, false);
+    core.timers.Timer4.start();
+    core.state.LonelyTimers.clear();
+    core.Part<IrcState>().ChannelStatusList.clear();
+  }
+  if (brainFailure) std::rethrow_exception(brainFailure);
 }
 
 void PrepareIrcEventText(Core& core, const QString& eventName, const QString& addresseeNick) {

@@ -19,7 +19,8 @@ void StartAI(Core& core);
 
 // The Stop button, the tray item, closing the console, the update download and the maintenance
 // jobs: quits when connected, empties the online users, and gives the console its idle view back
-// once the link is down.
+// once the link is down. When a brain statement fails on the way the bot is stopped all the same
+// (its quit line then carries no text), and the failure is raised afterwards.
 void StopAI(Core& core);
 
 // Turns the event system message of eventName into the text of a quit or kick line, prepared for

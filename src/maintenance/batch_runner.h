@@ -36,12 +36,15 @@ class BatchRunner {
   // did not succeed also leaves its reason in the console log.
   BatchOutcome RunToolAndWait(const ToolRun& run);
 
+  // Tells the owner how a run went, as the two calls above do after their run: for a caller that
+  // ran with both messages off because it had steps of its own to finish first.
+  BatchOutcome Report(const BatchOutcome& outcome);
+
   BatchTexts& Texts() { return texts_; }
   // Sets StatusText and shows it in the please-wait window at once.
   void ShowStatus(const QString& text);
 
  private:
-  BatchOutcome Report(const BatchOutcome& outcome);
   void CheckRestoredTables();
 
   BatchTexts& texts_;

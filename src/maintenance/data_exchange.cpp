@@ -76,6 +76,22 @@ class ManagerComesBack {
   int exceptions_;
 };
 
+// A job's steps, with a failed brain statement told in a box like every other failure of the job:
+// the handler guard keeps such a failure quiet when the server has gone, and the owner would be
+// left with a job that did nothing and said nothing. The manager comes back as after any failure.
+template <class Steps>
+void TellingBrainFailures(Core& core, ExchangeContext& context, const QString& failureText, Steps&& steps) {
+  try {
+    steps();
+  } catch (const DbError& error) {
+    const QString why = QString::fromUtf8(error.what());
+    core.log.Add("A.I. > " + failureText + " " + why);
+    context.windows.ClosePleaseWait();
+    TimeSource::Hold(1200);
+    Dialogs::Message(failureText + "\n" + why);
+  }
+}
+
 // The file's description lines as text from outside: kept to the system's repertoire.
 QStringList ReadDescription(const QString& path) {
   QString error;
@@ -415,10 +431,9 @@ void StartExport(Core& core, ExchangeContext& context) {
   core.timers.DB_Export.start();
 }
 
-void DB_ExportTimer(Core& core, ExchangeContext& context) {
-  core.timers.DB_Export.stop();
-  ManagerComesBack back(context, false);
+namespace {
 
+void ExportSteps(Core& core, ExchangeContext& context) {
   QString typed;
   if (!Dialogs::Input(kInputCaption, QStringLiteral("Enter new data filename:"), typed)) typed.clear();
   QString name = ApplyDataFileNameRule(typed);
@@ -471,6 +486,14 @@ void DB_ExportTimer(Core& core, ExchangeContext& context) {
   Dialogs::Message(QStringLiteral("Data export complete."));
 }
 
+}  // namespace
+
+void DB_ExportTimer(Core& core, ExchangeContext& context) {
+  core.timers.DB_Export.stop();
+  ManagerComesBack back(context, false);
+  TellingBrainFailures(core, context, QStringLiteral("Export error!"), [&] { ExportSteps(core, context); });
+}
+
 void StartImport(Core& core, ExchangeContext& context) {
   const std::optional<SelectedFile> selected = Selected(context.view);
   if (!selected) return;
@@ -484,9 +507,9 @@ void StartImport(Core& core, ExchangeContext& context) {
   core.timers.DB_Import.start();
 }
 
-void DB_ImportTimer(Core& core, ExchangeContext& context) {
-  core.timers.DB_Import.stop();
-  ManagerComesBack back(context, true);
+namespace {
+
+void ImportSteps(Core& core, ExchangeContext& context) {
   context.windows.ShowPleaseWait();
   const std::optional<SelectedFile> selected = Selected(context.view);
   if (!selected) Fail(QStringLiteral("No data file is selected."));
@@ -527,6 +550,14 @@ void DB_ImportTimer(Core& core, ExchangeContext& context) {
   context.windows.ClosePleaseWait();
   TimeSource::Hold(1200);
   Dialogs::Message(QStringLiteral("Data import complete."));
+}
+
+}  // namespace
+
+void DB_ImportTimer(Core& core, ExchangeContext& context) {
+  core.timers.DB_Import.stop();
+  ManagerComesBack back(context, true);
+  TellingBrainFailures(core, context, QStringLiteral("Import error!"), [&] { ImportSteps(core, context); });
 }
 
 void ModifyDataFileDescription(ExchangeView& view) {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +31,8 @@ struct ToolTexts {
 
 const ToolTexts kBackupTexts{"Backup error!", "Backup success.", 1, 1};
 const ToolTexts kRestoreTexts{"Restore error!", kRestoreSuccessText, 1, 1};
+// The restore says how its load went once the tables it put at stake are settled.
+const ToolTexts kRestoreLoadTexts{kRestoreTexts.failure, kRestoreTexts.success, 0, 0};
 const ToolTexts kRebuildDumpTexts{"Backup error!", {}, 0, 1};
 // The rebuild tells of a failed load itself, once the copies are back in place.
 const ToolTexts kRebuildLoadTexts{"Restore error!", {}, 0, 0};
@@ -41,12 +44,16 @@ const QStringList kRebuildDumpOptions{"--skip-opt",     "--add-drop-table", "--a
                                       "--lock-tables",  "--quick",          "--set-charset",
                                       "--order-by-primary"};
 
-bool RunTool(MaintenanceContext& context, const ToolRun& run, const ToolTexts& texts) {
+void SetRunnerTexts(MaintenanceContext& context, const ToolTexts& texts) {
   BatchTexts& batch = context.runner.Texts();
   batch.FailureText = texts.failure;
   batch.SuccessText = texts.success;
   batch.ShowSuccess = texts.showSuccess;
   batch.ShowFailure = texts.showFailure;
+}
+
+bool RunTool(MaintenanceContext& context, const ToolRun& run, const ToolTexts& texts) {
+  SetRunnerTexts(context, texts);
   return context.runner.RunToolAndWait(run).Succeeded();
 }
 
@@ -61,6 +68,73 @@ bool CheckAndRepair(Core& core, MaintenanceContext& context) {
 
 void RemoveFile(const QString& path) { QFile::remove(path); }
 
+// A reload (rebuild or restore) that never finished (the program or the server ended on the way)
+// left copies: while its mark is there the load was under way and the copies hold the tables as
+// they were, so they go back; without it they are a copy half made or one no longer needed. The
+// mark names the job that wrote it.
+void SettleUnfinishedReload(Core& core) {
+  const QStringList left = TablesWithKeptCopies(core.db);
+  QFile mark(Paths::RebuildMarkFile());
+  if (mark.open(QIODevice::ReadOnly) && !left.isEmpty()) {
+    const bool restore = mark.readAll().startsWith("restore");
+    PutTableCopiesBack(core.db, left);
+    core.log.Add(QStringLiteral("A.I. > An unfinished %1 was undone: ")
+                     .arg(restore ? QStringLiteral("restore") : QStringLiteral("index rebuild")) +
+                 left.join(", ") + ".");
+  } else {
+    DropTableCopies(core.db, left);
+  }
+  mark.close();
+  RemoveFile(Paths::RebuildMarkFile());
+}
+
+void MarkReloadUnderWay(const QByteArray& job) {
+  QSaveFile mark(Paths::RebuildMarkFile());
+  if (!mark.open(QIODevice::WriteOnly) || mark.write(job + " under way\n") < 0 || !mark.commit())
+    throw std::runtime_error("Cannot write file \"" + Paths::RebuildMarkFile().toStdString() + "\".");
+}
+
+// The brain as it was before a load that drops and creates its tables: a copy of every table, kept
+// from before the load starts until the job knows how the load went.
+class KeptBrain {
+ public:
+  KeptBrain(Core& core, const QByteArray& job) : core_(core), tables_(ExistingBrainTables(core.db)) {
+    try {
+      KeepTableCopies(core.db, tables_);
+      MarkReloadUnderWay(job);
+    } catch (...) {
+      // Copies half made are no net: they go, and the load does not start.
+      try {
+        DropTableCopies(core.db, tables_);
+      } catch (...) {
+      }
+      throw;
+    }
+  }
+  KeptBrain(const KeptBrain&) = delete;
+  KeptBrain& operator=(const KeptBrain&) = delete;
+
+  const QStringList& Tables() const { return tables_; }
+
+  // Every table takes back its place as it was; a table the load made where none was goes.
+  void PutBack() {
+    QStringList made = ExistingBrainTables(core_.db);
+    for (const QString& table : tables_) made.removeAll(table);
+    DropBrainTables(core_.db, made);
+    PutTableCopiesBack(core_.db, tables_);
+    RemoveFile(Paths::RebuildMarkFile());
+  }
+  // The load went as it should: the copies are no longer needed.
+  void Release() {
+    RemoveFile(Paths::RebuildMarkFile());
+    DropTableCopies(core_.db, tables_);
+  }
+
+ private:
+  Core& core_;
+  QStringList tables_;
+};
+
 bool RepairJob(Core& core, MaintenanceContext& context) {
   if (!CheckAndRepair(core, context)) return false;
   context.windows.ClosePleaseWait();
@@ -73,32 +147,15 @@ bool RepairJob(Core& core, MaintenanceContext& context) {
 bool QuickBackupJob(Core& core, MaintenanceContext& context) {
   const QString file = Paths::QuickBackupFile(TimeSource::Now());
   if (!CheckAndRepair(core, context)) return false;
+  // A backup never holds the copies of a reload left unfinished: restored, they would stand for
+  // the tables a failed restore puts back.
+  SettleUnfinishedReload(core);
   TimeSource::Hold(1000);
   context.runner.ShowStatus(QStringLiteral("backuping database.."));
   TimeSource::Hold(1200);
   const bool saved = RunTool(context, QuickBackupRun(file), kBackupTexts);
   RefreshBackupList(context);
   return saved;
-}
-
-// A rebuild that never finished (the program or the server ended on the way) left copies: while
-// its mark is there the load was under way and the copies hold the tables as they were, so they go
-// back; without it they are a copy half made or one no longer needed.
-void SettleUnfinishedRebuild(Core& core) {
-  const QStringList left = TablesWithKeptCopies(core.db);
-  if (QFile::exists(Paths::RebuildMarkFile()) && !left.isEmpty()) {
-    PutTableCopiesBack(core.db, left);
-    core.log.Add("A.I. > An unfinished index rebuild was undone: " + left.join(", ") + ".");
-  } else {
-    DropTableCopies(core.db, left);
-  }
-  RemoveFile(Paths::RebuildMarkFile());
-}
-
-void MarkReloadUnderWay() {
-  QSaveFile mark(Paths::RebuildMarkFile());
-  if (!mark.open(QIODevice::WriteOnly) || mark.write("reload under way\n") < 0 || !mark.commit())
-    throw std::runtime_error("Cannot write file \"" + Paths::RebuildMarkFile().toStdString() + "\".");
 }
 
 // Every reloaded table holds the rows of its copy, in the same order, numbered from 1.
@@ -116,7 +173,7 @@ bool ReloadedAsKept(Core& core, const QStringList& tables) {
 
 bool RebuildJob(Core& core, MaintenanceContext& context) {
   if (!CheckAndRepair(core, context)) return false;
-  SettleUnfinishedRebuild(core);
+  SettleUnfinishedReload(core);
   TimeSource::Hold(1000);
   context.runner.ShowStatus(QStringLiteral("exporting database.."));
   TimeSource::Hold(1000);
@@ -133,21 +190,17 @@ bool RebuildJob(Core& core, MaintenanceContext& context) {
   context.runner.ShowStatus(QStringLiteral("restoring database.."));
 
   // The load drops and creates every table: until each is back as it was, its copy is kept.
-  const QStringList tables = ExistingBrainTables(core.db);
-  KeepTableCopies(core.db, tables);
-  MarkReloadUnderWay();
+  KeptBrain kept(core, "rebuild");
   const bool loaded = RunTool(context, RestoreRun(Paths::RebuildFile()), kRebuildLoadTexts);
   RemoveFile(Paths::RebuildFile());
-  if (!loaded || !ReloadedAsKept(core, tables)) {
-    PutTableCopiesBack(core.db, tables);
-    RemoveFile(Paths::RebuildMarkFile());
+  if (!loaded || !ReloadedAsKept(core, kept.Tables())) {
+    kept.PutBack();
     context.windows.ClosePleaseWait();
     TimeSource::Hold(1200);
     Dialogs::Message(kRebuildLoadTexts.failure);
     return false;
   }
-  RemoveFile(Paths::RebuildMarkFile());
-  DropTableCopies(core.db, tables);
+  kept.Release();
 
   TimeSource::Hold(1000);
   context.runner.ShowStatus(QStringLiteral("checking database.."));
@@ -157,6 +210,44 @@ bool RebuildJob(Core& core, MaintenanceContext& context) {
   Dialogs::Message(QStringLiteral("Database index rebuild complete."));
   TimeSource::Hold(1200);
   return true;
+}
+
+void TellRestoreFailed(Core& core, MaintenanceContext& context, const QString& text, const QString& why) {
+  if (!why.isEmpty()) core.log.Add("A.I. > Restore: " + why);
+  context.windows.ClosePleaseWait();
+  TimeSource::Hold(1200);
+  Dialogs::Message(text);
+}
+
+// The backup's load drops each table before its rows go in, so a load that stops half-way would
+// leave tables empty: the brain is kept until the load has run to its end, and put back otherwise.
+void RestoreKeepingTheBrain(Core& core, MaintenanceContext& context, const QString& path) {
+  std::optional<KeptBrain> kept;
+  try {
+    SettleUnfinishedReload(core);
+    kept.emplace(core, "restore");
+  } catch (const std::exception& error) {
+    TellRestoreFailed(core, context, kRestoreKeptText, QString::fromUtf8(error.what()));
+    return;
+  }
+  SetRunnerTexts(context, kRestoreLoadTexts);
+  const BatchOutcome outcome = context.runner.RunToolAndWait(RestoreRun(path));
+  SetRunnerTexts(context, kRestoreTexts);
+  if (outcome.Succeeded()) {
+    kept->Release();
+    context.runner.Report(outcome);
+    return;
+  }
+  try {
+    kept->PutBack();
+  } catch (const std::exception& error) {
+    // The mark stays: the next restore, rebuild or backup puts the tables back.
+    TellRestoreFailed(core, context, kRestoreNotPutBackText, QString::fromUtf8(error.what()));
+    return;
+  }
+  // Cut short because the program is ending: the brain is back, and nobody is left to tell.
+  if (outcome.started && !outcome.finished) return;
+  TellRestoreFailed(core, context, kRestoreKeptText, {});
 }
 
 // One job of the page: its button, the question asked first, the please-wait window's first
@@ -233,13 +324,21 @@ void DB_RestoreTimer(Core& core, MaintenanceContext& context) {
   ConsoleHiddenForJob hidden(context.windows);
   context.windows.ShowPleaseWait();
   const QString file = context.box.selectedFile ? context.box.selectedFile() : QString();
-  if (core.IrcConnected()) StopAI(core);
+  if (core.IrcConnected()) {
+    // With the server gone the bot is stopped all the same, and nothing is loaded.
+    try {
+      StopAI(core);
+    } catch (const DbError& error) {
+      TellRestoreFailed(core, context, kRestoreKeptText, QString::fromUtf8(error.what()));
+      return;
+    }
+  }
   if (!IsSafeBackupName(file)) {
     context.windows.ClosePleaseWait();
     Dialogs::Message(kInvalidBackupName);
     return;
   }
-  RunTool(context, RestoreRun(BackupPath(file)), kRestoreTexts);
+  RestoreKeepingTheBrain(core, context, BackupPath(file));
 }
 
 void InstallMaintenanceHandlers(Core& core, MaintenanceContext& context) {

@@ -20,6 +20,14 @@ inline const QString kDisconnectQuestion = QStringLiteral(
     "Artificial Intelect will be disconnected from IRC server to prevent database errors! Do you "
     "want to continue?");
 
+// A restore that failed says whether the brain is as it was before: its load runs on copies kept of
+// every table, which take their tables' places again when the load stops.
+inline const QString kRestoreKeptText =
+    QStringLiteral("Restore error! The T.E.L.V™ database was left as it was before the restore.");
+inline const QString kRestoreNotPutBackText = QStringLiteral(
+    "Restore error! The T.E.L.V™ database could not be put back as it was before the restore; the next "
+    "restore, rebuild or quick backup puts it back.");
+
 // The backup file box as the jobs see it.
 struct BackupBoxView {
   std::function<void()> show;                // the box shown (the consoles stay hidden)

@@ -96,6 +96,13 @@ void DropTableCopies(MySQL& db, const QStringList& tables) {
   db.Execute("DROP TABLE IF EXISTS " + copies.join(", "));
 }
 
+void DropBrainTables(MySQL& db, const QStringList& tables) {
+  if (tables.isEmpty()) return;
+  QStringList names;
+  for (const QString& table : tables) names << Quoted(table);
+  db.Execute("DROP TABLE IF EXISTS " + names.join(", "));
+}
+
 TableContent ReadTableContent(MySQL& db, const QString& table) { return Content(db, Quoted(table)); }
 
 TableContent ReadKeptCopyContent(MySQL& db, const QString& table) { return Content(db, CopyOf(table)); }

@@ -1,8 +1,8 @@
 #pragma once
-// The rebuild's safety net: a copy of every brain table, kept while the renumbered dump is loaded
-// and until each reloaded table is found to hold the same rows; put back in place of the tables
-// when that fails. The copies are named "rebuild_keep_" + the table. Table names come from the
-// brain's own list, never from outside.
+// The safety net of the jobs that load a whole dump (the rebuild and the restore): a copy of every
+// brain table, kept while the dump is loaded and until the job knows the load went as it should;
+// put back in place of the tables when it did not. The copies are named "rebuild_keep_" + the
+// table. Table names come from the brain's own list, never from outside.
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +20,8 @@ void KeepTableCopies(MySQL& db, const QStringList& tables);
 // Each copy takes its table's place again, all in one statement.
 void PutTableCopiesBack(MySQL& db, const QStringList& tables);
 void DropTableCopies(MySQL& db, const QStringList& tables);
+// The brain's tables themselves, gone.
+void DropBrainTables(MySQL& db, const QStringList& tables);
 
 // What a table holds, `index` aside: its rows in `index` order, each column but `index` taken
 // exactly (letter case, blanks and NULL included).

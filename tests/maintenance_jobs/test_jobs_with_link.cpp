@@ -1,5 +1,6 @@
-// The cleanup and the maintenance jobs while the bot is connected to a real ngircd: each stops the
-// bot before it touches the brain, and a job the owner declines leaves the bot talking.
+// The cleanup, the maintenance jobs and the exchange jobs while the bot is connected to a real
+// ngircd: each stops the bot before it touches the brain, even with the brain's server gone, and a
+// job the owner declines leaves the bot talking.
 
 #include "maintenance/answering_dialogs.h"
 
@@ -9,11 +10,39 @@
 #include "maintenance/backup_files.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/cleanup.h"
+#include "maintenance/data_exchange.h"
+#include "maintenance/data_files.h"
 #include "maintenance/maintenance_jobs.h"
+#include "platform/db_server.h"
+#include "platform/program_folder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The manager as the exchange jobs see it: "Event System Msg." ticked, and what it was told.
+class RecordingManager : public ExchangeView {
+ public:
+  QString selected;
+  QStringList events;
+  QList<bool> Ticked() const override {
+    QList<bool> ticked(kExportItemCount, false);
+    ticked[9] = true;
+    return ticked;
+  }
+  void SetTicked(int, bool) override {}
+  QString SelectedDataFile() const override { return selected; }
+  QStringList Description() const override { return {}; }
+  void SetDescription(const QStringList&) override {}
+  void RefreshFileList() override {}
+  void ShowManager() override { events << "show manager"; }
+  void CloseManager() override { events << "close manager"; }
+  void SetTimer1(bool) override {}
+  void ShowProgress(int) override {}
+};
 
 class LinkedMaintenanceTest : public IrcLinkTest {
  protected:
@@ -70,6 +99,88 @@ TEST_F(LinkedMaintenanceTest, ACleanupButtonStopsTheBotEvenWhenTheKeyIsWrong) {
   EXPECT_EQ(dialogs.shown, QStringList{"Wrong security key!"});
   EXPECT_TRUE(Disconnected());
   EXPECT_EQ(Taught(), 1);
+}
+
+TEST_F(LinkedMaintenanceTest, WithTheServerGoneARestoreStopsTheBotAndSaysTheBrainWasLeftAsItWas) {
+  ASSERT_TRUE(PrepareBackupsDir());
+  QFile backup(Paths::BackupsDir() + "/gone.sql");
+  ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+  backup.write("DROP TABLE interface_s;\n");
+  backup.close();
+  const DbServer::DbResult stopped = DbServer::Shutdown(30000);
+  ASSERT_TRUE(stopped.ok) << stopped.errorText.toStdString();
+
+  context.box.selectedFile = [] { return QStringLiteral("gone.sql"); };
+  DB_RestoreTimer(core, context);
+  EXPECT_TRUE(Disconnected());
+  ASSERT_FALSE(dialogs.shown.isEmpty());
+  EXPECT_EQ(dialogs.shown.last(), kRestoreKeptText);
+  EXPECT_FALSE(windows.consoleHidden || windows.pleaseWaitOpen);
+
+  const DbServer::DbResult started = DbServer::EnsureRunning(60000);
+  ASSERT_TRUE(started.ok) << started.errorText.toStdString();
+  db = TestDb::Get().Open();
+  core.db.SetDatabase(TestDb::Get().Open("core"));
+  EXPECT_EQ(Taught(), 1);
+  QFile::remove(backup.fileName());
+}
+
+TEST_F(LinkedMaintenanceTest, WithTheServerGoneTheExchangeJobsStopTheBotAndSaySo) {
+  QDir(Paths::ExchangeDir()).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(Paths::ExchangeDir()));
+  QTemporaryDir loose;
+  QFile sql(loose.filePath("rows.sql"));
+  ASSERT_TRUE(sql.open(QIODevice::WriteOnly));
+  sql.write("INSERT INTO `words_cs` (`word`) VALUES ('iPhone');\n");
+  sql.close();
+  QFile txt(loose.filePath("rows.txt"));
+  ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+  txt.close();
+  DataFiles::Pack(DataFiles::PathOf("rows.xpt"), {sql.fileName(), txt.fileName()}, false);
+  const DbServer::DbResult stopped = DbServer::Shutdown(30000);
+  ASSERT_TRUE(stopped.ok) << stopped.errorText.toStdString();
+
+  RecordingManager manager;
+  ExchangeContext exchange{runner, windows, manager};
+  struct JobCase {
+    const char* failure;
+    std::function<void()> start;
+    QTimer& timer;
+    std::function<void()> job;
+  };
+  const JobCase cases[] = {
+      {"Export error!", [&] { StartExport(core, exchange); }, core.timers.DB_Export,
+       [&] { DB_ExportTimer(core, exchange); }},
+      {"Import error!", [&] { StartImport(core, exchange); }, core.timers.DB_Import,
+       [&] { DB_ImportTimer(core, exchange); }},
+  };
+  dialogs.inputAnswer = "server gone";
+  manager.selected = "rows.xpt";
+  for (const JobCase& c : cases) {
+    dialogs.shown.clear();
+    manager.events.clear();
+    c.start();
+    ASSERT_TRUE(c.timer.isActive()) << c.failure;
+    c.timer.stop();
+    c.job();
+    EXPECT_TRUE(Disconnected()) << c.failure;
+    // The box names the job's failure and why.
+    ASSERT_FALSE(dialogs.shown.isEmpty()) << c.failure;
+    EXPECT_TRUE(dialogs.shown.last().startsWith(QString(c.failure) + "\n")) << dialogs.shown.join(" | ").toStdString();
+    EXPECT_GT(dialogs.shown.last().size(), QString(c.failure).size() + 1) << c.failure;
+    EXPECT_EQ(manager.events.last(), "show manager") << c.failure;
+    EXPECT_FALSE(windows.pleaseWaitOpen) << c.failure;
+    EXPECT_EQ(QDir(Paths::ExchangeDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"rows.xpt"}) << c.failure;
+  }
+  EXPECT_EQ(dialogs.shown.count(kDisconnectQuestion), 0) << "the bot was stopped by the export";
+
+  const DbServer::DbResult started = DbServer::EnsureRunning(60000);
+  ASSERT_TRUE(started.ok) << started.errorText.toStdString();
+  db = TestDb::Get().Open();
+  core.db.SetDatabase(TestDb::Get().Open("core"));
+  EXPECT_EQ(Taught(), 1);
+  EXPECT_EQ(Column("SELECT COUNT(*) FROM words_cs"), QStringList{"0"});
+  QDir(Paths::ExchangeDir()).removeRecursively();
 }
 
 }  // namespace

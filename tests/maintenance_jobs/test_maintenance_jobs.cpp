@@ -160,6 +160,71 @@ TEST_F(MaintenanceJobsTest, AQuickBackupHoldsEveryTableAndARestoreBringsADropped
   EXPECT_FALSE(core.log.Lines().join('\n').contains(password));
 }
 
+TEST_F(MaintenanceJobsTest, ARestoreThatFailsLeavesEveryTableAsItWas) {
+  Sql("INSERT INTO interface_q (question, answer, owner) VALUES ('%HOW OLD%', ' TEN ! ', 'x'), "
+      "('%WHO%', ' ME ', '')");
+  Sql("INSERT INTO words_ainicknames (`index`, name) VALUES (5, 'five'), (9, 'nine')");
+  Job("SXSkinButton20");
+  ASSERT_EQ(BackupFileNames(), QStringList{kBackupName});
+  const QString file = Paths::BackupsDir() + "/" + kBackupName;
+  QFile backup(file);
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  const QByteArray saved = backup.readAll();
+  backup.close();
+  // The brain has moved on since the backup: "as it was" is as it was just before the restore.
+  Sql("DELETE FROM words_ainicknames WHERE name = 'five'");
+  Sql("INSERT INTO words_ainicknames (name) VALUES ('later')");
+  const QMap<QString, QString> before = Contents(true);
+
+  struct DamageCase {
+    const char* name;
+    std::function<QByteArray(QByteArray)> damage;
+  };
+  const QList<DamageCase> cases{
+      {"one quote flipped in interface_q's first row",
+       [](QByteArray dump) {
+         const qsizetype row = dump.indexOf("INSERT INTO `interface_q`");
+         const qsizetype quote = dump.indexOf("'%HOW OLD%'", row);
+         if (row >= 0 && quote > row) dump[quote] = '"';
+         return dump;
+       }},
+      {"the file ends half-way through a later table",
+       [](QByteArray dump) { return dump.left(dump.indexOf("INSERT INTO `words_ainicknames`") + 40); }},
+      {"a statement about a table that is not there",
+       [](QByteArray dump) {
+         return dump.insert(dump.indexOf("UNLOCK TABLES;", dump.indexOf("INSERT INTO `interface_q`")),
+                            "INSERT INTO no_such_table VALUES (1);\n");
+       }},
+  };
+  for (const DamageCase& c : cases) {
+    const QByteArray damaged = c.damage(saved);
+    ASSERT_NE(damaged, saved) << c.name;
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    backup.write(damaged);
+    backup.close();
+    dialogs.shown.clear();
+    windows.events.clear();
+    Restore(kBackupName);
+    EXPECT_EQ(dialogs.shown.last(), kRestoreKeptText) << c.name;
+    EXPECT_FALSE(dialogs.shown.contains("Restore success.")) << c.name;
+    EXPECT_EQ(Contents(true), before) << c.name;
+    EXPECT_TRUE(Column("SHOW TABLES LIKE 'rebuild%'").isEmpty()) << c.name;
+    EXPECT_FALSE(QFile::exists(Paths::RebuildMarkFile())) << c.name;
+    EXPECT_FALSE(windows.consoleHidden || windows.pleaseWaitOpen) << c.name;
+  }
+
+  // The backup whole again: it loads, and its rows are the brain's.
+  ASSERT_TRUE(backup.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  backup.write(saved);
+  backup.close();
+  dialogs.shown.clear();
+  Restore(kBackupName);
+  EXPECT_EQ(dialogs.shown.last(), "Restore success.");
+  EXPECT_EQ(Column("SELECT name FROM words_ainicknames ORDER BY `index`"), (QStringList{"five", "nine"}));
+  EXPECT_TRUE(Column("SHOW TABLES LIKE 'rebuild%'").isEmpty());
+  EXPECT_FALSE(QFile::exists(Paths::RebuildMarkFile()));
+}
+
 TEST_F(MaintenanceJobsTest, TheRebuildNumbersEveryTableFromOneAndChangesNothingElse) {
   Sql("INSERT INTO words_ainicknames (`index`, name) VALUES (5, 'five'), (9, 'nine`) VALUES (x, y'), "
       "(12, 'twelve\\nline')");
@@ -273,6 +338,32 @@ TEST_F(MaintenanceJobsTest, ARebuildLeftUnfinishedIsSettledByTheNextOne) {
   }
 }
 
+TEST_F(MaintenanceJobsTest, ARestoreLeftUnfinishedIsUndoneBeforeTheNextBackup) {
+  Sql("INSERT INTO words_ainicknames (`index`, name) VALUES (5, 'five'), (9, 'nine')");
+  const QMap<QString, QString> before = Contents(true);
+  // The program ended while a restore's load was under way: the table half loaded, its copy kept.
+  ASSERT_TRUE(PrepareBackupsDir());
+  Sql("CREATE TABLE rebuild_keep_words_ainicknames LIKE words_ainicknames");
+  Sql("INSERT INTO rebuild_keep_words_ainicknames SELECT * FROM words_ainicknames");
+  Sql("DELETE FROM words_ainicknames");
+  QFile mark(Paths::RebuildMarkFile());
+  ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+  mark.write("restore under way\n");
+  mark.close();
+
+  Job("SXSkinButton20");
+  EXPECT_EQ(dialogs.shown.last(), "Backup success.");
+  EXPECT_TRUE(core.log.Lines().contains("A.I. > An unfinished restore was undone: words_ainicknames."));
+  EXPECT_EQ(Contents(true), before);
+  EXPECT_FALSE(QFile::exists(Paths::RebuildMarkFile()));
+  // The backup holds the brain, and no copy that a later restore could take for the brain's own.
+  QFile backup(Paths::BackupsDir() + "/" + kBackupName);
+  ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+  const QByteArray dump = backup.readAll();
+  EXPECT_TRUE(dump.contains("'nine'"));
+  EXPECT_FALSE(dump.contains("rebuild_keep_"));
+}
+
 TEST_F(MaintenanceJobsTest, WithTheServerStoppedBackupAndRebuildFailAndDropNothing) {
   Sql("INSERT INTO words_ainicknames (`index`, name) VALUES (5, 'five'), (9, 'nine')");
   const QMap<QString, QString> before = Contents(true);
@@ -305,8 +396,10 @@ TEST_F(MaintenanceJobsTest, WithTheServerStoppedBackupAndRebuildFailAndDropNothi
   saved.close();
   dialogs.shown.clear();
   Restore(name);
-  EXPECT_EQ(dialogs.shown.last(), "Restore error!");
-  EXPECT_TRUE(core.log.Lines().filter("A.I. > mariadb: ").size() == 1) << core.log.Lines().join('\n').toStdString();
+  // Nothing can be kept while the server is down, so nothing is loaded either.
+  EXPECT_EQ(dialogs.shown.last(), kRestoreKeptText);
+  EXPECT_TRUE(core.log.Lines().filter("A.I. > Restore: ").size() == 1) << core.log.Lines().join('\n').toStdString();
+  EXPECT_FALSE(windows.consoleHidden || windows.pleaseWaitOpen);
 
   RestartServer();
   EXPECT_EQ(Contents(true), before);
