@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -309,6 +311,36 @@ TEST_F(WindowLayoutTest, EveryWindowInEveryLookShowsAllItHolds) {
     faults << FaultsOfEveryWindow(skin);
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n  " << faults.join("\n  ").toStdString();
+}
+
+// A check box's box has corners, so that it never reads as a radio button: its top left corner is
+// drawn, not left in the colour around it.
+TEST_F(WindowLayoutTest, CheckBoxesAreSquareInEveryLook) {
+  QStringList round;
+  const auto look = [&](const QString& name) {
+    console->show();
+    auto* panel = console->findChild<QTabWidget*>(QStringLiteral("panell"));
+    panel->show();
+    panel->setCurrentIndex(0);
+    Settle();
+    auto* box = console->findChild<QCheckBox*>(QStringLiteral("CheckBox17"));
+    ASSERT_TRUE(box && box->isVisible());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect mark = InWindow(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box));
+    const QImage picture = console->grab().toImage();
+    const QColor corner = picture.pixelColor(mark.topLeft());
+    const QColor around = picture.pixelColor(mark.left() - 2, mark.center().y());
+    const auto near = [](float a, float b) { return std::abs(a - b) < 0.02f; };
+    if (near(corner.redF(), around.redF()) && near(corner.greenF(), around.greenF()) && near(corner.blueF(), around.blueF()))
+      round << name;
+  };
+  look(QStringLiteral("Default"));
+  for (const QString& skin : skins) {
+    Wear(skin);
+    look(skin);
+  }
+  EXPECT_TRUE(round.isEmpty()) << "round check boxes in: " << round.join(", ").toStdString();
 }
 
 // The window manager writes the title above the box in its own, often larger, print beside its
