@@ -168,9 +168,13 @@ void TForm5::FitToContents() {
   QPlainTextEdit* memo = ui->description;
   files->ensurePolished();
   memo->ensurePolished();
-  files->addItem(QStringLiteral("row.xpt"));
-  const int row = files->sizeHintForRow(files->count() - 1);
-  delete files->takeItem(files->count() - 1);
+  int row = files->sizeHintForRow(0);
+  if (files->count() == 0) {
+    // An empty list has no row to measure: one is lent to it for the measure.
+    files->addItem(QStringLiteral("row.xpt"));
+    row = files->sizeHintForRow(0);
+    delete files->takeItem(0);
+  }
   const int bar = memo->verticalScrollBar()->sizeHint().height();
   const int lines = kRows * memo->fontMetrics().lineSpacing() + 2 * int(memo->document()->documentMargin());
   files->setMinimumHeight(std::max(kRows * row, bar) + 2 * files->frameWidth());
