@@ -18,16 +18,19 @@ work=$(mktemp -d /tmp/meridane-windows.XXXXXX)
 home=$work/home
 xvfb="" meridane=""
 
-# Stops what this script started, by its own process ids, and removes the scratch folder.
+# Stops what this script started, by its own process ids, and removes the scratch folder. The
+# database server is this run's only when its command line names this run's folder: a pid file can
+# outlive its server, and the number may by now be another program's.
 cleanup() {
   if [ -n "$meridane" ] && kill -0 "$meridane" 2>/dev/null; then
     kill -TERM "$meridane"
     wait "$meridane" 2>/dev/null || true
   fi
-  # The program leaves its database server running, as a service; this run's server goes with it.
-  if [ -f "$home/MySQL/mariadb.pid" ]; then
-    kill -TERM "$(cat "$home/MySQL/mariadb.pid")" 2>/dev/null || true
-    for _ in $(seq 100); do [ -f "$home/MySQL/mariadb.pid" ] || break; sleep 0.1; done
+  local server=""
+  [ -f "$home/MySQL/mariadb.pid" ] && server=$(cat "$home/MySQL/mariadb.pid" 2>/dev/null || true)
+  if [ -n "$server" ] && tr '\0' ' ' <"/proc/$server/cmdline" 2>/dev/null | grep -qF -- "--defaults-file=$home/"; then
+    kill -TERM "$server" 2>/dev/null || true
+    for _ in $(seq 300); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
   fi
   [ -n "$xvfb" ] && kill -TERM "$xvfb" 2>/dev/null || true
   rm -rf "$work"
@@ -45,18 +48,20 @@ wait_for() {
   return 1
 }
 
-# A display number nobody uses.
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of its own: Xvfb takes the first free number and says which.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
+wait_for 10 test -s "$work/display" || { cat "$work/xvfb.log"; echo "Xvfb did not start." >&2; exit 1; }
+display=":$(cat "$work/display")"
 export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
 wait_for 10 xdotool getdisplaygeometry || { cat "$work/xvfb.log"; echo "Xvfb did not start." >&2; exit 1; }
 
-# A program folder of its own: what the build ships beside the programs.
-mkdir -p "$home"
-for part in Main MySQL Skins icons sounds; do cp -r "$MERIDANE_BUILD/bin/$part" "$home/"; done
+# A program folder of its own, made as the build makes build/bin (whose settings, brain and
+# server may by now be a running bot's): the shipped files from the sources, the skins as built.
+mkdir -p "$home/Skins"
+cmake -DSOURCE="$MERIDANE_SRC/resources/program" -DSQL="$MERIDANE_SRC/resources/sql" -DDEST="$home" \
+  -P "$MERIDANE_SRC/resources/ship.cmake"
+cp "$MERIDANE_BUILD"/bin/Skins/*.zip "$home/Skins/"
 skins=()
 for zip in "$home"/Skins/*.zip; do skins+=("$(basename "$zip" .zip)"); done
 

@@ -78,13 +78,14 @@ TEST_F(ImportAndExportFormTest, CreationReadsTheSelectionAndClosingWritesIt) {
   EXPECT_EQ(ini.readAll(), "1\n1\n0\n1\n0\n0\n0\n0\n1\n1\n");
 }
 
-// The manager is as small as its contents: every control shows whole, no row cut, inside its
-// 434 x 247.
+// The manager is as small as its contents, in the shape of its 434 x 247 (at least that big): every
+// control shows whole, no row cut.
 TEST_F(ImportAndExportFormTest, EveryControlFitsTheManagersSize) {
   TForm5 form;
   form.Timer1().stop();
   form.show();
-  EXPECT_EQ(form.size(), QSize(434, 247));
+  EXPECT_GE(form.width(), 434);
+  EXPECT_NEAR(form.width() / double(form.height()), 434.0 / 247.0, 0.01);
   EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::black));
   for (QWidget* control : form.findChildren<QWidget*>()) {
     if (!control->isVisible() || control->isWindow() || control->parentWidget() != &form) continue;

@@ -192,14 +192,15 @@ TEST_F(OnlineProgramTest, AJoinThatMeetsTheLostServerIsTakenOnceItIsBack) {
   ASSERT_TRUE(program->WaitUntil([&] { return program->Printed().contains(retry); }, kEndsWithinMs))
       << Text(program->Printed()) << Text(program->Errors());
 
-  ASSERT_TRUE(KillServer(ServerPid()));
+  const qint64 killed = ServerPid();
+  ASSERT_TRUE(KillServer(killed));
   TestIrcServer late;
   ASSERT_TRUE(late.Start(port)) << Text(late.Error());
   const QString joined = "A.I. > Channel: #home joined.";
   EXPECT_TRUE(program->WaitUntil([&] { return program->Printed().contains(joined); }, kEndsWithinMs))
       << Text(program->Printed()) << Text(program->Errors());
-  EXPECT_TRUE(program->Printed().contains("A.I. > Starting the brain server again.."))
-      << "the join did not meet the lost server: " << Text(program->Printed());
+  // Nothing but the join's failed statement had the program look at its server in these seconds.
+  EXPECT_NE(ServerPid(), killed) << "the join did not meet the lost server: " << Text(program->Printed());
   EXPECT_TRUE(OnlineRows().contains(QString(kBotNick) + " #home")) << Text(OnlineRows().join(", "));
   EXPECT_FALSE(program->Errors().contains("DIALOG:")) << Text(program->Errors());
   EXPECT_TRUE(program->Terminate()) << Text(program->Errors());

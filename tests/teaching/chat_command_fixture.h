@@ -92,6 +92,8 @@ class ChatCommandTest : public CoreTest {
     QStringList lines;
     while (const std::optional<QByteArray> line = server.NextLine()) {
       if (*line == mark) return lines;
+      // The link's own checks of itself come when they are due, not in answer to anyone.
+      if (line->startsWith("PING :meridane-link-check")) continue;
       lines << QString::fromUtf8(*line);
     }
     ADD_FAILURE() << "the mark never came; lines so far:\n" << Text(lines);

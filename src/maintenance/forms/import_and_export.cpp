@@ -13,9 +13,15 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
 
 TForm5::TForm5(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(new Ui::TForm5), scroolhelp_(new QTimer(this)), timer1_(new QTimer(this)) {
@@ -35,11 +41,9 @@ TForm5::TForm5(QWidget* parent)
     layout->setSpacing(2);
     layout->setContentsMargins(3, 2, 3, 2);
   }
-  // Ten items in five rows and three rows of data files fill the window without clipping a line.
   ui->GroupBox1Layout->setVerticalSpacing(0);
-  ui->FileListBox1->setMinimumHeight(40);
-  ui->description->setMinimumHeight(40);
-  setFixedSize(434, 247);
+  FitToContents();
+  fitted_ = true;
   scroolhelp_->setObjectName(QStringLiteral("scroolhelp"));
   scroolhelp_->setInterval(TimeSource::Ms(20000));
   scroolhelp_->start();
@@ -154,7 +158,42 @@ void TForm5::ShowProgress(int percent) {
   ui->ProgressBar1->repaint();
 }
 
+// The window was drawn 434 x 247 for smaller print than ours: it keeps that shape, grown until its
+// lists show six data files (or description lines) and their scroll bars whole, in whatever print
+// and frames the look gives them.
+void TForm5::FitToContents() {
+  constexpr int kRows = 6;
+  constexpr int kWidth = 434;
+  constexpr double kShape = kWidth / 247.0;
+  QListWidget* files = ui->FileListBox1;
+  QPlainTextEdit* memo = ui->description;
+  files->ensurePolished();
+  memo->ensurePolished();
+  int row = files->sizeHintForRow(0);
+  if (files->count() == 0) {
+    // An empty list has no row to measure: one is lent to it for the measure.
+    files->addItem(QStringLiteral("row.xpt"));
+    row = files->sizeHintForRow(0);
+    delete files->takeItem(0);
+  }
+  const int bar = memo->verticalScrollBar()->sizeHint().height();
+  const int lines = kRows * memo->fontMetrics().lineSpacing() + 2 * int(memo->document()->documentMargin());
+  files->setMinimumHeight(std::max(kRows * row, bar) + 2 * files->frameWidth());
+  memo->setMinimumHeight(std::max(lines, bar) + 2 * memo->frameWidth());
+  const QSize least = layout()->totalMinimumSize();
+  const int width = std::max({kWidth, least.width(), int(std::ceil(least.height() * kShape))});
+  const QSize shape(width, std::max(least.height(), int(std::ceil(width / kShape))));
+  if (shape != size() || minimumSize() != shape || maximumSize() != shape) setFixedSize(shape);
+}
+
 // --- events -----------------------------------------------------------------------------------
+
+bool TForm5::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A skin's sheet brings other print and frames; the window grows or shrinks with what they ask.
+  if (fitted_ && event->type() == QEvent::LayoutRequest) FitToContents();
+  return handled;
+}
 
 void TForm5::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

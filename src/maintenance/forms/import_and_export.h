@@ -49,6 +49,7 @@ class TForm5 : public QWidget, public ExchangeView {
   QMenu& FileMenu() { return *filemenu_; }
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -69,12 +70,14 @@ class TForm5 : public QWidget, public ExchangeView {
   // Runs a handler behind the error guard; the engine's handlers that need the Core wait for Attach.
   template <class F>
   void Handle(const char* name, F&& body);
+  void FitToContents();
 
   Ui::TForm5* ui;
   QTimer* scroolhelp_;  // 20 s: the help line's own text comes back
   QTimer* timer1_;      // Timer1, 1200 ms, one-shot: the console comes back after the manager closed
   QMenu* filemenu_ = nullptr;
   bool keyMoveAwaited_ = false;  // a key pressed on the file list, its move not yet looked at
+  bool fitted_ = false;  // the window has its controls and its first size
   Core* core_ = nullptr;
   std::unique_ptr<ExchangeContext> context_;
 };

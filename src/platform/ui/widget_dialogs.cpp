@@ -1,6 +1,7 @@
 #include "platform/ui/widget_dialogs.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -30,6 +31,20 @@ QMessageBox::Icon IconOf(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The window manager writes the caption in its own, often bolder and larger, print beside the
+// window's icon and buttons; a box as narrow as a short text cuts a long caption to its first
+// letter. A strut under the buttons keeps the box that wide.
+void KeepRoomForTitle(QMessageBox& box) {
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+  const int room = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 4 * 32;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
+}
+
 }  // namespace
 
 Dialogs::Answer WidgetDialogs::Show(const Dialogs::Request& request) {
@@ -38,6 +53,7 @@ Dialogs::Answer WidgetDialogs::Show(const Dialogs::Request& request) {
   const QList<Answer> answers = request.buttons.isEmpty() ? QList<Answer>{Answer::Ok} : request.buttons;
   for (const Answer answer : answers) box.addButton(ButtonOf(answer));
   box.setDefaultButton(ButtonOf(request.defaultAnswer));
+  KeepRoomForTitle(box);
   box.exec();
   for (const Answer answer : answers) {
     if (box.clickedButton() == box.button(ButtonOf(answer))) return answer;
