@@ -396,30 +396,15 @@ int QuestionIndex::AddPiece(QStringView text, quint64 hash) {
   return id;
 }
 
-QVector<int> QuestionIndex::PiecesIn(const GramPieces& gram) {
-  QVector<int> ids;
-  ids.reserve(gram.count);
-  int id = -1;
-  quint32 step = 0;
-  int shift = 0;
-  for (const char byte : gram.steps) {
-    step |= quint32(quint8(byte) & 0x7F) << shift;
-    if (quint8(byte) & 0x80) {
-      shift += 7;
-      continue;
-    }
-    id += int(step);
-    ids.append(id);
-    step = 0;
-    shift = 0;
-  }
-  return ids;
-}
-
 QVector<int> QuestionIndex::PiecesHolding(QStringView word) const {
+  QVector<int> holding;
   if (word.size() == 1) {
     const auto found = piecesWithGram_.constFind(CharGram(word.at(0)));
-    return found == piecesWithGram_.cend() ? QVector<int>() : PiecesIn(*found);
+    if (found == piecesWithGram_.cend()) return holding;
+    holding.resize(found->count);
+    int* next = holding.data();
+    ForEachPieceIn(*found, [&next](int id) { *next++ = id; });
+    return holding;
   }
   // The pieces holding the word's rarest pair of neighbours, read to see which hold the word.
   const GramPieces* fewest = nullptr;
@@ -428,10 +413,10 @@ QVector<int> QuestionIndex::PiecesHolding(QStringView word) const {
     if (found == piecesWithGram_.cend()) return {};
     if (!fewest || found->count < fewest->count) fewest = &*found;
   }
-  QVector<int> holding;
   if (!fewest) return holding;
-  for (const int id : PiecesIn(*fewest))
+  ForEachPieceIn(*fewest, [&](int id) {
     if (PieceText(id).contains(word)) holding.append(id);
+  });
   return holding;
 }
 
@@ -635,8 +620,12 @@ QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const 
 
   QVector<int> candidates;
   candidates.reserve(byWord.first().rows);
-  for (const int id : byWord.first().pieces)
-    for (const int position : holding_.Of(id)) candidates.append(position);
+  for (const int id : byWord.first().pieces) {
+    const std::span<const int> holding = holding_.Of(id);
+    const qsizetype at = candidates.size();
+    candidates.resize(at + qsizetype(holding.size()));
+    std::copy(holding.begin(), holding.end(), candidates.begin() + at);
+  }
   SortUnique(candidates);
   // The other words' rows, as bits, take out the candidates that lack one, as long as setting
   // them costs less than reading the rows they would take out.

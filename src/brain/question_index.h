@@ -142,7 +142,24 @@ class QuestionIndex {
     const qsizetype start = id == 0 ? 0 : pieceEnds_[id - 1];
     return QStringView(pieceText_).mid(start, pieceEnds_[id] - start);
   }
-  static QVector<int> PiecesIn(const GramPieces& gram);
+  // Calls visit with each piece number of the gram's list, ascending.
+  template <class Visit>
+  static void ForEachPieceIn(const GramPieces& gram, Visit visit) {
+    int id = -1;
+    quint32 step = 0;
+    int shift = 0;
+    for (const char byte : gram.steps) {
+      step |= quint32(quint8(byte) & 0x7F) << shift;
+      if (quint8(byte) & 0x80) {
+        shift += 7;
+        continue;
+      }
+      id += int(step);
+      visit(id);
+      step = 0;
+      shift = 0;
+    }
+  }
   // The pieces that hold the word (which holds no "%").
   QVector<int> PiecesHolding(QStringView word) const;
   // The rows holding the words in order, read one by one.
