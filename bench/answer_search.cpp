@@ -105,7 +105,8 @@ bool Teach(QSqlDatabase& db, int rows, Vocabulary vocabulary, int& ordinal) {
 
 QStringList KnownPhrases(QSqlDatabase& db, int count) {
   QSqlQuery query(db);
-  query.exec(QString("SELECT question FROM interface_q ORDER BY RAND() LIMIT %1").arg(count));
+  // A seeded draw: the same brain is asked the same questions from one run to the next.
+  query.exec(QString("SELECT question FROM interface_q ORDER BY RAND(20240519) LIMIT %1").arg(count));
   QStringList phrases;
   while (query.next()) phrases << PlainQuestion(query.value(0).toString());
   return phrases;
