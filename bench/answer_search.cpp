@@ -7,15 +7,22 @@
 // row, when the search's copy of the table's questions is read again, and the teach-then-ask case:
 // a row taught by chat ("#", through the teaching step itself), then an input of each class, the
 // copy taking the taught row without reading the table. A last line per size gives the bench
-// process's peak resident memory once the size has been searched.
+// process's peak resident memory once the size has been searched, with the copies of both
+// interface tables held, as the program holds them from its start.
+//
+// Two brains are measured, each in a process of its own so that each peak is its own: one taught
+// from a small vocabulary of everyday words, and one whose rows each hold a word no other row
+// holds (names, numbers, words run together), as users' brains do.
 //
 //   build/bench/bench_answer_search [runs per case, default 200] [--read-table]
 //                                   [--rows 1000,10000,100000,1000000]
+//                                   [--vocabulary small|realistic]
 //
 // --read-table takes the live checksum off interface_q, so that every search reads the table as
 // it does where no copy of the questions can be kept.
 
 #include "core/core.h"
+#include "brain/brain_copies.h"
 #include "brain/interface_store.h"
 #include "dialogue/stages.h"
 #include "teaching/teaching_stages.h"
@@ -27,6 +34,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,9 +59,11 @@ QString UnknownPhrase() { return BenchPhrases::UnknownPhrase(generator); }
 
 QString Phrase(int most) { return BenchPhrases::Phrase(generator, most); }
 
+enum class Vocabulary { Small, Realistic };
+
 // Appends taught rows to both interface tables, a few hundred rows per statement; the tables'
-// keys are built once, after the last row.
-bool Teach(QSqlDatabase& db, int rows) {
+// keys are built once, after the last row. `ordinal` counts the rows taught so far.
+bool Teach(QSqlDatabase& db, int rows, Vocabulary vocabulary, int& ordinal) {
   for (const char* table : {"interface_q", "interface_s"})
     QSqlQuery(db).exec(QString("ALTER TABLE %1 DISABLE KEYS").arg(table));
   constexpr int kBatch = 250;
@@ -65,7 +75,10 @@ bool Teach(QSqlDatabase& db, int rows) {
     for (int i = 0; i < batch; ++i) {
       tuples << "(?, ?, 'DEFAULT', ?, ?, ?, '2024.05.17', '12:00:00')";
       values << kPersonalities[generator.bounded(kPersonalities.size())]
-             << kDaytimes[generator.bounded(kDaytimes.size())] << QuestionPattern(Phrase(8))
+             << kDaytimes[generator.bounded(kDaytimes.size())]
+             << QuestionPattern(vocabulary == Vocabulary::Small
+                                    ? Phrase(8)
+                                    : BenchPhrases::PhraseWithOwnWord(generator, 7, ordinal++))
              << StoredAnswer(Phrase(12) + (generator.bounded(4) == 0 ? "?" : "."))
              << kTeachers[generator.bounded(kTeachers.size())];
     }
@@ -92,7 +105,8 @@ bool Teach(QSqlDatabase& db, int rows) {
 
 QStringList KnownPhrases(QSqlDatabase& db, int count) {
   QSqlQuery query(db);
-  query.exec(QString("SELECT question FROM interface_q ORDER BY RAND() LIMIT %1").arg(count));
+  // A seeded draw: the same brain is asked the same questions from one run to the next.
+  query.exec(QString("SELECT question FROM interface_q ORDER BY RAND(20240519) LIMIT %1").arg(count));
   QStringList phrases;
   while (query.next()) phrases << PlainQuestion(query.value(0).toString());
   return phrases;
@@ -189,6 +203,7 @@ struct Options {
   int runs = 200;
   bool readTable = false;
   QVector<int> sizes = {1000, 10000, 100000};
+  std::optional<Vocabulary> vocabulary;  // none: both, each in a process of its own
 };
 
 std::optional<Options> ReadOptions(const QStringList& arguments) {
@@ -197,6 +212,15 @@ std::optional<Options> ReadOptions(const QStringList& arguments) {
     const QString& argument = arguments[i];
     if (argument == "--read-table") {
       options.readTable = true;
+    } else if (argument == "--vocabulary" && i + 1 < arguments.size()) {
+      const QString name = arguments[++i];
+      if (name == "small") {
+        options.vocabulary = Vocabulary::Small;
+      } else if (name == "realistic") {
+        options.vocabulary = Vocabulary::Realistic;
+      } else {
+        return std::nullopt;
+      }
     } else if (argument == "--rows" && i + 1 < arguments.size()) {
       options.sizes.clear();
       for (const QString& size : arguments[++i].split(',', Qt::SkipEmptyParts)) {
@@ -217,6 +241,18 @@ std::optional<Options> ReadOptions(const QStringList& arguments) {
   return options;
 }
 
+// Runs this bench once per vocabulary, each in a process of its own, its output passed on.
+int RunEachVocabulary(const QStringList& arguments) {
+  for (const char* name : {"small", "realistic"}) {
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(arguments.first(), arguments.mid(1) + QStringList{"--vocabulary", name});
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+      return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,9 +261,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::optional<Options> options = ReadOptions(app.arguments());
   if (!options) {
-    std::fprintf(stderr, "usage: %s [runs per case] [--read-table] [--rows 1000,10000,...]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [runs per case] [--read-table] [--rows 1000,10000,...] "
+                 "[--vocabulary small|realistic]\n",
+                 argv[0]);
     return 2;
   }
+  if (!options->vocabulary) return RunEachVocabulary(app.arguments());
+  const Vocabulary vocabulary = *options->vocabulary;
+  const char* vocabularyName = vocabulary == Vocabulary::Small ? "small vocabulary" : "realistic vocabulary";
   const int runs = options->runs;
   const bool readTable = options->readTable;
 
@@ -262,19 +304,22 @@ int main(int argc, char** argv) {
     QStringList unknown;
     for (int i = 0; i < 50; ++i) unknown << UnknownPhrase();
 
-    std::printf("answer search, %d runs per case; rows split evenly over interface_q and interface_s, "
-                "the search looks in interface_q%s\n",
-                runs, readTable ? ", reading the table (no copy in memory)" : "");
+    std::printf("answer search, %s, %d runs per case; rows split evenly over interface_q and "
+                "interface_s, the search looks in interface_q%s\n",
+                vocabularyName, runs, readTable ? ", reading the table (no copy in memory)" : "");
     int taught = 0;
+    int ordinal = 0;
     for (const int rows : options->sizes) {
       QElapsedTimer teaching;
       teaching.start();
-      if (!Teach(db, rows - taught)) {
+      if (!Teach(db, rows - taught, vocabulary, ordinal)) {
         status = 1;
         break;
       }
       taught = rows;
       std::printf("# %d rows taught in %.1f s\n", rows, teaching.elapsed() / 1000.0);
+      // Both tables' copies, as the program reads them at start-up, so that the memory is the program's.
+      ReadBrainCopies(core.db);
       const QStringList known = KnownPhrases(db, 50);
       const QStringList nearMisses = BenchPhrases::NearMisses(known, nearMissGenerator);
       struct InputClass {
@@ -320,8 +365,8 @@ int main(int argc, char** argv) {
           std::fflush(stdout);
         }
       }
-      std::printf("rows %7d  peak resident memory of the bench process  %.1f MiB\n", rows,
-                  PeakResidentMiB());
+      std::printf("rows %7d  peak resident memory of the bench process (%s)  %.1f MiB\n", rows,
+                  vocabularyName, PeakResidentMiB());
       std::fflush(stdout);
     }
     core.db.SetDatabase(QSqlDatabase());

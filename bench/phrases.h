@@ -114,4 +114,34 @@ inline QStringList NearMisses(const QStringList& phrases, QRandomGenerator& gene
   return misses;
 }
 
+// A word no other row holds, as users' own words are: a made-up name, a number, or an ordinary
+// word run together with one (a typo of two words). Built from the row's ordinal, so each is
+// unique, and a brain of them has as many distinct words as rows.
+inline QString OwnWord(int ordinal) {
+  static const QStringList kSyllables = QString(
+      "KA LO MI RA NE TU SI VO DA PE JA LI MO RU SE TA NI KO VA ZE BA DI GU HA FO").split(' ');
+  QString name;
+  for (int rest = ordinal / 3;; rest /= int(kSyllables.size())) {
+    name += kSyllables[rest % int(kSyllables.size())];
+    if (rest < int(kSyllables.size())) break;
+  }
+  switch (ordinal % 3) {
+    case 0:
+      return name;
+    case 1:
+      return QString::number(qint64(ordinal / 3) * 7 + 1000);
+    default: {
+      const QStringList& words = Vocabulary();
+      return words[(ordinal / 3) % int(words.size())] + name;
+    }
+  }
+}
+
+// A phrase of up to `most` ordinary words with the row's own word among them.
+inline QString PhraseWithOwnWord(QRandomGenerator& generator, int most, int ordinal) {
+  QStringList words = Phrase(generator, most).split(' ');
+  words.insert(generator.bounded(int(words.size()) + 1), OwnWord(ordinal));
+  return words.join(' ');
+}
+
 }  // namespace BenchPhrases

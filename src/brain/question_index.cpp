@@ -12,6 +12,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -218,15 +220,51 @@ bool QuestionIndex::Load(MySQL& db, const QString& table) {
   });
   text_.squeeze();
   pieceText_.squeeze();
+  pieceEnds_.shrink_to_fit();
   for (LengthRows& sameLength : byLength_) {
     sameLength.positions.squeeze();
     sameLength.marks.squeeze();
   }
-  for (Piece& piece : pieces_) {
-    piece.holding.squeeze();
-    piece.keyed.squeeze();
-  }
+  holding_.Squeeze();
+  keyed_.Squeeze();
+  for (GramPieces& gram : piecesWithGram_) gram.steps.squeeze();
   return true;
+}
+
+template <class Entry>
+void QuestionIndex::PieceLists<Entry>::Append(int piece, const Entry& entry) {
+  Entry& head = heads_[piece];
+  const int at = PositionOf(head);
+  if (at == kNone) {
+    head = entry;
+  } else if (at >= 0) {
+    longer_.push_back({head, entry});
+    head = Entry{Longer(int(longer_.size()) - 1)};
+  } else {
+    longer_[Longer(at)].push_back(entry);
+  }
+}
+
+template <class Entry>
+std::span<const Entry> QuestionIndex::PieceLists<Entry>::Of(int piece) const {
+  const Entry& head = heads_[piece];
+  const int at = PositionOf(head);
+  if (at == kNone) return {};
+  if (at >= 0) return {&head, 1};
+  return longer_[Longer(at)];
+}
+
+template <class Entry>
+void QuestionIndex::PieceLists<Entry>::Squeeze() {
+  heads_.shrink_to_fit();
+  longer_.shrink_to_fit();
+  for (std::vector<Entry>& list : longer_) list.shrink_to_fit();
+}
+
+template <class Entry>
+void QuestionIndex::PieceLists<Entry>::Clear() {
+  heads_.clear();
+  longer_.clear();
 }
 
 void QuestionIndex::Clear() {
@@ -235,8 +273,10 @@ void QuestionIndex::Clear() {
   removedRows_ = 0;
   byLength_.clear();
   text_.clear();
-  pieces_.clear();
   pieceText_.clear();
+  pieceEnds_.clear();
+  holding_.Clear();
+  keyed_.Clear();
   pieceSlots_.clear();
   piecesWithGram_.clear();
   pieceLengths_.clear();
@@ -266,9 +306,9 @@ void QuestionIndex::AddPieces(int position, QStringView question) {
     const quint64 hash = TextHash(text);
     int id = PieceOf(text, hash);
     if (id < 0) id = AddPiece(text, hash);
-    Piece& piece = pieces_[id];
-    if (!piece.holding.isEmpty() && piece.holding.last() == position) return;
-    piece.holding.append(position);
+    const std::span<const int> holding = holding_.Of(id);
+    if (!holding.empty() && holding.back() == position) return;
+    holding_.Append(id, position);
     held.append(id);
   });
   if (!rows_.at(position).manyWildcards) return;
@@ -279,9 +319,9 @@ void QuestionIndex::AddPieces(int position, QStringView question) {
   // A stored pattern is looked up by its longest piece (the rarest of equals): few subjects hold
   // it, and every subject it matches does.
   const auto better = [this](int a, int b) {
-    const Piece& x = pieces_.at(a);
-    const Piece& y = pieces_.at(b);
-    return x.length != y.length ? x.length > y.length : x.holding.size() < y.holding.size();
+    const qsizetype x = PieceText(a).size();
+    const qsizetype y = PieceText(b).size();
+    return x != y ? x > y : holding_.Of(a).size() < holding_.Of(b).size();
   };
   int key = held[0];
   int second = -1;
@@ -293,7 +333,7 @@ void QuestionIndex::AddPieces(int position, QStringView question) {
       second = held[i];
     }
   }
-  pieces_[key].keyed.append({position, second});
+  keyed_.Append(key, {position, second});
 }
 
 qsizetype QuestionIndex::SlotOf(quint64 hash) const {
@@ -305,61 +345,78 @@ int QuestionIndex::PieceOf(QStringView text, quint64 hash) const {
   if (pieceSlots_.empty()) return -1;
   const qsizetype mask = qsizetype(pieceSlots_.size()) - 1;
   for (qsizetype slot = SlotOf(hash);; slot = (slot + 1) & mask) {
-    const int id = pieceSlots_[slot];
-    if (id < 0) return -1;
-    const Piece& piece = pieces_.at(id);
-    if (piece.hash == hash && PieceText(piece) == text) return id;
+    const quint64 entry = pieceSlots_[slot];
+    if (entry == 0) return -1;
+    if ((entry >> 32) != (hash >> 32)) continue;
+    const int id = int(quint32(entry)) - 1;
+    if (PieceText(id) == text) return id;
   }
 }
 
-void QuestionIndex::PlacePiece(int id) {
+void QuestionIndex::PlacePiece(int id, quint64 hash) {
   const qsizetype mask = qsizetype(pieceSlots_.size()) - 1;
-  qsizetype slot = SlotOf(pieces_.at(id).hash);
-  while (pieceSlots_[slot] >= 0) slot = (slot + 1) & mask;
-  pieceSlots_[slot] = id;
+  qsizetype slot = SlotOf(hash);
+  while (pieceSlots_[slot] != 0) slot = (slot + 1) & mask;
+  pieceSlots_[slot] = (hash & 0xFFFFFFFF00000000ull) | quint32(id + 1);
 }
 
 int QuestionIndex::AddPiece(QStringView text, quint64 hash) {
-  const int id = int(pieces_.size());
-  Piece piece;
-  piece.offset = pieceText_.size();
-  piece.length = int(text.size());
-  piece.hash = hash;
-  pieces_.append(piece);
+  const int id = PieceCount();
   pieceText_ += text;
-  ++pieceLengths_[piece.length];
+  pieceEnds_.push_back(quint32(pieceText_.size()));
+  holding_.AddPiece();
+  keyed_.AddPiece();
+  ++pieceLengths_[int(text.size())];
   // The slots stay at most half full, so that a search for a piece ends at a free slot soon.
-  if (pieces_.size() * 2 > qsizetype(pieceSlots_.size())) {
-    pieceSlots_.assign(std::max<size_t>(64, pieceSlots_.size() * 4), -1);
-    for (int placed = 0; placed < pieces_.size(); ++placed) PlacePiece(placed);
+  if (qsizetype(PieceCount()) * 2 > qsizetype(pieceSlots_.size())) {
+    pieceSlots_.assign(std::max<size_t>(64, pieceSlots_.size() * 2), 0);
+    for (int placed = 0; placed < PieceCount(); ++placed) PlacePiece(placed, TextHash(PieceText(placed)));
   } else {
-    PlacePiece(id);
+    PlacePiece(id, hash);
   }
-  QVector<quint64> grams;
-  grams.reserve(text.size() * 2);
+  QVarLengthArray<quint64, 64> grams;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    grams << CharGram(text.at(i));
-    if (i > 0) grams << PairGram(text.at(i - 1), text.at(i));
+    grams.append(CharGram(text.at(i)));
+    if (i > 0) grams.append(PairGram(text.at(i - 1), text.at(i)));
   }
   std::sort(grams.begin(), grams.end());
   grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-  for (const quint64 gram : grams) piecesWithGram_[gram].append(id);
+  for (const quint64 gram : grams) {
+    GramPieces& pieces = piecesWithGram_[gram];
+    for (quint32 step = quint32(id - pieces.last); ; step >>= 7) {
+      if (step < 0x80) {
+        pieces.steps.append(char(step));
+        break;
+      }
+      pieces.steps.append(char(0x80 | (step & 0x7F)));
+    }
+    pieces.last = id;
+    ++pieces.count;
+  }
   return id;
 }
 
 QVector<int> QuestionIndex::PiecesHolding(QStringView word) const {
-  if (word.size() == 1) return piecesWithGram_.value(CharGram(word.at(0)));
+  QVector<int> holding;
+  if (word.size() == 1) {
+    const auto found = piecesWithGram_.constFind(CharGram(word.at(0)));
+    if (found == piecesWithGram_.cend()) return holding;
+    holding.resize(found->count);
+    int* next = holding.data();
+    ForEachPieceIn(*found, [&next](int id) { *next++ = id; });
+    return holding;
+  }
   // The pieces holding the word's rarest pair of neighbours, read to see which hold the word.
-  const QVector<int>* fewest = nullptr;
+  const GramPieces* fewest = nullptr;
   for (qsizetype i = 1; i < word.size(); ++i) {
     const auto found = piecesWithGram_.constFind(PairGram(word.at(i - 1), word.at(i)));
     if (found == piecesWithGram_.cend()) return {};
-    if (!fewest || found->size() < fewest->size()) fewest = &*found;
+    if (!fewest || found->count < fewest->count) fewest = &*found;
   }
-  QVector<int> holding;
   if (!fewest) return holding;
-  for (const int id : *fewest)
-    if (PieceText(pieces_.at(id)).contains(word)) holding.append(id);
+  ForEachPieceIn(*fewest, [&](int id) {
+    if (PieceText(id).contains(word)) holding.append(id);
+  });
   return holding;
 }
 
@@ -516,12 +573,12 @@ QVector<int> QuestionIndex::StoredPatternMatches(const QString& subject, QVector
       }
     }
     SortUnique(held);
-    std::vector<bool> holds(pieces_.size() + 1);  // by piece number + 1, "none" at 0
+    std::vector<bool> holds(size_t(PieceCount()) + 1);  // by piece number + 1, "none" at 0
     holds[0] = true;
     for (const int id : held) holds[id + 1] = true;
     positions = unkeyed_;
     for (const int id : held)
-      for (const Keyed& keyed : pieces_.at(id).keyed)
+      for (const Keyed& keyed : keyed_.Of(id))
         if (holds[keyed.second + 1]) positions.append(keyed.position);
     std::sort(positions.begin(), positions.end());
   }
@@ -553,7 +610,7 @@ QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const 
   for (const QString& word : words) {
     WordRows entry{PiecesHolding(word), 0};
     if (entry.pieces.isEmpty()) return {};
-    for (const int id : entry.pieces) entry.rows += pieces_.at(id).holding.size();
+    for (const int id : entry.pieces) entry.rows += qsizetype(holding_.Of(id).size());
     byWord << entry;
   }
   std::sort(byWord.begin(), byWord.end(),
@@ -563,7 +620,12 @@ QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const 
 
   QVector<int> candidates;
   candidates.reserve(byWord.first().rows);
-  for (const int id : byWord.first().pieces) candidates += pieces_.at(id).holding;
+  for (const int id : byWord.first().pieces) {
+    const std::span<const int> holding = holding_.Of(id);
+    const qsizetype at = candidates.size();
+    candidates.resize(at + qsizetype(holding.size()));
+    std::copy(holding.begin(), holding.end(), candidates.begin() + at);
+  }
   SortUnique(candidates);
   // The other words' rows, as bits, take out the candidates that lack one, as long as setting
   // them costs less than reading the rows they would take out.
@@ -572,7 +634,7 @@ QVector<int> QuestionIndex::HoldingWordsInOrder(const QStringList& words) const 
     if (byWord[w].rows > 32 * candidates.size()) break;
     bits.assign((rows_.size() + 63) / 64, 0);
     for (const int id : byWord[w].pieces)
-      for (const int position : pieces_.at(id).holding) bits[position >> 6] |= quint64(1) << (position & 63);
+      for (const int position : holding_.Of(id)) bits[position >> 6] |= quint64(1) << (position & 63);
     const auto lacking = [&bits](int position) { return !(bits[position >> 6] >> (position & 63) & 1); };
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(), lacking), candidates.end());
   }

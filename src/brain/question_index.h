@@ -10,6 +10,7 @@
 // through an OwnQuestionChange, which hands the copy the rows it added and removed. A table without
 // a live checksum has no copy: its searches read the table.
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,21 +83,47 @@ class QuestionIndex {
   void Compact();
 
   // A run of characters between the "%" of a question (its head and tail included), held once
-  // however many questions hold it. A word without "%" that a question holds lies inside one of
-  // its pieces; a stored pattern matches only a subject that holds every one of its pieces.
-  // A many-wildcard question under its key piece, with the piece it would have been keyed by
-  // next: a subject that lacks that second piece cannot match it either.
+  // however many questions hold it, and named by its number. A word without "%" that a question
+  // holds lies inside one of its pieces; a stored pattern matches only a subject that holds every
+  // one of its pieces. A many-wildcard question is filed under its key piece, with the piece it
+  // would have been keyed by next: a subject that lacks that second piece cannot match it either.
   struct Keyed {
     int position = 0;
     int second = -1;  // -1: the question has one piece
   };
-  struct Piece {
-    qsizetype offset = 0;  // in pieceText_
-    int length = 0;
-    quint64 hash = 0;
-    QVector<int> holding;  // positions in rows_ of the questions holding it, ascending
-    QVector<Keyed> keyed;  // the many-wildcard questions it is the key piece of
+  // A list per piece. Most pieces of a brain belong to one question (a name, a number, a typo),
+  // so a list of one lies in the piece's own entry and only longer lists take room of their own.
+  template <class Entry>
+  class PieceLists {
+   public:
+    void AddPiece() { heads_.push_back(Entry{kNone}); }
+    void Append(int piece, const Entry& entry);
+    std::span<const Entry> Of(int piece) const;
+    void Squeeze();
+    void Clear();
+
+   private:
+    // A head's position: a question's, the list of one; kNone; or an index into longer_, coded.
+    static constexpr int kNone = -1;
+    static int Longer(int index) { return -2 - index; }
+    static int PositionOf(const Entry& entry) {
+      if constexpr (std::is_same_v<Entry, int>) {
+        return entry;
+      } else {
+        return entry.position;
+      }
+    }
+    std::vector<Entry> heads_;
+    std::vector<std::vector<Entry>> longer_;
   };
+  // The pieces holding one character or pair of neighbouring characters, their numbers ascending,
+  // each stored as its distance from the one before in as few bytes as it needs.
+  struct GramPieces {
+    QByteArray steps;
+    int last = -1;
+    int count = 0;
+  };
+
   // The rows of one question length, their marks beside them, so that a walk over them reads its
   // memory in order.
   struct LengthRows {
@@ -106,10 +135,30 @@ class QuestionIndex {
   void AddPieces(int position, QStringView question);
   int PieceOf(QStringView piece, quint64 hash) const;
   qsizetype SlotOf(quint64 hash) const;
-  void PlacePiece(int id);
+  void PlacePiece(int id, quint64 hash);
   int AddPiece(QStringView piece, quint64 hash);
-  QStringView PieceText(const Piece& piece) const {
-    return QStringView(pieceText_).mid(piece.offset, piece.length);
+  int PieceCount() const { return int(pieceEnds_.size()); }
+  QStringView PieceText(int id) const {
+    const qsizetype start = id == 0 ? 0 : pieceEnds_[id - 1];
+    return QStringView(pieceText_).mid(start, pieceEnds_[id] - start);
+  }
+  // Calls visit with each piece number of the gram's list, ascending.
+  template <class Visit>
+  static void ForEachPieceIn(const GramPieces& gram, Visit visit) {
+    int id = -1;
+    quint32 step = 0;
+    int shift = 0;
+    for (const char byte : gram.steps) {
+      step |= quint32(quint8(byte) & 0x7F) << shift;
+      if (quint8(byte) & 0x80) {
+        shift += 7;
+        continue;
+      }
+      id += int(step);
+      visit(id);
+      step = 0;
+      shift = 0;
+    }
   }
   // The pieces that hold the word (which holds no "%").
   QVector<int> PiecesHolding(QStringView word) const;
@@ -122,13 +171,15 @@ class QuestionIndex {
   QString text_;
   QHash<int, LengthRows> byLength_;  // CHAR_LENGTH(question) -> its rows
 
-  QVector<Piece> pieces_;
-  QString pieceText_;  // the pieces back to back
-  // The pieces' numbers by the hash of their text, each in the first free slot from the one its
-  // hash names; -1 marks a free slot.
-  std::vector<int> pieceSlots_;
+  QString pieceText_;                // the pieces back to back
+  std::vector<quint32> pieceEnds_;   // where each piece's text ends in pieceText_
+  PieceLists<int> holding_;          // positions in rows_ of the questions holding each piece, ascending
+  PieceLists<Keyed> keyed_;          // the many-wildcard questions each piece is the key piece of
+  // The pieces' numbers (plus one; 0 marks a free slot) in the low half, the top of their hash in
+  // the high half, each in the first free slot from the one its hash names.
+  std::vector<quint64> pieceSlots_;
   // A character, or a pair of neighbouring characters (above 0xFFFF), -> the pieces holding it.
-  QHash<quint64, QVector<int>> piecesWithGram_;
+  QHash<quint64, GramPieces> piecesWithGram_;
   std::map<int, int> pieceLengths_;  // length -> how many pieces have it
   QVector<int> unkeyed_;           // many-wildcard questions without a piece: they match anything
 

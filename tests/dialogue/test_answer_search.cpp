@@ -896,6 +896,49 @@ TEST_F(StepByStepTest, TheCopyNamesTheRowsTheStatementsSelect) {
   EXPECT_EQ(QuestionIndex::TableReads(), reads + 1);
 }
 
+// A brain where nearly every row holds a word of its own (names, numbers, words run together), so
+// that most pieces belong to one row and its key, among thousands of pieces; then the program's own
+// teaching gives some of those pieces a second row and a second key entry, without a read.
+TEST_F(StepByStepTest, TheCopyNamesTheRowsOfWordsOfTheirOwn) {
+  const auto own = [](int k) {
+    QString word;
+    for (int rest = k;; rest /= 26) {
+      word += QChar('A' + rest % 26);
+      if (rest < 26) break;
+    }
+    return k % 3 == 0 ? word : k % 3 == 1 ? QString::number(k * 7 + 100) : "HI" + word;
+  };
+  const QStringList shapes = {"%%1%", "%HI%%1%", "%%1%HO%A%", "%1%HI%", "%%1%%2%", "%1"};
+  constexpr int kRows = 3000;
+  for (int done = 0; done < kRows; done += 500) {
+    QStringList tuples;
+    QVariantList values;
+    for (int k = done; k < done + 500; ++k) {
+      tuples << "(?, ?, 'TEACHER')";
+      values << shapes[k % shapes.size()].arg(own(k), own(k + 1)) << QString(" OWN %1 ").arg(k);
+    }
+    Sql("INSERT INTO interface_s (question, answer, owner) VALUES " + tuples.join(", "), values);
+  }
+  QStringList inputs = {"HI", "HO", "A", "HI HO", "HO A", "I", "1", "10", "HIA"};
+  for (int k = 0; k < kRows; k += 97) {
+    inputs << own(k) << "HI " + own(k) << own(k) + " HO A" << own(k) + " " + own(k + 1) << own(k).left(2)
+           << own(k).mid(1) << "X" + own(k) + "X";
+  }
+  const int reads = QuestionIndex::TableReads();
+  ExpectCandidatesAsStatements(inputs);
+  ASSERT_EQ(QuestionIndex::TableReads(), reads + 1);
+
+  // Words of one row taught again: their pieces get a second row, and a second key entry.
+  const FollowUp noFollowUp{"SET @taught = 1", {}, {}};
+  for (int k = 0; k < kRows; k += 291)
+    InsertTaughtResponse(core.db,
+                         {"interface_s", "Normal", "Morning", "DEFAULT", "%" + own(k) + "%" + own(k + 1) + "%",
+                          " AGAIN ", "TEACHER", "2024.05.17", "12:00:00"},
+                         noFollowUp);
+  ExpectCandidatesAsStatements(inputs);
+  EXPECT_EQ(QuestionIndex::TableReads(), reads + 1);
+}
+
 // The copy in memory follows every change of the table, by whatever statement.
 TEST_F(StepByStepTest, TheCopyInMemoryFollowsTheTable) {
   Teach({"%HI%", " FIRST "});
