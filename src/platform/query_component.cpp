@@ -41,13 +41,6 @@ bool ChangesNothing(const QString& sql) {
   return reads.match(sql).hasMatch();
 }
 
-// Table names as the component keeps them.
-QStringList LowerCase(const QStringList& tables) {
-  QStringList lower;
-  for (const QString& table : tables) lower << table.toLower();
-  return lower;
-}
-
 // Text columns are NOT NULL: a null QString is bound as the empty text it stands for.
 QVariantList BoundValues(const QVariantList& values) {
   QVariantList bound = values;
@@ -212,8 +205,8 @@ void MySQL::StopHolding() {
 void MySQL::WriteHeldBefore(const QStringList& tables) {
   if (held_.isEmpty()) return;
   bool named = tables.isEmpty();
-  const QStringList told = LowerCase(tables);
-  for (const HeldChange& change : std::as_const(held_)) named = named || told.contains(change.table);
+  for (const HeldChange& change : std::as_const(held_))
+    named = named || tables.contains(change.table, Qt::CaseInsensitive);
   if (named) WriteHeldChanges();
 }
 
