@@ -22,20 +22,20 @@ MmasRow RowAt(const MySQL& db, int i) {
 }  // namespace
 
 std::optional<MmasRow> FindMmasRow(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT * FROM `mmas` WHERE `user` = ? ORDER BY `index` LIMIT 1", {userKey}))
+  if (!db.Open("SELECT * FROM `mmas` WHERE `user` = ? ORDER BY `index` LIMIT 1", {userKey}, {"mmas"}))
     return std::nullopt;
   return RowAt(db, 0);
 }
 
 QVector<MmasRow> UnfinishedMmasRows(MySQL& db) {
   QVector<MmasRow> rows;
-  db.Open("SELECT * FROM `mmas` WHERE `finished` = ? ORDER BY `index`", {QStringLiteral("NO")});
+  db.Open("SELECT * FROM `mmas` WHERE `finished` = ? ORDER BY `index`", {QStringLiteral("NO")}, {"mmas"});
   for (int i = 0; i < db.RowCount(); ++i) rows.append(RowAt(db, i));
   return rows;
 }
 
 void RewriteMmasRow(MySQL& db, const MmasRow& row) {
-  db.ExecuteHeld("UPDATE `mmas` SET `user` = ?, `phrase` = ?, `finished` = ?, `original` = ?, "
+  db.ExecuteHeld("mmas", "UPDATE `mmas` SET `user` = ?, `phrase` = ?, `finished` = ?, `original` = ?, "
                  "`channel` = ?, `total` = ?, `type` = ? WHERE `index` = ?",
                  {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type,
                   row.index},
@@ -45,13 +45,14 @@ void RewriteMmasRow(MySQL& db, const MmasRow& row) {
 void InsertMmasRow(MySQL& db, const MmasRow& row) {
   db.Execute("INSERT INTO `mmas` (`user`, `phrase`, `finished`, `original`, `channel`, `total`, "
              "`type`) VALUES (?, ?, ?, ?, ?, ?, ?)",
-             {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type});
+             {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type},
+             {"mmas"});
 }
 
 void FinishAllMmasRows(MySQL& db) {
   db.Close();
   db.Execute("UPDATE `mmas` SET `finished` = REPLACE(`finished`, ?, ?)",
-             {QStringLiteral("NO"), QStringLiteral("YES")});
+             {QStringLiteral("NO"), QStringLiteral("YES")}, {"mmas"});
 }
 
 int ClearMmasRows(MySQL& db, const CleanupCriteria& criteria) {

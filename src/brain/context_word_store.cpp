@@ -13,7 +13,7 @@ bool ContextKeywordFits(const QString& padded) {
 
 bool IsContextKeyword(MySQL& db, const QString& paddedPhrase) {
   return db.Open("SELECT `index` FROM words_context WHERE context_words = ? LIMIT 1",
-                 {StoredText(paddedPhrase)});
+                 {StoredText(paddedPhrase)}, {"words_context"});
 }
 
 std::optional<QString> FindContextKeyword(MySQL& db, const QString& heldPhrase,
@@ -31,7 +31,7 @@ std::optional<QString> FindContextKeyword(MySQL& db, const QString& heldPhrase,
     sql += " AND context_words RLIKE ?";
     values << RegexLiteral(StoredText(word));
   }
-  if (!db.Open(sql + " LIMIT 1", values)) return std::nullopt;
+  if (!db.Open(sql + " LIMIT 1", values, {"words_context"})) return std::nullopt;
   return db.Text("context_words");
 }
 

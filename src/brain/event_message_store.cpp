@@ -13,7 +13,7 @@ namespace {
 // The event's messages, in the order the statement's tail gives.
 QStringList EventMessages(MySQL& db, const QString& eventName, const char* order) {
   db.Open("SELECT event_message FROM system_messages WHERE event_name = ?" + QLatin1String(order),
-          {eventName});
+          {eventName}, {"system_messages"});
   QStringList messages;
   for (int row = 0; row < db.RowCount(); ++row) messages << db.Text(row, "event_message");
   return messages;

@@ -94,9 +94,10 @@ std::optional<int> RowOfBestStepByChance(const QVector<int>& rows,
 }
 
 // The `index` of each row of the statement's result, by its search_step.
-QMap<int, QVector<int>> RowsBySteps(MySQL& db, const QString& sql, const QVariantList& values) {
+QMap<int, QVector<int>> RowsBySteps(MySQL& db, const QString& table, const QString& sql,
+                                    const QVariantList& values) {
   QMap<int, QVector<int>> rows;
-  db.Open(sql, values);
+  db.Open(sql, values, {table});
   for (int row = 0; row < db.RowCount(); ++row) rows[db.Int(row, "search_step")] << db.Int(row, "index");
   return rows;
 }
@@ -238,12 +239,12 @@ std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& 
     const std::optional<int> drawn = RowOfBestStepByChance(candidates, [&](const QVector<int>& rows) {
       QVariantList values;
       const QString sql = rowsAmong(rows, values);
-      return RowsBySteps(db, sql, values).value(1);
+      return RowsBySteps(db, table, sql, values).value(1);
     });
     if (drawn) {
       QVariantList values;
       const QString sql = rowsAmong({*drawn}, values);
-      if (db.Open(WholeRowOf(table, sql + order), values)) return ReadInterfaceRow(db);
+      if (db.Open(WholeRowOf(table, sql + order), values, {table})) return ReadInterfaceRow(db);
     }
   }
   if (candidates.size() > kMostCandidates) copy = nullptr;
@@ -264,7 +265,7 @@ std::optional<InterfaceRow> FindAnswerStandard(MySQL& db, const StandardSearch& 
     }
   }
   values += whereValues;
-  if (!db.Open(WholeRowOf(table, sql + order), values)) return std::nullopt;
+  if (!db.Open(WholeRowOf(table, sql + order), values, {table})) return std::nullopt;
   return ReadInterfaceRow(db);
 }
 
@@ -312,7 +313,7 @@ std::optional<InterfaceRow> RunAdm(MySQL& db, const QString& table, const AdmSea
   QVariantList values;
   QString sql = AdmRows(table, search, storedPatterns, inputPattern, candidates, values);
   sql += " ORDER BY search_step, IF(search_step <= 2, LENGTH(question), 0) DESC, RAND() LIMIT 1";
-  if (!db.Open(WholeRowOf(table, sql), values)) return std::nullopt;
+  if (!db.Open(WholeRowOf(table, sql), values, {table})) return std::nullopt;
   return ReadInterfaceRow(db);
 }
 
@@ -324,7 +325,7 @@ QMap<int, QVector<int>> AdmRowsBySteps(MySQL& db, const QString& table, const Ad
     const QVector<int> part = rows.mid(from, kMostCandidates);
     QVariantList values;
     const QString sql = AdmRows(table, search, storedPatterns, !storedPatterns, &part, values);
-    const QMap<int, QVector<int>> found = RowsBySteps(db, sql, values);
+    const QMap<int, QVector<int>> found = RowsBySteps(db, table, sql, values);
     for (auto it = found.cbegin(); it != found.cend(); ++it) bySteps[it.key()] += it.value();
   }
   return bySteps;
@@ -500,7 +501,8 @@ void InsertTaughtResponse(MySQL& db, const TaughtResponse& r, const FollowUp& al
       "INSERT INTO `" + table +
           "` (personality, daylight_time, category, question, answer, owner, date_learned, "
           "time_learned) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-      {r.personality, r.daytime, r.category, question, r.answer, r.owner, r.date, r.time}, alongside);
+      {r.personality, r.daytime, r.category, question, r.answer, r.owner, r.date, r.time}, alongside,
+      {table});
   change.Added(table, int(written.insertId), question);
   change.Finish();
 }
@@ -516,7 +518,7 @@ int ReplaceTaughtAnswer(MySQL& db, const QString& table, const QString& question
   }
   // The questions stay as they are; the change keeps the copy's checksum in step.
   OwnQuestionChange change(db, {name}, alongside.tables);
-  const int changed = db.ExecuteWithFollowUp(sql, values, alongside).found;
+  const int changed = db.ExecuteWithFollowUp(sql, values, alongside, {name}).found;
   change.Finish();
   return changed;
 }

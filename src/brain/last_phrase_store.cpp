@@ -10,7 +10,7 @@ namespace {
 std::optional<AiLastPhrase> ReadAiLastPhrase(MySQL& db, const QString& userKey) {
   if (!db.Open("SELECT `index`, user, phrase, unanswered, answered, dialogcount, unknowns "
                "FROM lastphrase_ai WHERE user = ? ORDER BY `index` LIMIT 1",
-               {userKey}))
+               {userKey}, {"lastphrase_ai"}))
     return std::nullopt;
   return AiLastPhrase{db.Int("index"),       db.Text("user"),     db.Text("phrase"),
                       db.Int("unanswered"),  db.Int("answered"),  db.Int("dialogcount"),
@@ -18,7 +18,8 @@ std::optional<AiLastPhrase> ReadAiLastPhrase(MySQL& db, const QString& userKey) 
 }
 
 std::optional<UserLastPhrase> ReadUserLastPhrase(MySQL& db, const QString& userKey) {
-  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? ORDER BY `index` LIMIT 1", {userKey}))
+  if (!db.Open("SELECT * FROM lastphrase_user WHERE user = ? ORDER BY `index` LIMIT 1", {userKey},
+               {"lastphrase_user"}))
     return std::nullopt;
   UserLastPhrase row;
   row.index = db.Int("index");
@@ -45,15 +46,14 @@ std::optional<AiLastPhrase> FindAiLastPhrase(MySQL& db, const QString& userKey) 
 void InsertAiLastPhrase(MySQL& db, const AiLastPhrase& row) {
   db.Execute("INSERT INTO lastphrase_ai (user, phrase, unanswered, answered, dialogcount, "
              "unknowns) VALUES (?, ?, ?, ?, ?, ?)",
-             {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns});
+             {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns},
+             {"lastphrase_ai"});
 }
 
 void RewriteAiLastPhrase(MySQL& db, const AiLastPhrase& row) {
-  const auto sameRow = [&](const std::optional<AiLastPhrase>& kept) {
-    return kept && kept->index == row.index;
-  };
-  RewriteKeptRow(db, "lastphrase_ai", sameRow, std::optional<AiLastPhrase>(row), [&] {
-    db.ExecuteHeld("UPDATE lastphrase_ai SET user = ?, phrase = ?, unanswered = ?, answered = ?, "
+  RewriteKeptRow(db, "lastphrase_ai", row, {}, [&] {
+    db.ExecuteHeld("lastphrase_ai",
+                   "UPDATE lastphrase_ai SET user = ?, phrase = ?, unanswered = ?, answered = ?, "
                    "dialogcount = ?, unknowns = ? WHERE `index` = ?",
                    {row.user, row.phrase, row.unanswered, row.answered, row.dialogcount, row.unknowns,
                     row.index},
@@ -63,7 +63,7 @@ void RewriteAiLastPhrase(MySQL& db, const AiLastPhrase& row) {
 
 void RewriteAiPhrase(MySQL& db, int index, const QString& userKey, const QString& phrase) {
   db.Execute("UPDATE lastphrase_ai SET user = ?, phrase = ? WHERE `index` = ?",
-             {userKey, phrase, index});
+             {userKey, phrase, index}, {"lastphrase_ai"});
 }
 
 std::optional<UserLastPhrase> FindUserLastPhrase(MySQL& db, const QString& userKey) {
@@ -75,32 +75,28 @@ void InsertUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
   db.Execute("INSERT INTO lastphrase_user (user, phrase, teacher, contextual, mmas_question, "
              "mmas_answer, original_question, interface_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
              {row.user, StoredText(row.phrase), row.teacher, row.contextual, StoredText(row.mmasQuestion),
-              row.mmasAnswer, StoredText(row.originalQuestion), row.interfaceType});
+              row.mmasAnswer, StoredText(row.originalQuestion), row.interfaceType},
+             {"lastphrase_user"});
 }
 
 void ReplaceUserLastPhrase(MySQL& db, const UserLastPhrase& row) {
-  // The row as it reads back: its phrases make the way to the stored form and back.
-  UserLastPhrase written = row;
-  written.phrase = HeldText(StoredText(row.phrase));
-  written.mmasQuestion = HeldText(StoredText(row.mmasQuestion));
-  written.originalQuestion = HeldText(StoredText(row.originalQuestion));
-  const auto sameRow = [&](const std::optional<UserLastPhrase>& kept) {
-    return kept && kept->index == row.index;
-  };
-  RewriteKeptRow(db, "lastphrase_user", sameRow, std::optional<UserLastPhrase>(written), [&] {
-    db.ExecuteHeld("REPLACE INTO lastphrase_user (`index`, user, phrase, teacher, contextual, "
-                   "mmas_question, mmas_answer, original_question, interface_type) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {row.index, row.user, StoredText(row.phrase), row.teacher, row.contextual,
-                    StoredText(row.mmasQuestion), row.mmasAnswer, StoredText(row.originalQuestion),
-                    row.interfaceType},
-                   WholeRowKey(row.index));
-  });
+  RewriteKeptRow(
+      db, "lastphrase_user", row,
+      {&UserLastPhrase::phrase, &UserLastPhrase::mmasQuestion, &UserLastPhrase::originalQuestion}, [&] {
+        db.ExecuteHeld("lastphrase_user",
+                       "REPLACE INTO lastphrase_user (`index`, user, phrase, teacher, contextual, "
+                       "mmas_question, mmas_answer, original_question, interface_type) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {row.index, row.user, StoredText(row.phrase), row.teacher, row.contextual,
+                        StoredText(row.mmasQuestion), row.mmasAnswer, StoredText(row.originalQuestion),
+                        row.interfaceType},
+                       WholeRowKey(row.index));
+      });
 }
 
 void RenameLastPhraseUser(MySQL& db, const QString& oldKey, const QString& newKey) {
-  db.Execute("UPDATE lastphrase_ai SET user = ? WHERE user = ?", {newKey, oldKey});
-  db.Execute("UPDATE lastphrase_user SET user = ? WHERE user = ?", {newKey, oldKey});
+  db.Execute("UPDATE lastphrase_ai SET user = ? WHERE user = ?", {newKey, oldKey}, {"lastphrase_ai"});
+  db.Execute("UPDATE lastphrase_user SET user = ? WHERE user = ?", {newKey, oldKey}, {"lastphrase_user"});
 }
 
 int ClearAiLastPhrases(MySQL& db, const CleanupCriteria& criteria) {

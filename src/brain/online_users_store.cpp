@@ -32,7 +32,7 @@ void RenameOnlineUser(MySQL& db, const QString& oldKey, const QString& newKey) {
 }
 
 int CountChannelUsers(MySQL& db, const QString& channel) {
-  db.Open("SELECT COUNT(*) AS users FROM users_online WHERE channel = ?", {channel});
+  db.Open("SELECT COUNT(*) AS users FROM users_online WHERE channel = ?", {channel}, {"users_online"});
   return db.Int("users");
 }
 
@@ -40,7 +40,7 @@ std::optional<QString> FindOtherOnlineUser(MySQL& db, const QString& botKey, con
                                            const QString& ownerKey) {
   if (!db.Open("SELECT user FROM users_online WHERE user <> ? AND user <> ? AND user <> ? "
                "ORDER BY RAND() LIMIT 1",
-               {botKey, userKey, ownerKey}))
+               {botKey, userKey, ownerKey}, {"users_online"}))
     return std::nullopt;
   return db.Text("user");
 }
@@ -66,7 +66,7 @@ QVector<std::optional<QString>> FindOnlineUsersByKeys(MySQL& db, const QStringLi
   }
   if (!db.Open("SELECT user, " + matches.join(", ") + " FROM users_online WHERE UPPER(user) IN (" +
                    keys.join(", ") + ")",
-               values))
+               values, {"users_online"}))
     return found;
   for (int row = 0; row < db.RowCount(); ++row) {
     for (qsizetype i = 0; i < wordKeys.size(); ++i) {

@@ -8,6 +8,7 @@
 // rows, his history, his answer queue): they reach the server together, when a statement needs
 // their tables and at the pass's end, with one sync of the server's log instead of one each.
 
+#include "brain/stored_text.h"
 #include "platform/query_component.h"
 
 #include <QString>
@@ -15,6 +16,8 @@
 
 #include <any>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <utility>
 
 // Opened at the start of a pass on the component, closed at its end; what was read goes with it.
@@ -60,16 +63,24 @@ T ReadOncePerPass(MySQL& db, const QString& table, const QString& key, Read&& re
 // new row (no index yet) is no row an earlier change could stand for.
 inline QString WholeRowKey(int index) { return index > 0 ? QString::number(index) : QString(); }
 
-// `change` rewrites a whole row of the table, which becomes `written` (in the form a read gives).
-// Every value of this pass that held that row and was still the table's holds the row written from
-// then on, without a read: the change may be held, and a read would have to write it first.
-template <typename T, typename IsRow, typename Change>
-void RewriteKeptRow(MySQL& db, const QString& table, IsRow&& isRow, const T& written, Change&& change) {
+// `change` rewrites the whole row of the table with the `index` of `row` (both kept as
+// std::optional<Row>, as the store's reads keep them). Every value of this pass that held that row
+// and was still the table's holds the row as a read would give it back from then on, without a
+// read: the change may be held, and a read would have to write it first. The members named in
+// `storedTexts` are bound in the stored form (brain/stored_text.h) and read back from it.
+template <typename Row, typename Change>
+void RewriteKeptRow(MySQL& db, const QString& table, const Row& row,
+                    std::initializer_list<QString Row::*> storedTexts, Change&& change) {
   QStringList keys;
   if (CurrentPass(db) != 0)
     keys = PassReadsDetail::KeysWhere(db, table, [&](const std::any& value) {
-      return isRow(std::any_cast<const T&>(value));
+      const auto& kept = std::any_cast<const std::optional<Row>&>(value);
+      return kept && kept->index == row.index;
     });
   change();
-  for (const QString& key : keys) PassReadsDetail::Keep(db, table, key, written, db.Changes());
+  if (keys.isEmpty()) return;
+  Row readBack = row;
+  for (QString Row::*text : storedTexts) readBack.*text = HeldText(StoredText(row.*text));
+  for (const QString& key : keys)
+    PassReadsDetail::Keep(db, table, key, std::optional<Row>(readBack), db.Changes());
 }

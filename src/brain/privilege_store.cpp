@@ -6,14 +6,15 @@
 std::optional<PrivilegeRow> FindPrivilegeRow(MySQL& db, const QString& userKey, const QString& host) {
   if (!db.Open("SELECT `index`, user, host, type, incognito FROM users_privileges "
                "WHERE user = ? AND host = ? ORDER BY `index` LIMIT 1",
-               {userKey, host}))
+               {userKey, host}, {"users_privileges"}))
     return std::nullopt;
   return PrivilegeRow{db.Int("index"), db.Text("user"), db.Text("host"), db.Text("type"),
                       db.Text("incognito")};
 }
 
 void InsertPrivilegeRow(MySQL& db, const QString& userKey, const QString& host, const QString& type) {
-  db.Execute("INSERT INTO users_privileges (user, host, type) VALUES (?, ?, ?)", {userKey, host, type});
+  db.Execute("INSERT INTO users_privileges (user, host, type) VALUES (?, ?, ?)", {userKey, host, type},
+             {"users_privileges"});
 }
 
 void SetPrivilegeType(MySQL& db, int index, const QString& type) {

@@ -58,12 +58,12 @@ QString UnspellCommandBrackets(const QString& text) {
 bool IsSystemCommandOrParameter(MySQL& db, const QString& word) {
   db.Open("SELECT 1 AS hit FROM system_commands WHERE command = ? "
           "UNION ALL SELECT 1 FROM system_parameters WHERE parameter = ? LIMIT 1",
-          {word, word});
+          {word, word}, {"system_commands", "system_parameters"});
   return db.Found();
 }
 
 bool IsSystemCommand(MySQL& db, const QString& text) {
-  return db.Open("SELECT `index` FROM system_commands WHERE command = ? LIMIT 1", {text});
+  return db.Open("SELECT `index` FROM system_commands WHERE command = ? LIMIT 1", {text}, {"system_commands"});
 }
 
 bool SystemPatternMatches(MySQL& db, SystemPatternTable table, const QString& speltText) {

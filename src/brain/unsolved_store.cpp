@@ -6,14 +6,14 @@
 
 std::optional<int> FindUnsolvedPhrase(MySQL& db, const QString& phrase) {
   if (!db.Open("SELECT `index` FROM unsolved_data WHERE phrase = ? ORDER BY `index` LIMIT 1",
-               {StoredText(phrase)}))
+               {StoredText(phrase)}, {"unsolved_data"}))
     return std::nullopt;
   return db.Int("index");
 }
 
 void InsertUnsolvedPhrase(MySQL& db, const QString& userKey, const QString& phrase, const QString& date,
                           const QString& time) {
-  db.ExecuteHeld("INSERT INTO unsolved_data (user, phrase, date_said, time_said) VALUES (?, ?, ?, ?)",
+  db.ExecuteHeld("unsolved_data", "INSERT INTO unsolved_data (user, phrase, date_said, time_said) VALUES (?, ?, ?, ?)",
                  {userKey, StoredText(phrase), date, time});
 }
 
@@ -21,7 +21,7 @@ void ReplaceUnsolvedPhrase(MySQL& db, int index, const QString& userKey, const Q
                            const QString& date, const QString& time) {
   db.Execute("REPLACE INTO unsolved_data (`index`, user, phrase, date_said, time_said) "
              "VALUES (?, ?, ?, ?, ?)",
-             {index, userKey, StoredText(phrase), date, time});
+             {index, userKey, StoredText(phrase), date, time}, {"unsolved_data"});
 }
 
 int ClearUnsolvedData(MySQL& db, const CleanupCriteria& criteria) {

@@ -8,7 +8,7 @@ std::optional<QString> ReadEaseTeaching(MySQL& db, const QString& userKey) {
   // Asked by each stage of a pass that may send a training hint: once, and again after a change.
   const auto read = [&]() -> std::optional<QString> {
     if (!db.Open("SELECT ease_teaching FROM users_options WHERE user = ? ORDER BY `index` LIMIT 1",
-                 {userKey}))
+                 {userKey}, {"users_options"}))
       return std::nullopt;
     return db.Text("ease_teaching");
   };
@@ -17,7 +17,7 @@ std::optional<QString> ReadEaseTeaching(MySQL& db, const QString& userKey) {
 
 void InsertUserOptions(MySQL& db, const QString& userKey) {
   db.Execute("INSERT INTO users_options (user, ease_teaching) VALUES (?, ?)",
-             {userKey, QStringLiteral("NO")});
+             {userKey, QStringLiteral("NO")}, {"users_options"});
 }
 
 int ClearUserOptions(MySQL& db, const CleanupCriteria& criteria) {

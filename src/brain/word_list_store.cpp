@@ -77,7 +77,8 @@ QVector<WordPattern> ReadMoodWords(MySQL& db, MoodWords list) {
 std::optional<QString> FindMoodWordIn(MySQL& db, MoodWords list, const QString& skipped,
                                       const QString& phrase) {
   const MoodTable& table = TableOf(list);
-  if (!db.Open(QString::fromLatin1(table.matchSql), {skipped, phrase})) return std::nullopt;
+  if (!db.Open(QString::fromLatin1(table.matchSql), {skipped, phrase}, {QString::fromLatin1(table.name)}))
+    return std::nullopt;
   return db.Text(QString::fromLatin1(table.column));
 }
 
@@ -90,7 +91,8 @@ std::pair<std::optional<QString>, std::optional<QString>> FindMoodWordsIn(MySQL&
     return QString::fromLatin1(table.matchSql).replace("SELECT * ", QStringLiteral("SELECT %1 ").arg(QLatin1String(table.column)));
   };
   db.Open("SELECT (" + subquery(kPositiveWords) + ") AS positive, (" + subquery(kNegativeWords) + ") AS negative",
-          {skippedPositive, phrase, skippedNegative, phrase});
+          {skippedPositive, phrase, skippedNegative, phrase},
+          {QString::fromLatin1(kPositiveWords.name), QString::fromLatin1(kNegativeWords.name)});
   const auto word = [&db](const char* column) -> std::optional<QString> {
     const QVariant value = db.Row(0).value(QLatin1String(column));
     if (value.isNull()) return std::nullopt;

@@ -41,39 +41,6 @@ bool ChangesNothing(const QString& sql) {
   return reads.match(sql).hasMatch();
 }
 
-// The one table a change writes, when its text says so plainly; empty when it may write any other
-// (a change over joined tables, a compound statement, a change of table definitions).
-QString ChangedTable(const QString& sql) {
-  static const QRegularExpression plain(
-      R"(^\s*(?:INSERT\s+(?:IGNORE\s+)?INTO|REPLACE\s+INTO|UPDATE|DELETE\s+FROM|TRUNCATE\s+TABLE)\s+)"
-      R"(`?(\w+)`?\s*(?:\(|$|(?:SET|WHERE|VALUES|SELECT|ORDER|LIMIT)\b))",
-      QRegularExpression::CaseInsensitiveOption);
-  // Several statements in one text may write several tables.
-  if (sql.contains(';')) return {};
-  const QRegularExpressionMatch match = plain.match(sql);
-  return match.hasMatch() ? match.captured(1).toLower() : QString();
-}
-
-// Statements over tables that take no lock of their own and open no transaction.
-bool PlainOverTables(const QString& sql) {
-  static const QRegularExpression plain(R"(^\s*(SELECT|INSERT|REPLACE|UPDATE|DELETE|CHECKSUM\s+TABLE)\b)",
-                                        QRegularExpression::CaseInsensitiveOption);
-  return plain.match(sql).hasMatch();
-}
-
-bool IdentifierChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
-
-// The statement's text names the table (in any letter case, as a whole name, not a part of one).
-bool NamesTable(const QString& sql, const QString& table) {
-  for (qsizetype at = sql.indexOf(table, 0, Qt::CaseInsensitive); at >= 0;
-       at = sql.indexOf(table, at + 1, Qt::CaseInsensitive)) {
-    const qsizetype end = at + table.size();
-    if ((at == 0 || !IdentifierChar(sql.at(at - 1))) && (end == sql.size() || !IdentifierChar(sql.at(end))))
-      return true;
-  }
-  return false;
-}
-
 // Text columns are NOT NULL: a null QString is bound as the empty text it stands for.
 QVariantList BoundValues(const QVariantList& values) {
   QVariantList bound = values;
@@ -109,17 +76,21 @@ quint64 MySQL::LastChangeOf(const QString& table) const {
 
 void MySQL::NoteChangeOfAll() { allChangedAt_ = ++changes_; }
 
-void MySQL::NoteStatement(const QString& sql) {
+void MySQL::NoteChangeOf(const QStringList& tables) {
+  if (tables.isEmpty()) {
+    NoteChangeOfAll();
+    return;
+  }
+  const quint64 at = ++changes_;
+  for (const QString& table : tables) changedAt_[table.toLower()] = at;
+}
+
+void MySQL::NoteStatement(const QString& sql, const QStringList& tables) {
   static const QRegularExpression locks(R"(^\s*(UN)?LOCK\s+TABLES\b)",
                                         QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch lock = locks.match(sql);
   if (lock.hasMatch()) tablesLocked_ = lock.captured(1).isEmpty();
-  if (ChangesNothing(sql)) return;
-  const QString table = ChangedTable(sql);
-  if (table.isEmpty())
-    NoteChangeOfAll();
-  else
-    changedAt_[table] = ++changes_;
+  if (!ChangesNothing(sql)) NoteChangeOf(tables);
 }
 
 void MySQL::Close() {
@@ -167,14 +138,15 @@ void MySQL::HoldChanges() {
   lostWhileHolding_ = false;
 }
 
-void MySQL::ExecuteHeld(const QString& sql, const QVariantList& values, const QString& sameRow) {
-  const QString table = ChangedTable(sql);
-  if (!holding_ || inTransaction_ || tablesLocked_ || table.isEmpty()) {
-    Execute(sql, values);
+void MySQL::ExecuteHeld(const QString& changedTable, const QString& sql, const QVariantList& values,
+                        const QString& sameRow) {
+  if (!holding_ || inTransaction_ || tablesLocked_ || changedTable.isEmpty()) {
+    Execute(sql, values, changedTable.isEmpty() ? QStringList() : QStringList{changedTable});
     return;
   }
+  const QString table = changedTable.toLower();
   Close();
-  NoteStatement(sql);
+  NoteStatement(sql, {table});
   if (!sameRow.isEmpty()) {
     const auto earlier = std::find_if(held_.begin(), held_.end(), [&](const HeldChange& change) {
       return change.table == table && change.sameRow == sameRow;
@@ -200,19 +172,19 @@ void MySQL::WriteHeldChanges() {
     const QString lock = "`" + change.table + "` WRITE";
     if (!locks.contains(lock)) locks << lock;
   }
-  Run("LOCK TABLES " + locks.join(", "), {}, false);
+  Run("LOCK TABLES " + locks.join(", "), {}, {}, false);
   try {
     for (const HeldChange& change : held) RunNoted(change.sql, change.values, false);
   } catch (const DbError&) {
     // On a lost connection its locks went with it.
     try {
-      if (!lostWhileHolding_) Run("UNLOCK TABLES", {}, false);
+      if (!lostWhileHolding_) Run("UNLOCK TABLES", {}, {}, false);
     } catch (const DbError&) {
     }
     tablesLocked_ = false;
     throw;
   }
-  Run("UNLOCK TABLES", {}, false);
+  Run("UNLOCK TABLES", {}, {}, false);
   Close();
 }
 
@@ -230,16 +202,21 @@ void MySQL::StopHolding() {
   }
 }
 
-void MySQL::WriteHeldBefore(const QString& sql) {
+void MySQL::WriteHeldBefore(const QStringList& tables) {
   if (held_.isEmpty()) return;
-  bool named = !PlainOverTables(sql);
-  for (const HeldChange& change : std::as_const(held_)) named = named || NamesTable(sql, change.table);
+  bool named = tables.isEmpty();
+  for (const HeldChange& change : std::as_const(held_))
+    named = named || tables.contains(change.table, Qt::CaseInsensitive);
   if (named) WriteHeldChanges();
 }
 
-bool MySQL::Open(const QString& sql, const QVariantList& values) { return Run(sql, values, true); }
+bool MySQL::Open(const QString& sql, const QVariantList& values, const QStringList& tables) {
+  return Run(sql, values, tables, true);
+}
 
-bool MySQL::Execute(const QString& sql, const QVariantList& values) { return Run(sql, values, false); }
+bool MySQL::Execute(const QString& sql, const QVariantList& values, const QStringList& tables) {
+  return Run(sql, values, tables, false);
+}
 
 QSqlQuery MySQL::PrepareNew(const QString& sql) {
   QSqlQuery statement(db_);
@@ -301,21 +278,19 @@ void MySQL::ForgetAll() {
 }
 
 MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariantList& values,
-                                               const FollowUp& followUp) {
+                                               const FollowUp& followUp, const QStringList& tables) {
   WriteHeldChanges();
-  const QString table = ChangedTable(sql);
-  const QString followUpTable = ChangedTable(followUp.sql);
-  if (table.isEmpty() || followUpTable.isEmpty())
+  if (tables.isEmpty() || followUp.tables.isEmpty())
     NoteChangeOfAll();
   else
-    changedAt_[table] = changedAt_[followUpTable] = ++changes_;
+    NoteChangeOf(tables + followUp.tables);
   // The change's own figures are kept in session variables before the follow-up can change them.
   RunNoted("BEGIN NOT ATOMIC " + sql +
                "; SET @meridane_found = ROW_COUNT(), @meridane_insert_id = LAST_INSERT_ID(); "
                "IF @meridane_found > 0 THEN " +
                followUp.sql + "; END IF; END",
            values + followUp.values, false);
-  Run("SELECT @meridane_found AS found, @meridane_insert_id AS insert_id", {}, true);
+  Run("SELECT @meridane_found AS found, @meridane_insert_id AS insert_id", {}, {}, true);
   WriteResult result{Int("found"), Text("insert_id").toLongLong()};
   Close();
   rowsAffected_ = result.found;
@@ -323,11 +298,12 @@ MySQL::WriteResult MySQL::ExecuteWithFollowUp(const QString& sql, const QVariant
   return result;
 }
 
-int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take) {
-  WriteHeldBefore(sql);
+int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take,
+                    const QStringList& tables) {
+  WriteHeldBefore(tables);
   Close();
   EnsureOpen();
-  NoteStatement(sql);
+  NoteStatement(sql, tables);
   // A statement of its own, not a kept one: its result may be a whole table, held only while it is
   // read, and `take` may run the kept statement of the same text meanwhile.
   QSqlQuery statement = PrepareNew(sql);
@@ -342,11 +318,11 @@ int MySQL::ReadEach(const QString& sql, const std::function<void(const QSqlQuery
   return rows;
 }
 
-bool MySQL::Run(const QString& sql, const QVariantList& values, bool query) {
-  WriteHeldBefore(sql);
+bool MySQL::Run(const QString& sql, const QVariantList& values, const QStringList& tables, bool query) {
+  WriteHeldBefore(tables);
   Close();
   EnsureOpen();
-  NoteStatement(sql);
+  NoteStatement(sql, tables);
   return RunNoted(sql, values, query);
 }
 

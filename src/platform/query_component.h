@@ -11,10 +11,15 @@
 // prepared again once. Kept statements run through the client library itself (ServerStatement),
 // one request a run: Qt's driver would reset each on the server before every run.
 //
-// A pass of the engine may hold its changes (HoldChanges): a plain change of one table is then kept
-// and written later, before any statement that names its table and at the latest when the holder
-// asks for it. Several held changes are written under one LOCK TABLES of their tables: the server's
-// Aria engine makes them durable with one sync of its log, where each on its own costs one.
+// A statement may be told the tables it reads or writes (`tables`); the caller knows them, the
+// component never reads them out of the text. A change told its tables counts as a change of those
+// alone (LastChangeOf); one told none counts as a change of every table.
+//
+// A pass of the engine may hold its changes (HoldChanges): a change that names its one table is then
+// kept and written later, before any statement told that table or told no tables at all, and at
+// the latest when the holder asks for it. Several held changes are written under one LOCK TABLES
+// of their tables: the server's Aria engine makes them durable with one sync of its log, where each
+// on its own costs one.
 //
 // "Found" is "rows returned > 0" for a query and "rows affected > 0" for a change; the connection
 // sets CLIENT_FOUND_ROWS, so a REPLACE or UPDATE of an unchanged row is still found.
@@ -64,32 +69,37 @@ class MySQL {
   QSqlDatabase Database() const { return db_; }
 
   // A statement that returns rows. Returns Found().
-  bool Open(const QString& sql, const QVariantList& values = {});
+  bool Open(const QString& sql, const QVariantList& values = {}, const QStringList& tables = {});
   // A statement that changes data. Returns Found().
-  bool Execute(const QString& sql, const QVariantList& values = {});
+  bool Execute(const QString& sql, const QVariantList& values = {}, const QStringList& tables = {});
   // A query whose rows are handed to `take` one by one and kept nowhere: the way to read a whole
   // table without holding it twice. Returns the number of rows; Found() and Row() tell nothing.
   // `take` may run other statements, this one's text included.
-  int ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take);
+  int ReadEach(const QString& sql, const std::function<void(const QSqlQuery&)>& take,
+               const QStringList& tables = {});
   // Runs a change and, when it found rows, the follow-up, as one compound statement: the server gets
   // both in one request and runs them to the end even when the program dies meanwhile, so that
   // neither is stored without the other. Returns the rows the change found and, after an INSERT,
-  // the `index` the new row was given; Found() and RowsAffected() tell the change's rows.
+  // the `index` the new row was given; Found() and RowsAffected() tell the change's rows. `tables`
+  // are the change's own; it counts as a change of the follow-up's too.
   struct WriteResult {
     int found = 0;
     qint64 insertId = 0;
   };
-  WriteResult ExecuteWithFollowUp(const QString& sql, const QVariantList& values, const FollowUp& followUp);
+  WriteResult ExecuteWithFollowUp(const QString& sql, const QVariantList& values, const FollowUp& followUp,
+                                  const QStringList& tables = {});
   // Discards the result of the previous statement.
   void Close();
 
   // From now on changes run through ExecuteHeld are held, until StopHolding.
   void HoldChanges();
-  // A change that may wait: held when changes are held and the change writes one table plainly
-  // (otherwise, inside a transaction, and under a LOCK TABLES of someone else's, it runs at once). A held change counts as
-  // a change of its table at once (LastChangeOf). A later held change with the same non-empty
-  // `sameRow` as an earlier one stands for it: the earlier one is not run. Found() tells nothing.
-  void ExecuteHeld(const QString& sql, const QVariantList& values, const QString& sameRow = {});
+  // A change of the one `table` that may wait: held when changes are held (otherwise, when no table
+  // is named, inside a transaction, and under a LOCK TABLES of someone else's, it runs at once). A
+  // held change counts as a change of its table at once (LastChangeOf). A later held change with
+  // the same non-empty `sameRow` as an earlier one stands for it: the earlier one is not run.
+  // Found() tells nothing.
+  void ExecuteHeld(const QString& table, const QString& sql, const QVariantList& values,
+                   const QString& sameRow = {});
   // Writes what is held, in the order it was held; a failure throws as the change would have, and
   // the changes held after the failing one are not run.
   void WriteHeldChanges();
@@ -127,8 +137,7 @@ class MySQL {
   // one (a failed one too: a change may have been half done). LastChangeOf tells the count at the
   // last change that may have touched the table; a value read from the table when Changes() was
   // at least that is still what the table holds, as far as this component changed it. A change
-  // whose text names no single table (a compound statement, a change of the table definitions), a
-  // connection opened anew and a rollback count as changes of every table.
+  // told no tables, a connection opened anew and a rollback count as changes of every table.
   quint64 Changes() const { return changes_; }
   quint64 LastChangeOf(const QString& table) const;
   // LOCK TABLES is in effect on the connection: a statement reaches only the locked tables.
@@ -144,17 +153,18 @@ class MySQL {
   struct HeldChange {
     QString sql;
     QVariantList values;
-    QString table;
+    QString table;  // in lower case
     QString sameRow;
   };
 
-  bool Run(const QString& sql, const QVariantList& values, bool query);
-  // Writes what is held first when the statement may read or change it, or is no plain statement
-  // over tables (a lock, a transaction, a compound statement).
-  void WriteHeldBefore(const QString& sql);
+  bool Run(const QString& sql, const QVariantList& values, const QStringList& tables, bool query);
+  // Writes what is held first when the statement is told one of its tables, or told none (it may
+  // then reach any table, or be a lock, a transaction, a compound statement).
+  void WriteHeldBefore(const QStringList& tables);
   bool RunNoted(const QString& sql, const QVariantList& values, bool query);
   // Counts what the statement may change before it runs.
-  void NoteStatement(const QString& sql);
+  void NoteStatement(const QString& sql, const QStringList& tables);
+  void NoteChangeOf(const QStringList& tables);
   void NoteChangeOfAll();
   void EnsureOpen();
   // The statement prepared for the text and number of values, from those kept or prepared now (and

@@ -65,19 +65,21 @@ TEST_F(HeldChangesTest, AHeldChangeIsWrittenBeforeAnyStatementThatMaySeeIt) {
     std::function<void(MySQL&)> statement;
     bool writesFirst;
   } cases[] = {
-      {"a read of another table", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM held_more"); }, false},
+      {"a read of another table", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM held_more", {}, {"held_more"}); }, false},
       {"a change of another table",
-       [](MySQL& c) { c.Execute("UPDATE held_more SET phrase = ? WHERE user = ?", {"two", "ann"}); }, false},
+       [](MySQL& c) { c.Execute("UPDATE held_more SET phrase = ? WHERE user = ?", {"two", "ann"}, {"held_more"}); },
+       false},
       {"a name that holds the table's name",
-       [](MySQL& c) { c.Open("SELECT COUNT(*) AS held_rows_seen FROM held_more"); }, false},
-      {"a read of the table", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM held_rows"); }, true},
-      {"the table named in quotes", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM telv.`held_rows`"); }, true},
+       [](MySQL& c) { c.Open("SELECT COUNT(*) AS held_rows_seen FROM held_more", {}, {"held_more"}); }, false},
+      {"a read of the table", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM held_rows", {}, {"held_rows"}); }, true},
+      {"the table named in quotes", [](MySQL& c) { c.Open("SELECT COUNT(*) AS n FROM telv.`held_rows`", {}, {"HELD_ROWS"}); }, true},
       {"a join with the table",
        [](MySQL& c) {
-         c.Execute("UPDATE held_more JOIN held_rows USING (user) SET held_more.phrase = held_rows.phrase");
+         c.Execute("UPDATE held_more JOIN held_rows USING (user) SET held_more.phrase = held_rows.phrase", {},
+                   {"held_more", "held_rows"});
        },
        true},
-      {"a checksum of the table", [](MySQL& c) { c.Open("CHECKSUM TABLE held_rows QUICK"); }, true},
+      {"a checksum of the table", [](MySQL& c) { c.Open("CHECKSUM TABLE held_rows QUICK", {}, {"held_rows"}); }, true},
       {"a lock of other tables",
        [](MySQL& c) {
          c.Execute("LOCK TABLES held_more READ");
@@ -86,14 +88,17 @@ TEST_F(HeldChangesTest, AHeldChangeIsWrittenBeforeAnyStatementThatMaySeeIt) {
        true},
       {"a session setting", [](MySQL& c) { c.Execute("SET @meridane_seen = 1"); }, true},
       {"a whole read of another table",
-       [](MySQL& c) { c.ReadEach("SELECT phrase FROM held_more", [](const QSqlQuery&) {}); }, false},
+       [](MySQL& c) { c.ReadEach("SELECT phrase FROM held_more", [](const QSqlQuery&) {}, {"held_more"}); },
+       false},
       {"a whole read of the table",
-       [](MySQL& c) { c.ReadEach("SELECT phrase FROM held_rows", [](const QSqlQuery&) {}); }, true},
+       [](MySQL& c) { c.ReadEach("SELECT phrase FROM held_rows", [](const QSqlQuery&) {}, {"held_rows"}); },
+       true},
       {"a transaction", [](MySQL& c) { c.InTransaction([] {}); }, true},
       {"a change with a follow-up",
        [](MySQL& c) {
          c.ExecuteWithFollowUp("UPDATE held_more SET phrase = ? WHERE user = ?", {"three", "nobody"},
-                               {"UPDATE held_more SET phrase = ? WHERE user = ?", {"four", "nobody"}, {"held_more"}});
+                               {"UPDATE held_more SET phrase = ? WHERE user = ?", {"four", "nobody"}, {"held_more"}},
+                               {"held_more"});
        },
        true},
   };
@@ -102,7 +107,7 @@ TEST_F(HeldChangesTest, AHeldChangeIsWrittenBeforeAnyStatementThatMaySeeIt) {
     SCOPED_TRACE(c.name);
     component.HoldChanges();
     const QString phrase = QString("held %1").arg(++held);
-    component.ExecuteHeld(kHold, {"cid", phrase});
+    component.ExecuteHeld("held_rows", kHold, {"cid", phrase});
     EXPECT_FALSE(PhrasesOn("held_rows").contains(phrase));
     c.statement(component);
     EXPECT_EQ(PhrasesOn("held_rows").contains(phrase), c.writesFirst);
@@ -113,16 +118,16 @@ TEST_F(HeldChangesTest, AHeldChangeIsWrittenBeforeAnyStatementThatMaySeeIt) {
   }
 
   // Not holding, or under a lock of someone else's, a change runs at once.
-  component.ExecuteHeld(kHold, {"cid", "at once"});
+  component.ExecuteHeld("held_rows", kHold, {"cid", "at once"});
   EXPECT_TRUE(PhrasesOn("held_rows").contains("at once"));
   component.HoldChanges();
   component.Execute("LOCK TABLES held_rows WRITE");
-  component.ExecuteHeld(kHold, {"cid", "locked"});
+  component.ExecuteHeld("held_rows", kHold, {"cid", "locked"});
   EXPECT_FALSE(component.HoldsChanges());
   component.Execute("UNLOCK TABLES");
   EXPECT_TRUE(PhrasesOn("held_rows").contains("locked"));
-  // A change that may write several tables is never held.
-  component.ExecuteHeld("UPDATE held_more JOIN held_rows USING (user) SET held_more.phrase = ?", {"joined"});
+  // A change that names no one table is never held.
+  component.ExecuteHeld({}, "UPDATE held_more JOIN held_rows USING (user) SET held_more.phrase = ?", {"joined"});
   EXPECT_FALSE(component.HoldsChanges());
   EXPECT_EQ(PhrasesOn("held_more"), QStringList({"joined"}));
 }
@@ -132,21 +137,21 @@ TEST_F(HeldChangesTest, AHeldChangeIsWrittenBeforeAnyStatementThatMaySeeIt) {
 TEST_F(HeldChangesTest, AChangeInsideATransactionRunsAtOnce) {
   component.HoldChanges();
   component.InTransaction([&] {
-    component.ExecuteHeld(kHold, {"cid", "committed"});
+    component.ExecuteHeld("held_rows", kHold, {"cid", "committed"});
     EXPECT_FALSE(component.HoldsChanges());
   });
   EXPECT_FALSE(component.HoldsChanges());
   EXPECT_TRUE(PhrasesOn("held_rows").contains("committed"));
 
   EXPECT_THROW(component.InTransaction([&] {
-    component.ExecuteHeld(kHold, {"cid", "failed"});
+    component.ExecuteHeld("held_rows", kHold, {"cid", "failed"});
     throw std::runtime_error("the work failed");
   }),
                std::runtime_error);
   EXPECT_FALSE(component.HoldsChanges());
 
   // Outside the transaction the holding goes on; what ran inside is not written again.
-  component.ExecuteHeld(kHold, {"cid", "held after"});
+  component.ExecuteHeld("held_rows", kHold, {"cid", "held after"});
   EXPECT_TRUE(component.HoldsChanges());
   component.StopHolding();
   const QStringList phrases = PhrasesOn("held_rows");
@@ -159,9 +164,9 @@ TEST_F(HeldChangesTest, AChangeInsideATransactionRunsAtOnce) {
 // The point of holding: the changes of a pass cost the server's disk one sync, not one each.
 TEST_F(HeldChangesTest, HeldChangesOfSeveralTablesAreWrittenTogetherWithOneSyncOfTheLog) {
   const auto changes = [&](const QString& tag) {
-    component.ExecuteHeld(kHold, {"cid", tag + " a"});
-    component.ExecuteHeld("UPDATE held_more SET phrase = ? WHERE `index` = ?", {tag + " b", 1}, "1");
-    component.ExecuteHeld("REPLACE INTO held_rows (`index`, user, phrase) VALUES (?, ?, ?)", {2, "bob", tag + " c"}, "2");
+    component.ExecuteHeld("held_rows", kHold, {"cid", tag + " a"});
+    component.ExecuteHeld("held_more", "UPDATE held_more SET phrase = ? WHERE `index` = ?", {tag + " b", 1}, "1");
+    component.ExecuteHeld("held_rows", "REPLACE INTO held_rows (`index`, user, phrase) VALUES (?, ?, ?)", {2, "bob", tag + " c"}, "2");
   };
   qint64 syncs = GlobalCounter("Aria_transaction_log_syncs");
   changes("apart");
@@ -185,7 +190,7 @@ TEST_F(HeldChangesTest, HeldChangesOfSeveralTablesAreWrittenTogetherWithOneSyncO
   Exec("INSERT INTO held_rows (user, phrase) VALUES ('dan', 'free')");
 
   // One change alone needs no lock.
-  component.ExecuteHeld(kHold, {"cid", "alone"});
+  component.ExecuteHeld("held_rows", kHold, {"cid", "alone"});
   component.WriteHeldChanges();
   EXPECT_EQ(SessionCounter("Com_lock_tables") - locks, 1);
   EXPECT_TRUE(PhrasesOn("held_rows").contains("alone"));
@@ -196,12 +201,12 @@ TEST_F(HeldChangesTest, HeldChangesOfSeveralTablesAreWrittenTogetherWithOneSyncO
 TEST_F(HeldChangesTest, ALaterChangeOfTheSameWholeRowStandsForTheEarlierOne) {
   const QString rewrite = "REPLACE INTO held_rows (`index`, user, phrase) VALUES (?, ?, ?)";
   component.HoldChanges();
-  component.ExecuteHeld(rewrite, {1, "ann", "first"}, "1");
-  component.ExecuteHeld(kHold, {"eve", "new 1"});
-  component.ExecuteHeld(rewrite, {2, "bob", "other row"}, "2");
-  component.ExecuteHeld(rewrite, {1, "ann", "second"}, "1");
-  component.ExecuteHeld(kHold, {"eve", "new 2"});
-  component.ExecuteHeld("UPDATE held_more SET phrase = ? WHERE `index` = ?", {"more", 1}, "1");
+  component.ExecuteHeld("held_rows", rewrite, {1, "ann", "first"}, "1");
+  component.ExecuteHeld("held_rows", kHold, {"eve", "new 1"});
+  component.ExecuteHeld("held_rows", rewrite, {2, "bob", "other row"}, "2");
+  component.ExecuteHeld("held_rows", rewrite, {1, "ann", "second"}, "1");
+  component.ExecuteHeld("held_rows", kHold, {"eve", "new 2"});
+  component.ExecuteHeld("held_more", "UPDATE held_more SET phrase = ? WHERE `index` = ?", {"more", 1}, "1");
   const qint64 replaces = SessionCounter("Com_replace");
   const qint64 inserts = SessionCounter("Com_insert");
   component.WriteHeldChanges();
@@ -215,9 +220,9 @@ TEST_F(HeldChangesTest, ALaterChangeOfTheSameWholeRowStandsForTheEarlierOne) {
 // stored, what came after it is not run, and no table stays locked.
 TEST_F(HeldChangesTest, AFailingHeldChangeIsReportedAndLeavesNoTableLocked) {
   component.HoldChanges();
-  component.ExecuteHeld(kHold, {"cid", "before"});
-  component.ExecuteHeld("INSERT INTO held_more (`index`, user, phrase) VALUES (?, ?, ?)", {1, "ann", "taken"});
-  component.ExecuteHeld(kHold, {"cid", "after"});
+  component.ExecuteHeld("held_rows", kHold, {"cid", "before"});
+  component.ExecuteHeld("held_more", "INSERT INTO held_more (`index`, user, phrase) VALUES (?, ?, ?)", {1, "ann", "taken"});
+  component.ExecuteHeld("held_rows", kHold, {"cid", "after"});
   try {
     component.WriteHeldChanges();
     ADD_FAILURE() << "the duplicate row was taken";
@@ -237,20 +242,22 @@ TEST_F(HeldChangesTest, AFailingHeldChangeIsReportedAndLeavesNoTableLocked) {
 // the connection was lost meanwhile (the caller then does its work again on the next connection).
 TEST_F(HeldChangesTest, WhatIsStillHeldIsWrittenAsTheHoldingStopsUnlessTheConnectionWasLost) {
   component.HoldChanges();
-  component.ExecuteHeld(kHold, {"cid", "left held"});
+  component.ExecuteHeld("held_rows", kHold, {"cid", "left held"});
   component.StopHolding();
   EXPECT_TRUE(PhrasesOn("held_rows").contains("left held"));
 
-  component.HoldChanges();
-  component.ExecuteHeld(kHold, {"cid", "lost"});
+  // Asked before the holding: a statement told no tables would write what is held first.
   component.Open("SELECT CONNECTION_ID() AS id");
-  Exec("KILL CONNECTION " + component.Text("id"));
+  const QString id = component.Text("id");
+  component.HoldChanges();
+  component.ExecuteHeld("held_rows", kHold, {"cid", "lost"});
+  Exec("KILL CONNECTION " + id);
   EXPECT_THROW(component.Open("SELECT CONNECTION_ID() AS id"), DbError);
   component.StopHolding();
   EXPECT_FALSE(component.HoldsChanges());
   EXPECT_FALSE(PhrasesOn("held_rows").contains("lost"));
   component.SetDatabase(TestDb::Get().Open("component"));
-  component.ExecuteHeld(kHold, {"cid", "next connection"});
+  component.ExecuteHeld("held_rows", kHold, {"cid", "next connection"});
   EXPECT_TRUE(PhrasesOn("held_rows").contains("next connection"));
 }
 

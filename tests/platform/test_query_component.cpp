@@ -268,52 +268,61 @@ TEST_F(QueryComponentTest, TheServerHoldsAtMostTheKeptStatementsAndNoneAfterTheC
 }
 
 // A value read from a table is current while no change through the component may have touched
-// the table; a change whose text does not name its one table plainly counts for every table.
+// the table; a change told no tables counts for every table.
 TEST_F(QueryComponentTest, AChangeCountsForEveryTableItMayTouch) {
   Exec("CREATE TABLE IF NOT EXISTS other_rows (`index` INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
        "user VARCHAR(20) NOT NULL)");
+  const QStringList kept{"kept_rows"};
+  const QStringList other{"other_rows"};
+  const QStringList both{"other_rows", "kept_rows"};
   const struct {
     const char* name;
     QString sql;
     QVariantList values;
+    QStringList tables;
     bool keptRowsCurrent;
   } cases[] = {
-      {"a query", "SELECT COUNT(*) AS n FROM kept_rows", {}, true},
-      {"a checksum", "CHECKSUM TABLE kept_rows QUICK", {}, true},
-      {"an insert elsewhere", "INSERT INTO other_rows (user) VALUES (?)", {"eve"}, true},
-      {"an update elsewhere", "UPDATE `other_rows` SET user = ? WHERE user = ?", {"eva", "eve"}, true},
-      {"a delete elsewhere", "DELETE FROM other_rows WHERE user = ?", {"eva"}, true},
-      {"a table lock", "LOCK TABLES kept_rows WRITE, other_rows WRITE", {}, true},
-      {"an unlock", "UNLOCK TABLES", {}, true},
-      {"an insert", "INSERT INTO kept_rows (user, phrase) VALUES (?, ?)", {"eve", "hey"}, false},
-      {"a replace", "REPLACE INTO `kept_rows` (`index`, user, phrase) VALUES (?, ?, ?)", {1, "ann", "hi"},
+      {"a query", "SELECT COUNT(*) AS n FROM kept_rows", {}, kept, true},
+      {"a checksum", "CHECKSUM TABLE kept_rows QUICK", {}, kept, true},
+      {"an insert elsewhere", "INSERT INTO other_rows (user) VALUES (?)", {"eve"}, other, true},
+      {"an update elsewhere", "UPDATE `other_rows` SET user = ? WHERE user = ?", {"eva", "eve"}, {"OTHER_ROWS"},
+       true},
+      {"a delete elsewhere", "DELETE FROM other_rows WHERE user = ?", {"eva"}, other, true},
+      {"a table lock", "LOCK TABLES kept_rows WRITE, other_rows WRITE", {}, {}, true},
+      {"an unlock", "UNLOCK TABLES", {}, {}, true},
+      {"an insert", "INSERT INTO kept_rows (user, phrase) VALUES (?, ?)", {"eve", "hey"}, kept, false},
+      {"a replace", "REPLACE INTO `kept_rows` (`index`, user, phrase) VALUES (?, ?, ?)", {1, "ann", "hi"}, kept,
        false},
-      {"an update", "UPDATE kept_rows SET phrase = ? WHERE user = ?", {"hey", "eve"}, false},
-      {"a delete", "DELETE FROM kept_rows WHERE user = ?", {"eve"}, false},
+      {"an update", "UPDATE kept_rows SET phrase = ? WHERE user = ?", {"hey", "eve"}, kept, false},
+      {"a delete", "DELETE FROM kept_rows WHERE user = ?", {"eve"}, kept, false},
       {"an update over joined tables",
        "UPDATE other_rows JOIN kept_rows ON kept_rows.user = other_rows.user SET kept_rows.phrase = ?",
        {"x"},
+       both,
        false},
       {"a delete over joined tables",
        "DELETE FROM other_rows USING other_rows JOIN kept_rows ON kept_rows.user = other_rows.user",
        {},
+       both,
        false},
       {"a compound statement", "BEGIN NOT ATOMIC UPDATE kept_rows SET phrase = ? WHERE user = ?; END",
        {"yo", "cid"},
+       {},
        false},
-      {"a change of definition", "ALTER TABLE kept_rows COMMENT = 'kept'", {}, false},
-      {"a repair", "REPAIR TABLE kept_rows", {}, false},
+      {"a change of definition", "ALTER TABLE kept_rows COMMENT = 'kept'", {}, {}, false},
+      {"a repair", "REPAIR TABLE kept_rows", {}, {}, false},
   };
   for (const auto& c : cases) {
     const quint64 readAt = component.Changes();
-    component.Execute(c.sql, c.values);
+    component.Execute(c.sql, c.values, c.tables);
     EXPECT_EQ(component.LastChangeOf("kept_rows") <= readAt, c.keptRowsCurrent) << c.name;
     EXPECT_EQ(component.TablesLocked(), QString(c.name) == "a table lock") << c.name;
   }
   // A change through ExecuteWithFollowUp counts for the follow-up's table too.
   quint64 readAt = component.Changes();
   const FollowUp followUp{"UPDATE kept_rows SET phrase = ? WHERE user = ?", {"y", "nobody"}, {"kept_rows"}};
-  component.ExecuteWithFollowUp("UPDATE other_rows SET user = ? WHERE user = ?", {"x", "nobody"}, followUp);
+  component.ExecuteWithFollowUp("UPDATE other_rows SET user = ? WHERE user = ?", {"x", "nobody"}, followUp,
+                                {"other_rows"});
   EXPECT_GT(component.LastChangeOf("kept_rows"), readAt);
   EXPECT_GT(component.LastChangeOf("other_rows"), readAt);
   // And a connection opened anew for every table.
