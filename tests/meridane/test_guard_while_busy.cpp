@@ -115,9 +115,10 @@ class GuardWhileBusyTest : public OnlineProgramTest {
 TEST_F(GuardWhileBusyTest, AFloodersKickPassesTheWaitingAnswersAndEveryAnswerArrives) {
   // Flood protection: the fourth line within a second is kicked (never banned here).
   ASSERT_TRUE(ProgramRun::SetOptions(Home(), {{61, "1"}, {62, "1000"}, {63, "3"}, {64, "1000"}}));
-  // At a tenth of real time: the answers are made faster than the link may send them, so they
-  // wait for their turn for seconds.
-  std::unique_ptr<MeridaneProcess> program = StartOnline(QStringLiteral("0.1"));
+  // At a quarter of real time: the answers are made faster than the link may send them, so they
+  // wait for their turn for over ten seconds, longer than a loaded machine takes to bring the
+  // flood to the bot.
+  std::unique_ptr<MeridaneProcess> program = StartOnline(QStringLiteral("0.25"));
   ASSERT_TRUE(program);
   watcher.Send("MODE #home +o " + kBot);
   ASSERT_TRUE(watcher.WaitFor([](const QByteArray& line) { return line.contains(" MODE #home +o " + kBot); }));
