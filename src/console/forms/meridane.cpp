@@ -14,6 +14,7 @@
 #include "console/forms/console_tray.h"
 #include "console/forms/form_job_windows.h"
 #include "console/forms/lang_sel.h"
+#include "console/forms/log_memo_feed.h"
 #include "console/forms/main_console.h"
 #include "console/forms/program_forms.h"
 #include "console/forms/program_seams.h"
@@ -69,9 +70,11 @@ int main(int argc, char* argv[]) {
   LogSink::SetSink([&app, toConsoleLog](const QString& text) {
     QMetaObject::invokeMethod(&app, [toConsoleLog, text] { toConsoleLog(text); }, Qt::AutoConnection);
   });
-  // Without a display the operator reads what the console would show on standard output.
+  // Without a display the operator reads what the console would show on standard output, and the
+  // memos that nobody can see take no lines.
   if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
       QGuiApplication::platformName() == QLatin1String("minimal")) {
+    LogMemoFeed::SetNoDisplay(true);
     core.log.SetEchoSink([](const QString& line) {
       std::fputs((line + '\n').toUtf8().constData(), stdout);
       std::fflush(stdout);
