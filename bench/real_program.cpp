@@ -421,8 +421,8 @@ int main(int argc, char** argv) {
       if (!kept) return 1;
       taught = rows;
       std::printf("\n%s vocabulary, %d rows; per case: passes | whole handler p50 p99 max | its processor "
-                  "time | console pass (\"NLP started.\" to \"NLP finished.\") | reply, every %dth question "
-                  "(ms) | unanswered\n", qPrintable(vocabulary), rows, kReplyEvery);
+                  "time | console pass (\"NLP started.\" to \"NLP finished.\") | reply, every %dth question, "
+                  "after a pause (ms) | unanswered\n", qPrintable(vocabulary), rows, kReplyEvery);
       std::vector<std::map<QString, Figures>> figures(programs.size());
       std::vector<QString> memory(programs.size());
       std::vector<std::vector<double>> firstHandlers(programs.size());
@@ -460,7 +460,7 @@ int main(int argc, char** argv) {
               const qsizetype handlersBefore = clock.Handlers();
               // The bot sends a few lines at once and then one a second: a reply is timed after a
               // pause, as a user meets it who is not one of many asking at once.
-              const bool probe = asked % kReplyEvery == 0;
+              const bool probe = (asked + asked / int(cases.size())) % kReplyEvery == 0;
               if (probe) program->WaitUntil([] { return false; }, kReplyPauseMs);
               for (auto& other : users) other->Take({});
               QElapsedTimer reply;
