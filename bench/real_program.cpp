@@ -1,15 +1,27 @@
-// The whole program, headless, on a real ngircd: the time from starting it in an empty program
-// folder (its private server installed on the way) until it has joined its channel, the same for a
-// second start, then its resident memory after answering questions over a brain of taught rows
-// (100,000 unless --rows names other sizes). The two starts run at the real time scale, and once
-// more in another empty folder at time scale 0.01: the start-up chain's fixed waits (the timers
-// between its steps, the please-wait window's, the join timer's six seconds) shrink a
-// hundredfold there, so what is left is the program's own work, and the difference is the waits.
-// For each size it also prints how long each pass and each reply took, the first question after the
-// start (one with "?" and one without, one for each interface table) beside the others.
+// The whole program, headless, on a real ngircd, as a user meets it. First the time from starting
+// it in an empty program folder (its private server installed on the way) until it has joined its
+// channel, the same for a second start, at the real time scale and at 0.01, where the start-up
+// chain's fixed waits shrink a hundredfold, so that the difference is the waits (--no-starts leaves
+// this out). Then, for each brain (a small vocabulary of everyday words, and a realistic one with a
+// word of its own in each row: names, numbers, typos) and each size (100,000 and 1,000,000 rows
+// unless --rows names others), the program is started over the brain at time scale 1 and asked, by
+// many users, in private and on its channel (addressed by its nick): taught questions (known),
+// near-misses of other taught questions, and unknown inputs of ordinary words that no row was
+// taught; every input is said once in the whole run. For each program (--programs names several
+// builds, started in turn, a round of questions each, so that they meet the machine alike) and
+// case it prints the whole pass handler (from the NLP timer's tick until its handler returns, the
+// unsolved-phrase save after "NLP finished." and the writes after the last console line included,
+// as the program times it on standard error when MERIDANE_PASS_CLOCK is 1) and the processor time
+// of its thread (which a busy machine disturbs far less), the console's pass ("NLP started." to
+// "NLP finished.") and the reply (question sent to answer seen: the 300 ms tick and the 100 ms
+// delivery timer plus the pass; timed on every third question, asked after a pause, since the bot
+// paces its lines at one a second after a short burst), p50, p99 and the slowest, the first
+// question after each start beside the others, and the program's resident memory.
 //
-//   build/bench/bench_real_program [--questions 200] [--rows 100000,1000000]
+//   build/bench/bench_real_program [--questions 60] [--rows 100000,1000000] [--rounds 2]
+//                                  [--vocabulary small,realistic] [--programs a,b] [--no-starts]
 
+#include "bench/phrases.h"
 #include "brain/interface_store.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
@@ -22,38 +34,43 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr const char* kBotNick = "MeridaneBench";
 constexpr int kInstallWaitMs = 300000;
+constexpr int kUsers = 12;
+// Every so many questions one is asked after a pause in which the bot's paced lines are out.
+constexpr int kReplyEvery = 3;
+constexpr int kReplyPauseMs = 1500;
 
-const QStringList kVocabulary = QString(
-    "I YOU HE SHE IT WE THEY WHAT WHO WHERE WHEN WHY HOW IS ARE WAS DO DOES HAVE CAN WILL "
-    "A THE AND OR BUT IF SO THAT THIS HERE THERE NOW TODAY HELLO HI HEY BYE GOOD BAD NICE GREAT "
-    "LIKE LOVE WANT NEED KNOW THINK SAY TELL GO COME SEE NAME AGE HOME WORK SCHOOL FRIEND MUSIC "
-    "MOVIE BOOK GAME FOOD COFFEE TEA CAR CITY WEATHER RAIN SUN DAY NIGHT TIME YEAR COMPUTER PHONE "
-    "CHAT BOT ROBOT DOG CAT RED BLUE GREEN BIG SMALL OLD NEW HAPPY SAD PLAY READ SING EAT RIGA")
-    .split(' ');
 const QStringList kDaytimes = {"Night",  "Deep Night", "Early Morning", "Morning",
                                "Midday", "Afternoon",  "Evening"};
 const QStringList kPersonalities = {"Wery Good", "Good", "Normal", "Bad", "Wery Bad"};
+const QStringList kNames = QString(
+    "JANIS KARLIS ANNA LIGA PETERIS MARTA EDGARS ILZE ROBERTS SANDRA TOMS INESE ARTURS DACE OSKARS "
+    "LAURA KRISTAPS ZANE MARTINS AGNESE MIKUS SINTIJA RIHARDS EVIJA").split(' ');
+// Everyday words that neither brain is taught: an unknown input is made of these.
+const QStringList kUntaught = QString(
+    "PIZZA WINDOW GARDEN KITCHEN PENCIL ORANGE BANANA TABLE CHAIR DOOR FLOWER RIVER MOUNTAIN FOREST "
+    "OCEAN ISLAND BRIDGE STREET MARKET SHOP PRICE MONEY BANK LETTER PAPER CLOCK WATCH SHIRT SHOE "
+    "JACKET HAT GLASS BOTTLE PLATE SPOON KNIFE FORK BREAD BUTTER CHEESE APPLE SUGAR SALT PEPPER "
+    "SOUP CAKE EGG MILK JUICE WATER STONE SAND CLOUD WIND STORM THUNDER GUITAR PIANO DRUM SONG "
+    "PAINT COLOR CIRCLE SQUARE NUMBER LESSON TEACHER STUDENT DOCTOR NURSE HOSPITAL TRAIN PLANE "
+    "TICKET HOTEL ROOM KEY LAMP BED PILLOW BLANKET MIRROR GARAGE ROOF WALL FLOOR BASKET BUCKET").split(' ');
 
 QRandomGenerator generator(20240601);
-
-QString Phrase(int most) {
-  QStringList picked;
-  const int count = 1 + generator.bounded(most);
-  for (int i = 0; i < count; ++i) picked << kVocabulary[generator.bounded(kVocabulary.size())];
-  return picked.join(' ');
-}
 
 QString Quoted(const QString& text) {
   QString out = text;
@@ -61,54 +78,100 @@ QString Quoted(const QString& text) {
   return '\'' + out + '\'';
 }
 
+// A word of the row's own, told apart from every other row's by its number: a name with digits, a
+// number, or a taught word with a typo and letters added.
+QString OwnWord(int row) {
+  QString letters;
+  for (int n = row; n > 0 || letters.isEmpty(); n /= 26) letters += QChar('A' + n % 26);
+  switch (row % 3) {
+    case 0: return kNames[row % kNames.size()] + QString::number(row);
+    case 1: return QString::number(100000 + row * 7);
+    default: {
+      QString word = BenchPhrases::Vocabulary()[row % BenchPhrases::Vocabulary().size()];
+      if (word.size() > 2) word.remove(1, 1);
+      return word + letters;
+    }
+  }
+}
+
+// A question of the brain: everyday words, with a word of its own in the realistic brain.
+QString Question(bool realistic, int row) {
+  QString question = BenchPhrases::Phrase(generator, 6);
+  if (!realistic) return question;
+  QStringList words = question.split(' ');
+  words.insert(generator.bounded(int(words.size()) + 1), OwnWord(row));
+  return words.join(' ');
+}
+
+// Three to six untaught words, never the same input twice in a run.
+QString UnknownInput() {
+  static QSet<QString> said;
+  for (;;) {
+    QStringList words;
+    const int count = 3 + generator.bounded(4);
+    for (int i = 0; i < count; ++i) words << kUntaught[generator.bounded(int(kUntaught.size()))];
+    const QString input = words.join(' ');
+    if (!said.contains(input)) {
+      said.insert(input);
+      return input;
+    }
+  }
+}
+
 // Adds rows to both interface tables through the server's own client, keys built after the last
-// row; returns some of the taught questions in their plain form, to ask, each once: the bot ignores
-// a user who says the same again.
-std::optional<QStringList> Teach(int rows, int keep) {
-  QStringList sql{"USE telv;", "ALTER TABLE interface_q DISABLE KEYS;", "ALTER TABLE interface_s DISABLE KEYS;"};
-  QStringList asked;
-  // Over every size: the bot keeps what a user said from one start to the next.
+// row, numbering the rows' own words from `first`; returns `keep` of the taught questions in their
+// plain form, each also taught into the other table, so that the table the bot looks in holds it
+// whichever form it is asked in. No question is returned twice over the run.
+std::optional<QStringList> Teach(bool realistic, int first, int rows, int keep) {
   static QSet<QString> taken;
-  // The bot looks for a question in one table or the other by the form of the input; a question
-  // that is asked is taught into both, so that the table the bot looks in holds it.
-  QStringList askedTuples;
+  QStringList sql{"USE telv;", "ALTER TABLE interface_q DISABLE KEYS;", "ALTER TABLE interface_s DISABLE KEYS;"};
+  QStringList kept;
+  QStringList keptTuples;
   constexpr int kBatch = 500;
   const QString columns =
       " (personality, daylight_time, category, question, answer, owner, date_learned, time_learned) VALUES ";
+  const int every = std::max(1, rows / std::max(1, keep * 2));
   for (int done = 0; done < rows; done += kBatch) {
     const QString table = (done / kBatch) % 2 == 0 ? "interface_q" : "interface_s";
     QStringList tuples;
     for (int i = 0; i < kBatch && done + i < rows; ++i) {
-      const QString question = Phrase(6);
+      const QString question = Question(realistic, first + done + i);
       tuples << QString("(%1, %2, 'DEFAULT', %3, %4, 'BENCH', '2024.06.01', '12:00:00')")
                     .arg(Quoted(kPersonalities[generator.bounded(kPersonalities.size())]),
                          Quoted(kDaytimes[generator.bounded(kDaytimes.size())]),
-                         Quoted(QuestionPattern(question)), Quoted(StoredAnswer(Phrase(10) + ".")));
-      if (asked.size() < keep && generator.bounded(rows / keep / 2 + 1) == 0 && !taken.contains(question)) {
-        asked << question;
+                         Quoted(QuestionPattern(question)),
+                         Quoted(StoredAnswer(BenchPhrases::Phrase(generator, 10) + ".")));
+      if (kept.size() < keep && generator.bounded(every) == 0 && !taken.contains(question)) {
+        kept << question;
         taken.insert(question);
-        askedTuples << tuples.last();
+        keptTuples << tuples.last();
       }
     }
     sql << "INSERT INTO " + table + columns + tuples.join(", ") + ";";
   }
-  if (!askedTuples.isEmpty()) {
+  if (!keptTuples.isEmpty())
     for (const QString table : {"interface_q", "interface_s"})
-      sql << "INSERT INTO " + table + columns + askedTuples.join(", ") + ";";
-  }
+      sql << "INSERT INTO " + table + columns + keptTuples.join(", ") + ";";
   sql << "ALTER TABLE interface_q ENABLE KEYS;" << "ALTER TABLE interface_s ENABLE KEYS;";
-  const DbServer::DbResult result = DbServer::RunAdminSql(sql.join('\n'), 1800000);
+  const DbServer::DbResult result = DbServer::RunAdminSql(sql.join('\n'), 3600000);
   if (!result.ok) {
     std::fprintf(stderr, "filling the brain: %s\n", qPrintable(result.errorText));
     return std::nullopt;
   }
-  return asked;
+  return kept;
+}
+
+bool FromBot(const QByteArray& line, const QByteArray& command, const QByteArray& target) {
+  const QList<QByteArray> words = line.split(' ');
+  return line.startsWith(QByteArray(":") + kBotNick + "!") && words.value(1) == command &&
+         words.value(2).endsWith(target);
 }
 
 // A plain IRC client that keeps the lines it is sent and answers the server's pings.
 class Watcher {
  public:
   bool Connect(quint16 port, const QByteArray& nick) {
+    nick_ = nick;
     socket_.connectToHost("127.0.0.1", port);
     if (!socket_.waitForConnected(10000)) return false;
     Send("NICK " + nick);
@@ -116,15 +179,24 @@ class Watcher {
     return WaitFor([&](const QByteArray& line) { return line.contains(" 001 " + nick + " "); }, 10000)
         .has_value();
   }
+  const QByteArray& Nick() const { return nick_; }
   void Send(const QByteArray& line) {
     socket_.write(line + "\r\n");
     socket_.flush();
   }
+  // The lines that have arrived: true when one of them is wanted.
+  bool Take(const std::function<bool(const QByteArray&)>& wanted) {
+    bool seen = false;
+    while (socket_.canReadLine()) {
+      QByteArray line = socket_.readLine().trimmed();
+      if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
+      if (wanted && wanted(line)) seen = true;
+    }
+    return seen;
+  }
   // Waits for a line after those already taken, running the program's events meanwhile.
-  // `poll` runs whenever the program's output may have grown.
   std::optional<QByteArray> WaitFor(const std::function<bool(const QByteArray&)>& wanted, int timeoutMs,
-                                    MeridaneProcess* program = nullptr,
-                                    const std::function<void()>& poll = {}) {
+                                    MeridaneProcess* program = nullptr) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
       while (socket_.canReadLine()) {
@@ -134,7 +206,6 @@ class Watcher {
       }
       if (program) {
         program->WaitUntil([] { return false; }, 1);
-        if (poll) poll();
         if (!program->Running()) return std::nullopt;
       } else {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -145,55 +216,74 @@ class Watcher {
   }
 
  private:
+  QByteArray nick_;
   QTcpSocket socket_;
 };
 
-// The program's own time for each pass, as its console log shows it: from "A.I. > NLP started." to
-// "A.I. > NLP finished." on its standard output, each line timed as it arrives (to a millisecond or
-// two).
+// What the program says about each pass: the handler's time on standard error, the console's pass
+// from "NLP started." to "NLP finished." on standard output, each line timed as it arrives.
 class PassClock {
  public:
   PassClock() { clock_.start(); }
-  void Poll(const QString& printed) {
+  void Poll(const MeridaneProcess& program) {
+    const QString& printed = program.Printed();
     for (qsizetype end; (end = printed.indexOf('\n', scanned_)) >= 0; scanned_ = end + 1) {
       const QStringView line = QStringView(printed).mid(scanned_, end - scanned_).trimmed();
       if (line == u"A.I. > NLP started.") {
         started_ = clock_.nsecsElapsed();
       } else if (line == u"A.I. > NLP finished." && started_ >= 0) {
-        passes_ << (clock_.nsecsElapsed() - started_) / 1e6;
+        console_ << (clock_.nsecsElapsed() - started_) / 1e6;
         started_ = -1;
       }
     }
+    static const QRegularExpression handler(QStringLiteral("^NLP handler: (\\d+) us, processor (\\d+) us$"));
+    const QString& errors = program.Errors();
+    for (qsizetype end; (end = errors.indexOf('\n', errorsScanned_)) >= 0; errorsScanned_ = end + 1) {
+      const QRegularExpressionMatch match = handler.match(errors.mid(errorsScanned_, end - errorsScanned_));
+      if (match.hasMatch()) {
+        handlers_ << match.captured(1).toDouble() / 1000;
+        processor_ << match.captured(2).toDouble() / 1000;
+      }
+    }
   }
-  const QVector<double>& Passes() const { return passes_; }
+  qsizetype Handlers() const { return handlers_.size(); }
+  qsizetype ConsolePasses() const { return console_.size(); }
+  double LastHandler() const { return handlers_.isEmpty() ? -1 : handlers_.last(); }
+  double LastProcessor() const { return processor_.isEmpty() ? -1 : processor_.last(); }
+  double LastConsole() const { return console_.isEmpty() ? -1 : console_.last(); }
 
  private:
   QElapsedTimer clock_;
   qsizetype scanned_ = 0;
+  qsizetype errorsScanned_ = 0;
   qint64 started_ = -1;
-  QVector<double> passes_;
+  QVector<double> console_;
+  QVector<double> handlers_;
+  QVector<double> processor_;
 };
 
-// The first two figures (the first question with "?" and the first without) beside the others'.
-void PrintFirstAndOthers(const char* what, const QVector<double>& times) {
-  if (times.size() <= 2) return;
-  QVector<double> others = times.mid(2);
-  std::sort(others.begin(), others.end());
-  auto at = [&others](double share) { return others[qMin(others.size() - 1, qsizetype(share * others.size()))]; };
-  std::printf("  %s: first question %.1f ms, first without \"?\" %.1f ms; the other %lld: p50 %.1f ms, "
-              "p99 %.1f ms, max %.1f ms\n",
-              what, times[0], times[1], qlonglong(others.size()), at(0.5), at(0.99), others.last());
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, size_t(share * values.size()))];
 }
 
-struct Starts {
-  double first = 0;
-  double second = 0;
+// Each measure of one case: p50, p99 and the slowest.
+struct Figures {
+  std::vector<double> handler, processor, console, reply;
+  int unanswered = 0;
 };
 
-bool FromBot(const QByteArray& line, const QByteArray& command, const QByteArray& target) {
-  const QList<QByteArray> words = line.split(' ');
-  return line.startsWith(QByteArray(":") + kBotNick + "!") && words.value(1) == command &&
-         words.value(2).endsWith(target);
+void PrintFigures(const char* what, const Figures& f) {
+  auto row = [](const std::vector<double>& values) {
+    if (values.empty()) return std::string(" -");
+    char text[96];
+    std::snprintf(text, sizeof text, "%6.1f %6.1f %6.1f", Percentile(values, 0.5), Percentile(values, 0.99),
+                  *std::max_element(values.begin(), values.end()));
+    return std::string(text);
+  };
+  std::printf("    %-17s %4zu | %s | %s | %s | %s |%4d\n", what, f.handler.size(), row(f.handler).c_str(),
+              row(f.processor).c_str(), row(f.console).c_str(), row(f.reply).c_str(), f.unanswered);
 }
 
 QString Status(qint64 pid, const char* field) {
@@ -204,12 +294,19 @@ QString Status(qint64 pid, const char* field) {
   return "?";
 }
 
+struct Starts {
+  double first = 0;
+  double second = 0;
+};
+
 // Starts the program and times it until the watcher sees it join #home.
 std::optional<double> StartUntilJoined(const ProgramHome& home, int dbPort, Watcher& watcher,
-                                       std::unique_ptr<MeridaneProcess>& program, const QString& scale) {
+                                       std::unique_ptr<MeridaneProcess>& program, const QString& scale,
+                                       const QString& binary = {}) {
   QElapsedTimer clock;
   clock.start();
-  program = std::make_unique<MeridaneProcess>(home, dbPort, scale);
+  QMap<QString, QString> environment{{"MERIDANE_PASS_CLOCK", "1"}};
+  program = std::make_unique<MeridaneProcess>(home, dbPort, scale, environment, binary);
   const auto joined = watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "JOIN", "#home"); },
                                       kInstallWaitMs, program.get());
   if (!joined) {
@@ -219,102 +316,209 @@ std::optional<double> StartUntilJoined(const ProgramHome& home, int dbPort, Watc
   return clock.elapsed() / 1000.0;
 }
 
+// One case's inputs: the texts, and whether they are said on the channel.
+struct Case {
+  const char* name;
+  bool onChannel;
+  QStringList inputs;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int questions = 200;
-  QList<int> sizes{100000};
+  int questions = 60;
+  int rounds = 2;
+  bool starts = true;
+  QList<int> sizes{100000, 1000000};
+  QStringList vocabularies{"small", "realistic"};
+  QStringList programs{QString()};
   const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == "--questions") questions = args[i + 1].toInt();
-    if (args[i] == "--rows") {
+  for (int i = 1; i < args.size(); ++i) {
+    const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+    if (args[i] == "--questions") questions = next.toInt(), ++i;
+    else if (args[i] == "--rounds") rounds = std::max(1, next.toInt()), ++i;
+    else if (args[i] == "--no-starts") starts = false;
+    else if (args[i] == "--vocabulary") vocabularies = next.split(',', Qt::SkipEmptyParts), ++i;
+    else if (args[i] == "--programs") programs = next.split(',', Qt::SkipEmptyParts), ++i;
+    else if (args[i] == "--rows") {
       sizes.clear();
-      for (const QString& size : args[i + 1].split(',')) sizes << size.toInt();
+      for (const QString& size : next.split(',', Qt::SkipEmptyParts)) sizes << size.toInt();
+      std::sort(sizes.begin(), sizes.end());
+      ++i;
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", qPrintable(args[i]));
+      return 2;
     }
   }
+  if (questions < rounds * 2 || programs.isEmpty() || vocabularies.isEmpty()) return 2;
 
   TestIrcServer irc;
   if (!irc.Start()) {
     std::fprintf(stderr, "ngircd: %s\n", qPrintable(irc.Error()));
     return 1;
   }
-  Watcher watcher;
-  if (!watcher.Connect(irc.Port(), "watcher")) return 1;
-  watcher.Send("JOIN #home");
-  // Online by itself at start, on the local server, no greeting dialog for new users.
+  std::vector<std::unique_ptr<Watcher>> users;
+  for (int i = 0; i < kUsers; ++i) {
+    users.push_back(std::make_unique<Watcher>());
+    if (!users.back()->Connect(irc.Port(), "watcher" + QByteArray::number(i))) return 1;
+    users.back()->Send("JOIN #home");
+  }
+  Watcher& watcher = *users.front();
+  // Online by itself at start, on the local server, no greeting dialog for new users, no typing
+  // pause before an answer (it grows with the answer's length).
   const QMap<int, QString> options{{1, "127.0.0.1"}, {2, kBotNick}, {3, "#home"},
                                    {4, QString::number(irc.Port())}, {23, "0"}, {26, "1"},
-                                   {48, "1"}, {40, "0"}, {5, "boss"}};
+                                   {48, "1"}, {40, "0"}, {5, "boss"}, {28, "0"}};
   std::unique_ptr<MeridaneProcess> program;
   // Two starts in a fresh program folder, the first of which installs its private server.
   auto twoStarts = [&](const ProgramHome& home, int dbPort, const QString& scale) -> std::optional<Starts> {
     if (!ProgramRun::SetOptions(home.Path(), options)) return std::nullopt;
-    const std::optional<double> first = StartUntilJoined(home, dbPort, watcher, program, scale);
+    const std::optional<double> first = StartUntilJoined(home, dbPort, watcher, program, scale, programs.first());
     if (!first) return std::nullopt;
     program->Terminate();
-    const std::optional<double> second = StartUntilJoined(home, dbPort, watcher, program, scale);
+    const std::optional<double> second = StartUntilJoined(home, dbPort, watcher, program, scale, programs.first());
     if (!second) return std::nullopt;
     program->Terminate();
     return Starts{*first, *second};
   };
 
-  std::optional<Starts> shrunk;
-  {
+  for (const QString& vocabulary : vocabularies) {
+    const bool realistic = vocabulary == "realistic";
     ProgramHome home;
-    shrunk = twoStarts(home, FixtureSupport::FreeLoopbackPort(), "0.01");
-    program.reset();
-    if (!shrunk) return 1;
-  }
-  ProgramHome home;
-  const int dbPort = FixtureSupport::FreeLoopbackPort();
-  const std::optional<Starts> real = twoStarts(home, dbPort, "1");
-  if (!real) return 1;
-  std::printf("first start (empty program folder, private server installed): %.2f s\n"
-              "  at time scale 0.01: %.2f s, so the start-up chain's fixed waits come to %.2f s\n",
-              real->first, shrunk->first, (real->first - shrunk->first) / 0.99);
-  std::printf("second start: %.2f s\n"
-              "  at time scale 0.01: %.2f s, so the start-up chain's fixed waits come to %.2f s\n",
-              real->second, shrunk->second, (real->second - shrunk->second) / 0.99);
-  std::fflush(stdout);
-
-  Paths::SetProgramFolder(home.Path());
-  int taught = 0;
-  for (const int rows : sizes) {
-    if (!DbServer::IsAnswering()) DbServer::EnsureRunning(60000);
-    const std::optional<QStringList> asked = Teach(rows - taught, questions);
-    if (!asked) return 1;
-    taught = rows;
-    if (!StartUntilJoined(home, dbPort, watcher, program, "0.01")) return 1;
-    // The join's own work (the channel's names and modes, the online users) is over before the
-    // first question, as it is when a user speaks a moment after the bot has come in.
-    watcher.WaitFor([](const QByteArray&) { return false; }, 1000, program.get());
-    // Questions with "?" are looked for in interface_q, the others in interface_s: the two forms
-    // alternate, a question first, so that both tables' copies are in use and the first of each form
-    // after the start shows what a cold table would cost.
-    QVector<double> replyMs;
-    PassClock passes;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < asked->size(); ++i) {
-      const QString text = asked->at(i).toLower() + (i % 2 == 0 ? "?" : "");
-      QElapsedTimer reply;
-      reply.start();
-      watcher.Send(QByteArray("PRIVMSG ") + kBotNick + " :" + text.toUtf8());
-      if (watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "PRIVMSG", "watcher"); }, 10000,
-                          program.get(), [&] { passes.Poll(program->Printed()); }))
-        replyMs << reply.nsecsElapsed() / 1e6;
+    const int dbPort = FixtureSupport::FreeLoopbackPort();
+    if (starts && vocabulary == vocabularies.first()) {
+      std::optional<Starts> shrunk;
+      {
+        ProgramHome shrunkHome;
+        shrunk = twoStarts(shrunkHome, FixtureSupport::FreeLoopbackPort(), "0.01");
+        program.reset();
+        if (!shrunk) return 1;
+      }
+      const std::optional<Starts> real = twoStarts(home, dbPort, "1");
+      if (!real) return 1;
+      std::printf("first start (empty program folder, private server installed): %.2f s\n"
+                  "  at time scale 0.01: %.2f s, so the start-up chain's fixed waits come to %.2f s\n",
+                  real->first, shrunk->first, (real->first - shrunk->first) / 0.99);
+      std::printf("second start: %.2f s\n"
+                  "  at time scale 0.01: %.2f s, so the start-up chain's fixed waits come to %.2f s\n",
+                  real->second, shrunk->second, (real->second - shrunk->second) / 0.99);
+    } else {
+      // The private server is installed by a first start at the shrunk time scale.
+      if (!ProgramRun::SetOptions(home.Path(), options)) return 1;
+      if (!StartUntilJoined(home, dbPort, watcher, program, "0.01", programs.first())) return 1;
+      program->Terminate();
     }
-    // The last pass's end may still be on its way.
-    program->WaitUntil([&] { passes.Poll(program->Printed()); return passes.Passes().size() >= replyMs.size(); }, 2000);
-    std::printf("%d rows: %lld of %lld questions answered in %.1f s; VmRSS %s, VmHWM %s\n", rows,
-                qlonglong(replyMs.size()), qlonglong(asked->size()), clock.elapsed() / 1000.0,
-                qPrintable(Status(program->Pid(), "VmRSS:")), qPrintable(Status(program->Pid(), "VmHWM:")));
-    PrintFirstAndOthers("pass (\"NLP started.\" to \"NLP finished.\")", passes.Passes());
-    PrintFirstAndOthers("reply (question sent to answer seen, time scale 0.01)", replyMs);
     std::fflush(stdout);
-    program->Terminate();
+
+    Paths::SetProgramFolder(home.Path());
+    int taught = 0;
+    for (const int rows : sizes) {
+      if (!DbServer::IsAnswering()) DbServer::EnsureRunning(60000);
+      // Known questions and those the near-misses are made of, for every program and round.
+      const int perProgram = questions * 2 * 2;
+      const std::optional<QStringList> kept = Teach(realistic, taught, rows - taught, perProgram * int(programs.size()));
+      if (!kept) return 1;
+      taught = rows;
+      std::printf("\n%s vocabulary, %d rows; per case: passes | whole handler p50 p99 max | its processor "
+                  "time | console pass (\"NLP started.\" to \"NLP finished.\") | reply, every %dth question, "
+                  "after a pause (ms) | unanswered\n", qPrintable(vocabulary), rows, kReplyEvery);
+      std::vector<std::map<QString, Figures>> figures(programs.size());
+      std::vector<QString> memory(programs.size());
+      std::vector<std::vector<double>> firstHandlers(programs.size());
+      qsizetype next = 0;
+      for (int round = 0; round < rounds; ++round) {
+        for (int p = 0; p < programs.size(); ++p) {
+          const int share = questions / rounds;
+          // Known questions, private and channel; near-misses of other taught ones; unknown inputs.
+          std::vector<Case> cases{{"known private", false, {}}, {"known channel", true, {}},
+                                  {"near-miss private", false, {}}, {"near-miss channel", true, {}},
+                                  {"unknown private", false, {}}, {"unknown channel", true, {}}};
+          for (int i = 0; i < share && next + 4 <= kept->size(); ++i) {
+            cases[0].inputs << kept->at(next++);
+            cases[1].inputs << kept->at(next++);
+            cases[2].inputs << BenchPhrases::NearMiss(kept->at(next++), BenchPhrases::NearMissKind(i % 4), generator);
+            cases[3].inputs << BenchPhrases::NearMiss(kept->at(next++), BenchPhrases::NearMissKind((i + 1) % 4), generator);
+            cases[4].inputs << UnknownInput();
+            cases[5].inputs << UnknownInput();
+          }
+          if (!StartUntilJoined(home, dbPort, watcher, program, "1", programs[p])) return 1;
+          // The join's own work (the channel's names and modes, the online users) is over before the
+          // first question, as it is when a user speaks a moment after the bot has come in.
+          watcher.WaitFor([](const QByteArray&) { return false; }, 1500, program.get());
+          PassClock clock;
+          clock.Poll(*program);
+          int asked = 0;
+          for (int i = 0; i < share; ++i) {
+            for (Case& c : cases) {
+              if (i >= c.inputs.size()) continue;
+              Watcher& user = *users[asked % kUsers];
+              // Questions with "?" are looked for in interface_q, the others in interface_s.
+              const QString text = c.inputs[i].toLower() + (asked % 2 == 0 ? "?" : "");
+              const QByteArray target = c.onChannel ? QByteArray("#home") : user.Nick();
+              const QByteArray said = c.onChannel ? QByteArray(kBotNick) + ": " + text.toUtf8() : text.toUtf8();
+              const qsizetype handlersBefore = clock.Handlers();
+              // The bot sends a few lines at once and then one a second: a reply is timed after a
+              // pause, as a user meets it who is not one of many asking at once.
+              const bool probe = (asked + asked / int(cases.size())) % kReplyEvery == 0;
+              if (probe) program->WaitUntil([] { return false; }, kReplyPauseMs);
+              for (auto& other : users) other->Take({});
+              QElapsedTimer reply;
+              reply.start();
+              user.Send("PRIVMSG " + (c.onChannel ? QByteArray("#home") : QByteArray(kBotNick)) + " :" + said);
+              std::optional<double> replyMs;
+              QElapsedTimer afterPass;
+              const bool done = program->WaitUntil([&] {
+                if (!replyMs && user.Take([&](const QByteArray& l) { return FromBot(l, "PRIVMSG", target); }))
+                  replyMs = reply.nsecsElapsed() / 1e6;
+                clock.Poll(*program);
+                if (clock.Handlers() > handlersBefore && !afterPass.isValid()) afterPass.start();
+                // A pass that sends nothing is given a second for its answer.
+                return clock.Handlers() > handlersBefore && (replyMs || afterPass.elapsed() > 1000);
+              }, 15000);
+              ++asked;
+              if (!done) {
+                std::fprintf(stderr, "no pass for \"%s\"\n", qPrintable(text));
+                continue;
+              }
+              Figures& f = figures[p][c.name];
+              if (asked == 1) {
+                firstHandlers[p].push_back(clock.LastHandler());
+              } else {
+                f.handler.push_back(clock.LastHandler());
+                f.processor.push_back(clock.LastProcessor());
+                f.console.push_back(clock.LastConsole());
+              }
+              if (!replyMs)
+                ++f.unanswered;
+              else if (probe)
+                f.reply.push_back(*replyMs);
+            }
+          }
+          memory[p] = "VmRSS " + Status(program->Pid(), "VmRSS:") + ", VmHWM " + Status(program->Pid(), "VmHWM:");
+          program->Terminate();
+        }
+      }
+      for (int p = 0; p < programs.size(); ++p) {
+        std::printf("  program %s: %s\n", programs[p].isEmpty() ? "build/bin/Meridane" : qPrintable(programs[p]),
+                    qPrintable(memory[p]));
+        Figures all;
+        for (const auto& [name, f] : figures[p]) {
+          PrintFigures(qPrintable(name), f);
+          all.handler.insert(all.handler.end(), f.handler.begin(), f.handler.end());
+          all.console.insert(all.console.end(), f.console.begin(), f.console.end());
+          all.processor.insert(all.processor.end(), f.processor.begin(), f.processor.end());
+          all.reply.insert(all.reply.end(), f.reply.begin(), f.reply.end());
+          all.unanswered += f.unanswered;
+        }
+        PrintFigures("all", all);
+        std::printf("    first question after each start (handler): ");
+        for (double ms : firstHandlers[p]) std::printf("%.1f ms ", ms);
+        std::printf("\n");
+      }
+      std::fflush(stdout);
+    }
+    Paths::SetProgramFolder({});
   }
-  Paths::SetProgramFolder({});
   return 0;
 }

@@ -37,10 +37,11 @@ QString LogPath(const QString& dir, const QString& conversation) {
 // Appends text to a log file, creating the file (0600) and its folders (0700) when missing; a new
 // file starts with `header` and a line end when one is given.
 void Append(const QString& path, const QString& text, const QString& header = {}) {
-  const QString dir = QFileInfo(path).path();
-  if (!Paths::EnsurePrivateDir(Paths::LogsDir()) || !Paths::EnsurePrivateDir(dir))
-    throw LogFileError(("Cannot create the log folder " + dir).toStdString());
   const bool isNew = !QFileInfo::exists(path);
+  // A file that is there has its folders: they are looked at only for a new one.
+  const QString dir = QFileInfo(path).path();
+  if (isNew && (!Paths::EnsurePrivateDir(Paths::LogsDir()) || !Paths::EnsurePrivateDir(dir)))
+    throw LogFileError(("Cannot create the log folder " + dir).toStdString());
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
     throw LogFileError(("Cannot open the log file " + path + ": " + file.errorString()).toStdString());

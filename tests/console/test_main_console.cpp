@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -20,6 +21,7 @@
 #include "console/console_view.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
+#include "console/forms/log_memo_feed.h"
 #include "console/forms/main_console.h"
 #include "console/forms/program_seams.h"
 #include "console/online_update.h"
@@ -187,6 +189,95 @@ TEST_F(MainConsoleTest, TheLogShowsThePassAndTheDeliveryInTheirColours) {
   EXPECT_EQ(output->font().family(), "Arial");
   EXPECT_TRUE(output->font().bold());
   EXPECT_EQ(output->font().pointSize(), 8);
+}
+
+// The blocks of the memo that have been laid out (a block not yet laid out has no lines).
+int LaidOutBlocks(QPlainTextEdit* memo) {
+  int laid = 0;
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+    if (block.layout()->lineCount() > 0) ++laid;
+  return laid;
+}
+
+// A pass writes its lines and changes colour on the GUI thread; the memo holds every line at once,
+// in order, but lays them out and scrolls to them once, when control returns to the event loop.
+TEST_F(MainConsoleTest, ThePassesLinesAreLaidOutOnceWhenTheLoopRuns) {
+  auto* output = Control<QPlainTextEdit>("output");
+  Seam::Call(core.seams.showLogView, true);
+  core.log.Clear();
+  core.log.Add("A.I. > before the pass");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(LaidOutBlocks(output), 1);
+  const QString sheet = output->styleSheet();
+
+  // Longer than the console log keeps, with the colours of a pass and a delivery within it.
+  QStringList written{"A.I. > before the pass"};
+  for (int line = 0; line < 2500; ++line) {
+    if (line == 10) core.log.SetColour(LogColour::Red);
+    if (line == 2400) core.log.SetColour(LogColour::Green);
+    if (line == 2450) core.log.SetColour(LogColour::Lime);
+    written << QString("A.I. > line %1 of the pass").arg(line);
+    core.log.Add(written.last());
+  }
+  EXPECT_EQ(output->toPlainText().split('\n'), written) << "every line, in order, before the loop runs";
+  EXPECT_EQ(LaidOutBlocks(output), 1) << "none of the pass's lines laid out yet";
+  EXPECT_EQ(output->palette().color(QPalette::Text), QColor(0, 255, 0));
+  EXPECT_EQ(output->styleSheet(), sheet) << "a colour is no new style sheet";
+  EXPECT_EQ(core.log.Lines().size(), 2000);
+  EXPECT_EQ(core.log.Lines().last(), written.last());
+
+  QScrollBar* bar = output->verticalScrollBar();
+  QCoreApplication::processEvents();
+  EXPECT_GT(bar->maximum(), 2000);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "the memo follows its last line";
+  const int laid = LaidOutBlocks(output);
+  EXPECT_GT(laid, 1);
+  EXPECT_LT(laid, 200) << "what the screen shows, not the whole batch";
+  EXPECT_EQ(output->document()->lastBlock().layout()->lineCount(), 1);
+
+  // A memo the owner has scrolled up stays where he put it.
+  bar->setValue(100);
+  core.log.Add("A.I. > one more");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->value(), 100);
+  EXPECT_EQ(output->document()->lastBlock().text(), "A.I. > one more");
+}
+
+// The idle view hides the memo: what is written then lays out nothing until the log view is shown.
+TEST_F(MainConsoleTest, AHiddenLogLaysOutNothingUntilShown) {
+  auto* output = Control<QPlainTextEdit>("output");
+  ASSERT_FALSE(output->isVisible());
+  for (int line = 0; line < 50; ++line) core.log.Add(QString("A.I. > hidden line %1").arg(line));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(output->document()->blockCount(), 50);
+  // Only the first line of an empty memo: its layout measures a first line as it takes it.
+  EXPECT_LE(LaidOutBlocks(output), 1);
+  core.log.Clear();
+  EXPECT_TRUE(output->toPlainText().isEmpty());
+  core.log.Add("A.I. > after the clear");
+  core.log.Add("A.I. > and another");
+  Seam::Call(core.seams.showLogView, true);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return LaidOutBlocks(output) == 2; }));
+  EXPECT_EQ(output->toPlainText(), "A.I. > after the clear\nA.I. > and another");
+}
+
+// Without a display nobody can see the memo: it takes no lines, which the console log and its
+// echo (standard output) still carry.
+TEST_F(MainConsoleTest, WithoutADisplayTheMemoTakesNoLines) {
+  auto* output = Control<QPlainTextEdit>("output");
+  Seam::Call(core.seams.showLogView, true);
+  QStringList echoed;
+  core.log.SetEchoSink([&echoed](const QString& line) { echoed << line; });
+  LogMemoFeed::SetNoDisplay(true);
+  core.log.Add("A.I. > NLP started.");
+  core.log.Clear();
+  core.log.Add("A.I. > NLP finished.");
+  LogMemoFeed::SetNoDisplay(false);
+  core.log.SetEchoSink({});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(output->toPlainText().isEmpty());
+  EXPECT_EQ(echoed, (QStringList{"A.I. > NLP started.", "A.I. > NLP finished."}));
+  EXPECT_EQ(core.log.Lines().last(), "A.I. > NLP finished.");
 }
 
 TEST_F(MainConsoleTest, TheCounterLineFollowsTheQueues) {

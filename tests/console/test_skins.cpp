@@ -180,6 +180,30 @@ TEST_F(SkinnedWindowsTest, ChoosingASkinDressesEveryWindowAndEndsTheFullScreenVi
   EXPECT_EQ(additional->findChild<QPlainTextEdit*>("chat_window")->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
+// A skin that colours every memo and every widget: the consoles' memos keep their own colours,
+// those of the pause state and of a pass, through the skin and through a change of it.
+TEST_F(SkinnedWindowsTest, TheMemosKeepTheirColoursUnderASkinThatColoursMemos) {
+  ZipWriter loud;
+  loud.Add("skin.qss", "QWidget { color: yellow; } QPlainTextEdit { color: magenta; background-color: white; }");
+  WriteSkin("Loud", loud);
+  WriteSkin("Steel Blue", GoodSkin());
+  Create();
+  auto* output = console->findChild<QPlainTextEdit*>("output");
+  auto* chat = additional->findChild<QPlainTextEdit*>("chat_window");
+  auto* log = additional->findChild<QPlainTextEdit*>("output");
+  Choose("Loud");
+  for (QPlainTextEdit* memo : {output, chat, log})
+    EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(0, 255, 0)) << memo->objectName().toStdString();
+  core.log.SetColour(LogColour::Red);
+  Seam::Call(core.seams.showPauseState, true);
+  Choose("Steel Blue");
+  Choose("Loud");
+  EXPECT_EQ(chat->palette().color(QPalette::Text), QColor(0, 0, 255));
+  EXPECT_EQ(log->palette().color(QPalette::Text), QColor(0, 0, 255));
+  EXPECT_EQ(output->palette().color(QPalette::Text), QColor(0, 0, 255)) << "the pause's blue came last";
+  for (QPlainTextEdit* memo : {output, chat, log}) EXPECT_TRUE(memo->styleSheet().contains("background-color: black"));
+}
+
 TEST_F(SkinnedWindowsTest, ASkinThatCannotBeReadChangesNoWindow) {
   WriteSkin("Steel Blue", GoodSkin());
   ZipWriter damaged = GoodSkin();

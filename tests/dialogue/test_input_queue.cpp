@@ -2,6 +2,7 @@
 #include "dialogue/dialogue_logs.h"
 #include "dialogue_test_support.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -219,6 +220,20 @@ TEST_F(InputQueueTest, EnqueueCreatesBothLogsUnderASafeName) {
   EXPECT_EQ(QFileInfo(Paths::ChatLogDir()).permissions(), kPrivateFolder);
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/xy.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
   EXPECT_EQ(ReadText(Paths::ChatLogDir() + "/xy.log"), "CHAT LOG CREATED IN: " + Stamp() + "\n");
+}
+
+// The folders are looked at when a log is new: a log folder removed while the bot runs comes back,
+// private, with the log started again in it.
+TEST_F(InputQueueTest, ALogFolderRemovedWhileRunningIsMadeAgain) {
+  Receive(3, "Ann", "one");
+  ASSERT_TRUE(QDir(Paths::LogsDir()).removeRecursively());
+  Receive(3, "Ann", "two");
+  for (const QString& dir : {Paths::NlpLogDir(), Paths::ChatLogDir()}) {
+    EXPECT_TRUE(QFileInfo(dir + "/Ann.log").isFile()) << dir.toStdString();
+    EXPECT_EQ(QFileInfo(dir).permissions(), kPrivateFolder) << dir.toStdString();
+  }
+  EXPECT_EQ(QFileInfo(Paths::LogsDir()).permissions(), kPrivateFolder);
+  EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
 }
 
 TEST_F(InputQueueTest, AnExistingLogIsNotStartedAgain) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include "console/forms/log_memo_feed.h"
 #include "console/forms/memo_look.h"
 #include "console/forms/option_binding.h"
 #include "console/local_input.h"
@@ -62,8 +63,10 @@ TForm2::TForm2(Core& core, QWidget* parent) : QWidget(parent), ui(new Ui::TForm2
   connect(entries, &QAbstractItemModel::rowsRemoved, this, &TForm2::TakeHistory);
   connect(entries, &QAbstractItemModel::dataChanged, this, &TForm2::TakeHistory);
 
-  core_.chatWindow = [this](const QString& line) { ui->chat_window->appendPlainText(line); };
-  core_.log.SetAdditionalSink([this](const QString& line) { ui->output->appendPlainText(line); });
+  LogMemoFeed* chat = LogMemoFeed::Of(ui->chat_window);
+  LogMemoFeed* log = LogMemoFeed::Of(ui->output);
+  core_.chatWindow = [chat](const QString& line) { chat->Append(line); };
+  core_.log.SetAdditionalSink([log](const QString& line) { log->Append(line); });
 
   // The combo box is its line's focus proxy: a key the owner presses goes to the combo box, which
   // hands it to the line by a direct call that passes no event filter. So Enter is caught on the
@@ -232,7 +235,7 @@ void TForm2::ToggleScrollBar(QPlainTextEdit* memo, int& flag) {
   } else {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     flag = 0;
-    memo->appendPlainText(QStringLiteral(" "));
+    LogMemoFeed::Of(memo)->Append(QStringLiteral(" "));
   }
 }
 

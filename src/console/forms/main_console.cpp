@@ -22,6 +22,7 @@
 #include "console/console_pause.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/help_line_binding.h"
+#include "console/forms/log_memo_feed.h"
 #include "console/forms/memo_look.h"
 #include "console/forms/option_binding.h"
 #include "platform/ui/running_text.h"
@@ -80,8 +81,9 @@ TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
   core_.seams.isMainConsoleActive = [this] { return isActiveWindow(); };
   core_.seams.showSecurityKey = [this](const QString& caption) { ShowSecurityKey(caption); };
   core_.seams.showCounters = [this](const QString& caption) { ui->Label9->setText(caption); };
-  core_.log.SetOutputSink([this](const QString& line) { ui->output->appendPlainText(line); });
-  core_.log.SetClearSink([this] { ui->output->clear(); });
+  LogMemoFeed* log = LogMemoFeed::Of(ui->output);
+  core_.log.SetOutputSink([log](const QString& line) { log->Append(line); });
+  core_.log.SetClearSink([log] { log->Clear(); });
   core_.log.SetColourSink([this](LogColour colour) { SetLogColour(colour); });
 
   const std::pair<const char*, void (TForm1::*)()> clickHandlers[] = {

@@ -1,6 +1,7 @@
 #pragma once
-// The consoles' memos: black, with bold Arial text in the colour and size the console sets. They
-// are kept in the memo's own style sheet, which wins over whatever a skin says about memos.
+// The consoles' memos: black, with bold Arial text in the colour and size the console sets, whatever
+// a skin says about memos: the black is the memo's own style sheet, the colour its palette, kept
+// through every skin change.
 
 #include <QColor>
 

@@ -5,15 +5,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 
 #include <cstdio>
+#include <ctime>
 
 #include "console/db_link.h"
 #include "console/forms/additional_console.h"
 #include "console/forms/console_tray.h"
 #include "console/forms/form_job_windows.h"
 #include "console/forms/lang_sel.h"
+#include "console/forms/log_memo_feed.h"
 #include "console/forms/main_console.h"
 #include "console/forms/program_forms.h"
 #include "console/forms/program_seams.h"
@@ -69,9 +72,11 @@ int main(int argc, char* argv[]) {
   LogSink::SetSink([&app, toConsoleLog](const QString& text) {
     QMetaObject::invokeMethod(&app, [toConsoleLog, text] { toConsoleLog(text); }, Qt::AutoConnection);
   });
-  // Without a display the operator reads what the console would show on standard output.
+  // Without a display the operator reads what the console would show on standard output, and the
+  // memos that nobody can see take no lines.
   if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
       QGuiApplication::platformName() == QLatin1String("minimal")) {
+    LogMemoFeed::SetNoDisplay(true);
     core.log.SetEchoSink([](const QString& line) {
       std::fputs((line + '\n').toUtf8().constData(), stdout);
       std::fflush(stdout);
@@ -124,7 +129,30 @@ int main(int argc, char* argv[]) {
   InstallIrcConnectionHandlers(core);
   InstallIrcEventHandlers(core);
   AssembleDialoguePass();
+  // MERIDANE_PASS_CLOCK=1 times each pass's whole handler (and the processor time of its thread) on
+  // standard error, for the benchmarks: its writes after the last console line do not show on
+  // standard output.
+  QElapsedTimer passClock;
+  const bool timePasses = qEnvironmentVariable("MERIDANE_PASS_CLOCK") == QLatin1String("1");
+  timespec passCpu{};
+  if (timePasses) {
+    QObject::connect(&core.timers.NLPtimer, &QTimer::timeout, [&passClock, &passCpu] {
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &passCpu);
+      passClock.start();
+    });
+  }
   InstallDialogueDriverHandlers(core);
+  if (timePasses) {
+    QObject::connect(&core.timers.NLPtimer, &QTimer::timeout, [&passClock, &passCpu] {
+      const qint64 wallUs = passClock.nsecsElapsed() / 1000;
+      timespec now{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      const qint64 cpuUs = (now.tv_sec - passCpu.tv_sec) * 1000000 + (now.tv_nsec - passCpu.tv_nsec) / 1000;
+      std::fprintf(stderr, "NLP handler: %lld us, processor %lld us\n", static_cast<long long>(wallUs),
+                   static_cast<long long>(cpuUs));
+      std::fflush(stderr);
+    });
+  }
   InstallMultiLineAnsweringHandlers(core);
   InstallLonelyTalkingHandlers(core);
   InstallStartupHandlers(core, startup);
