@@ -12,6 +12,7 @@
 #include "maintenance/batch_runner.h"
 #include "maintenance/db_repair.h"
 #include "maintenance/job_windows.h"
+#include "maintenance/table_check.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/line_file.h"

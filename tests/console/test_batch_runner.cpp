@@ -9,6 +9,7 @@
 #include "maintenance/batch_runner.h"
 #include "maintenance/db_repair.h"
 #include "maintenance/script_file.h"
+#include "maintenance/table_check.h"
 #include "platform/program_folder.h"
 #include "platform/query_component.h"
 #include "platform/time_source.h"
