@@ -29,6 +29,7 @@
 #include "core/nick_text.h"
 #include "dialogue/nlp_driver.h"
 #include "maintenance/batch_runner.h"
+#include "maintenance/security_key.h"
 #include "platform/program_folder.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
@@ -121,10 +122,10 @@ TEST_F(MainConsoleTest, TheBotControlsFollowTheStartAndThePauseButtonToggles) {
 }
 
 TEST_F(MainConsoleTest, TheConfirmationKeyIsShownOnTheCleanupPageWithAnEmptyField) {
-  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<StartupState>().SecurityKey);
+  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<SecurityKeyState>().SecurityKey);
   Control<QLineEdit>("Edit1")->setText("A10B11C12");
   MakeSecurityKey(core);
-  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<StartupState>().SecurityKey);
+  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<SecurityKeyState>().SecurityKey);
   EXPECT_TRUE(Control<QLineEdit>("Edit1")->text().isEmpty());
 }
 

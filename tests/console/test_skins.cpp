@@ -20,11 +20,11 @@
 #include "console/forms/program_forms.h"
 #include "console/forms/program_seams.h"
 #include "console/skins.h"
-#include "console/startup_state.h"
 #include "core/core.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/forms/backupbox.h"
 #include "maintenance/forms/import_and_export.h"
+#include "maintenance/security_key.h"
 #include "scripted_dialogs.h"
 #include "settings_test_support.h"
 #include "tests/fixtures/zip_writer.h"
@@ -205,7 +205,7 @@ TEST_F(SkinnedWindowsTest, AnUnreadableSkinAtTheStartIsReportedAndTheConsoleStil
   EXPECT_TRUE(dialogs.asked.first().contains("checksum"));
   EXPECT_TRUE(console->styleSheet().isEmpty());
   EXPECT_TRUE(core.timers.SoftTerminator.isActive()) << "the start-up chain still begins";
-  EXPECT_FALSE(core.Part<StartupState>().SecurityKey.isEmpty());
+  EXPECT_FALSE(core.Part<SecurityKeyState>().SecurityKey.isEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "console/startup_state.h"
 #include "fixtures/core_fixture.h"
 #include "maintenance/batch_runner.h"
+#include "maintenance/security_key.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 
@@ -123,7 +124,7 @@ TEST_F(StartupChainTest, CreationPreparesTheStartAndEnablesSoftTerminator) {
   EXPECT_EQ(core.Part<StartupState>().SilentUpdateCheck, 1);
   EXPECT_EQ(core.Part<StartupState>().UpdateInfoAddress, "http://update.example/ServerFiles/Meta.dat");
   ASSERT_EQ(keyCaptions.size(), 1);
-  EXPECT_EQ(keyCaptions.first(), "Security Key: " + core.Part<StartupState>().SecurityKey);
+  EXPECT_EQ(keyCaptions.first(), "Security Key: " + core.Part<SecurityKeyState>().SecurityKey);
   EXPECT_TRUE(core.timers.SoftTerminator.isActive());
   EXPECT_FALSE(core.timers.Timer2.isActive());
 }
@@ -354,9 +355,9 @@ TEST_F(StartupChainTest, TheConfirmationKeyNumbersLieFrom10To98) {
   int highest = 0;
   for (int draw = 0; draw < 3000; ++draw) {
     MakeSecurityKey(core);
-    const QRegularExpressionMatch match = form.match(core.Part<StartupState>().SecurityKey);
-    ASSERT_TRUE(match.hasMatch()) << core.Part<StartupState>().SecurityKey.toStdString();
-    const int numbers[] = {core.Part<StartupState>().SecurityKeyA, core.Part<StartupState>().SecurityKeyB, core.Part<StartupState>().SecurityKeyC};
+    const QRegularExpressionMatch match = form.match(core.Part<SecurityKeyState>().SecurityKey);
+    ASSERT_TRUE(match.hasMatch()) << core.Part<SecurityKeyState>().SecurityKey.toStdString();
+    const int numbers[] = {core.Part<SecurityKeyState>().SecurityKeyA, core.Part<SecurityKeyState>().SecurityKeyB, core.Part<SecurityKeyState>().SecurityKeyC};
     for (int i = 0; i < 3; ++i) {
       ASSERT_EQ(match.captured(i + 1).toInt(), numbers[i]);
       lowest = qMin(lowest, numbers[i]);
@@ -365,7 +366,7 @@ TEST_F(StartupChainTest, TheConfirmationKeyNumbersLieFrom10To98) {
   }
   EXPECT_EQ(lowest, 10);
   EXPECT_EQ(highest, 98);
-  EXPECT_EQ(keyCaptions.last(), "Security Key: " + core.Part<StartupState>().SecurityKey);
+  EXPECT_EQ(keyCaptions.last(), "Security Key: " + core.Part<SecurityKeyState>().SecurityKey);
 }
 
 class LanguageSelectionTest : public StartupChainTest {
