@@ -3,7 +3,6 @@
 // automatic start-up rules, the offline reminder, the language selection and the confirmation key.
 
 #include "brain_test_support.h"
-#include "recording_dialogs.h"
 #include "recording_job_windows.h"
 #include "settings_test_support.h"
 
@@ -13,6 +12,7 @@
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 #include "fixtures/core_fixture.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/security_key.h"
 #include "platform/program_folder.h"
@@ -100,7 +100,7 @@ class StartupChainTest : public CoreTest {
   }
   bool Logged(const QString& line) const { return core.log.Lines().contains(line); }
 
-  RecordingDialogs dialogs;
+  TestDialogs dialogs{TestDialogs::kDefaultAnswers};
   RecordingJobWindows windows;
   BatchTexts texts;
   BatchRunner runner{texts, windows, core.db, core.log};
@@ -138,7 +138,7 @@ TEST_F(StartupChainTest, AnInstalledUpdateIsReportedOnlyWithoutAutomaticUpdates)
   const QList<UpdateCase> cases{{"automatic updates off", "0", true}, {"automatic updates on", "1", false}};
   for (const UpdateCase& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs.shown.clear();
+    dialogs.boxes.clear();
     WriteSetup(kActivatedFalse.toUtf8());
     SettingsFolderTest::WriteLines(Paths::UpdateDat(), {"TELV3", "B17", "restart"});
     WriteOptions({{kUpdateInstalledLine, "1"}, {kAutomaticUpdatesLine, c.automaticUpdates}});

@@ -1,11 +1,11 @@
 // The maintenance and event editor pages and the backup file box as the owner uses them, offscreen:
 // typing into the controls, clicking the buttons and the pop-up items, on the real brain.
 
-#include "maintenance/answering_dialogs.h"
 
 #include "console/brain_test_support.h"
 #include "console/forms/main_console.h"
 #include "console/recording_job_windows.h"
+#include "fixtures/test_dialogs.h"
 #include "irc/irc_test_support.h"
 #include "maintenance/backup_files.h"
 #include "maintenance/batch_runner.h"
@@ -63,7 +63,7 @@ class MaintenancePageTest : public ProgramBrainTest {
   QString Key() const { return core.Part<SecurityKeyState>().SecurityKey; }
   int Count(const QString& table) { return Column("SELECT COUNT(*) FROM " + table).value(0).toInt(); }
 
-  AnsweringDialogs dialogs;
+  TestDialogs dialogs;
   RecordingJobWindows windows;
   BatchTexts texts;
   BatchRunner runner{texts, windows, core.db, core.log};
