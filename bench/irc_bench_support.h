@@ -7,6 +7,7 @@
 #include "dialogue/nlp_driver.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
+#include "irc/irc_supervision.h"
 #include "platform/irc/irc_client.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/event_wait.h"

@@ -3,8 +3,10 @@
 # upward through the layers:
 #   platform < platform/ui < core < brain < dialogue < teaching < irc < maintenance < console < forms
 # A subsystem's forms/ folder is the forms layer, and the forms folders keep the same order among
-# themselves: console/forms may include maintenance/forms, never the other way. updater and
-# dbsvcdel stand apart: they may use the platform layer only, and nothing includes them.
+# themselves: console/forms may include maintenance/forms, never the other way. A subsystem's forms
+# use the engine of their own subsystem and the layers below it, never a higher subsystem's engine:
+# maintenance/forms may not include console. updater and dbsvcdel stand apart: they may use the
+# platform layer only, and nothing includes them.
 #
 #   check_layers.sh [src folder] [layer=library.a ...]
 #
@@ -82,7 +84,10 @@ function normalise(path,   n, parts, out, k, i) {
   split(file, fp, "/"); split(target, tp, "/")
   if (to == 100) { if (fp[1] != tp[1]) { print file ":" line ": includes " target ", which no other program may use"; bad = 1 } ; next }
   if (from == 100) { if (to > 1) { print file ":" line ": includes " target "; updater and dbsvcdel may use the platform layer only"; bad = 1 }; next }
-  if (to > from) { print file ":" line ": includes " target " from a higher layer"; bad = 1 }
+  if (to > from) { print file ":" line ": includes " target " from a higher layer"; bad = 1; next }
+  if (from >= 9 && to < 9 && subsystem(tp[1]) > subsystem(fp[1])) {
+    print file ":" line ": includes " target ", the engine of a subsystem above its own"; bad = 1
+  }
 }
 END { exit bad }
 ' && echo "Every include runs downward." || status=1

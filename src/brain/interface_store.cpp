@@ -142,27 +142,6 @@ QString StoredAnswer(const QString& answer) {
   return ApplyChain(stored, kBlankFolding, 3);
 }
 
-QString RegexLiteral(const QString& text) {
-  QString literal;
-  literal.reserve(text.size() * 2);
-  for (const QChar c : text) {
-    // A backslash before any character that is not a letter or digit stands for that character.
-    if (c.unicode() < 128 && !c.isLetterOrNumber()) literal += '\\';
-    literal += c;
-  }
-  return literal;
-}
-
-QString LikeLiteral(const QString& text) {
-  QString literal;
-  literal.reserve(text.size() * 2);
-  for (const QChar c : text) {
-    if (c == '\\' || c == '%' || c == '_') literal += '\\';
-    literal += c;
-  }
-  return literal;
-}
-
 QString LiteralWordsPattern(const QString& phrase) {
   QStringList words = phrase.split(' ', Qt::SkipEmptyParts);
   for (QString& word : words) word = LikeLiteral(word);

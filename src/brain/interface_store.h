@@ -27,10 +27,6 @@ QStringList PatternWords(const QString& pattern);
 // spaced on both sides, runs of blanks folded. Lines of a multi-line answer stay joined by " # ".
 QString StoredAnswer(const QString& answer);
 
-// Text that a server regular expression (RLIKE) matches only as itself.
-QString RegexLiteral(const QString& text);
-// Text that LIKE (escape "\") matches only as itself.
-QString LikeLiteral(const QString& text);
 // The phrase as a LIKE pattern whose only wildcards are the word separators: the words of the
 // phrase, each taken literally, joined and wrapped by "%".
 QString LiteralWordsPattern(const QString& phrase);

@@ -1,7 +1,7 @@
 #include "brain/marked_word_rewrite.h"
 
 #include "brain/column_sizes.h"
-#include "brain/interface_store.h"
+#include "brain/stored_text.h"
 #include "platform/query_component.h"
 #include "platform/text_rewrite.h"
 

@@ -1,6 +1,6 @@
 #include "brain/row_cleanup.h"
 
-#include "brain/interface_store.h"
+#include "brain/stored_text.h"
 #include "platform/query_component.h"
 
 #include <QStringList>

@@ -29,3 +29,24 @@ QString HeldText(const QString& stored) {
 }
 
 qsizetype StoredLength(const QString& held) { return StoredText(held).size(); }
+
+QString RegexLiteral(const QString& text) {
+  QString literal;
+  literal.reserve(text.size() * 2);
+  for (const QChar c : text) {
+    // A backslash before any character that is not a letter or digit stands for that character.
+    if (c.unicode() < 128 && !c.isLetterOrNumber()) literal += '\\';
+    literal += c;
+  }
+  return literal;
+}
+
+QString LikeLiteral(const QString& text) {
+  QString literal;
+  literal.reserve(text.size() * 2);
+  for (const QChar c : text) {
+    if (c == '\\' || c == '%' || c == '_') literal += '\\';
+    literal += c;
+  }
+  return literal;
+}

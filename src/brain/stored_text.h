@@ -15,3 +15,8 @@ QString StoredText(const QString& held);
 QString HeldText(const QString& stored);
 // How many characters the text takes once stored.
 qsizetype StoredLength(const QString& held);
+
+// Text that a server regular expression (RLIKE) matches only as itself.
+QString RegexLiteral(const QString& text);
+// Text that LIKE (escape "\") matches only as itself.
+QString LikeLiteral(const QString& text);

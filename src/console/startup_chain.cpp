@@ -12,14 +12,14 @@
 #include "maintenance/batch_runner.h"
 #include "maintenance/db_repair.h"
 #include "maintenance/job_windows.h"
+#include "maintenance/security_key.h"
+#include "maintenance/table_check.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"
 #include "platform/line_file.h"
 #include "platform/program_folder.h"
 #include "platform/shared_helpers.h"
 #include "platform/time_source.h"
-
-#include <QRandomGenerator>
 
 #include <stdexcept>
 
@@ -93,11 +93,6 @@ void StartAutomatically(Core& core, StartupContext& context) {
   Log(core, QStringLiteral("Starting artificial intelect in online mode.."));
   core.timers.Timer1.stop();
   ConnectToServer(core, true);
-}
-
-int DrawSecurityKeyNumber() {
-  const int drawn = QRandomGenerator::global()->bounded(99);
-  return drawn < 10 ? 10 : drawn;
 }
 
 template <typename Body>
@@ -214,16 +209,6 @@ void ChooseLanguageMode(Core& core, OptionReactions& reactions, bool latvian) {
   for (const char* box : {"CheckBox9", "CheckBox48", "CheckBox32"})
     reactions.SetBoxAsClick(QString::fromLatin1(box), latvian);
   core.timers.Timer5.start();
-}
-
-void MakeSecurityKey(Core& core) {
-  StartupState& state = core.Part<StartupState>();
-  state.SecurityKeyA = DrawSecurityKeyNumber();
-  state.SecurityKeyB = DrawSecurityKeyNumber();
-  state.SecurityKeyC = DrawSecurityKeyNumber();
-  state.SecurityKey =
-      QStringLiteral("A%1B%2C%3").arg(state.SecurityKeyA).arg(state.SecurityKeyB).arg(state.SecurityKeyC);
-  Seam::Call(core.seams.showSecurityKey, QStringLiteral("Security Key: ") + state.SecurityKey);
 }
 
 void InstallStartupHandlers(Core& core, StartupContext& context) {

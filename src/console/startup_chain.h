@@ -70,10 +70,6 @@ void Timer4Timer(Core& core, StartupContext& context);
 // Symbol Conversion" ticked (latvian) or unticked, in this order, each as by a click; then Timer5.
 void ChooseLanguageMode(Core& core, OptionReactions& reactions, bool latvian);
 
-// A new confirmation key: three numbers from 10 to 98 (a draw from 0 to 98, raised to 10 below 10),
-// shown as "Security Key: " + key with the key field emptied.
-void MakeSecurityKey(Core& core);
-
 // Connects SoftTerminator, Timer2, Timer1, MySQL_checker (the periodic link probe) and clssecurity
 // (a new key every 30 s), each behind the handler error guard.
 void InstallStartupHandlers(Core& core, StartupContext& context);

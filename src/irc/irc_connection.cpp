@@ -5,7 +5,6 @@
 #include "core/core.h"
 #include "dialogue/stages.h"
 #include "irc/irc_state.h"
-#include "irc/irc_supervision.h"
 #include "irc/link_console.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
@@ -229,20 +228,7 @@ void FillIrcSeams(Core& core) {
   core.seams.truncateUsersOnline = [&core] { TruncateUsersOnline(core.db); };
 }
 
-void InstallIrcConnectionHandlers(Core& core) {
-  ConsoleTimers& timers = core.timers;
-  QObject::connect(&timers.irc_connector, &QTimer::timeout, &timers.irc_connector, [&core] {
-    // A run that failed on an error retries like a run that failed to connect.
-    Platform::Guarded("irc_connectorTimer", [&core] { irc_connectorTimer(core); },
-                      [&core] { core.timers.irc_connector.start(); });
-  });
-  QObject::connect(&timers.irc_ccheck, &QTimer::timeout, &timers.irc_ccheck, [&core] {
-    Platform::Guarded("irc_ccheckTimer", [&core] { irc_ccheckTimer(core); });
-  });
-  QObject::connect(&timers.joiner, &QTimer::timeout, &timers.joiner, [&core] {
-    Platform::Guarded("joinerTimer", [&core] { joinerTimer(core); });
-  });
-
+void ConnectIrcClientSignals(Core& core) {
   IrcClient* irc = core.irc;
   if (!irc) return;
   QObject::connect(irc, &IrcClient::Connected, irc, [&core] {

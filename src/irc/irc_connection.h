@@ -37,6 +37,6 @@ void ircJoined(Core& core, const QString& channel);
 // Fills the console's hooks into the link: connected test, StopAI, emptying users_online.
 void FillIrcSeams(Core& core);
 
-// Connects irc_connector, irc_ccheck and joiner, and (when core.irc is set) the IRC client's
-// link-level signals to their handlers, each behind the handler error guard.
-void InstallIrcConnectionHandlers(Core& core);
+// Connects (when core.irc is set) the IRC client's link-level signals to their handlers, each
+// behind the handler error guard. InstallIrcConnectionHandlers (irc_supervision.h) calls it.
+void ConnectIrcClientSignals(Core& core);

@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "irc/irc_connection.h"
 #include "irc/link_console.h"
+#include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/shared_helpers.h"
 
@@ -76,4 +77,21 @@ void joinerTimer(Core& core) {
   LinkConsole::Log(core, QStringLiteral("Joining default channel.."));
   core.irc->Join(core.settings.Text(QStringLiteral("ichannel")));
   Seam::Call(core.seams.setRunningControls, true);
+}
+
+void InstallIrcConnectionHandlers(Core& core) {
+  ConsoleTimers& timers = core.timers;
+  QObject::connect(&timers.irc_connector, &QTimer::timeout, &timers.irc_connector, [&core] {
+    // A run that failed on an error retries like a run that failed to connect.
+    Platform::Guarded("irc_connectorTimer", [&core] { irc_connectorTimer(core); },
+                      [&core] { core.timers.irc_connector.start(); });
+  });
+  QObject::connect(&timers.irc_ccheck, &QTimer::timeout, &timers.irc_ccheck, [&core] {
+    Platform::Guarded("irc_ccheckTimer", [&core] { irc_ccheckTimer(core); });
+  });
+  QObject::connect(&timers.joiner, &QTimer::timeout, &timers.joiner, [&core] {
+    Platform::Guarded("joinerTimer", [&core] { joinerTimer(core); });
+  });
+
+  ConnectIrcClientSignals(core);
 }

@@ -2,8 +2,8 @@
 
 #include "core/db_account.h"
 #include "core/console_log.h"
-#include "maintenance/db_repair.h"
 #include "maintenance/job_windows.h"
+#include "maintenance/table_check.h"
 #include "platform/dialogs.h"
 #include "platform/time_source.h"
 

@@ -11,6 +11,7 @@
 #include "maintenance/exchange_store.h"
 #include "maintenance/job_windows.h"
 #include "maintenance/maintenance_jobs.h"
+#include "maintenance/table_check.h"
 #include "platform/codepage1257.h"
 #include "platform/dialogs.h"
 #include "platform/error_guard.h"

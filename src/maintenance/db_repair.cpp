@@ -1,27 +1,15 @@
 #include "maintenance/db_repair.h"
 
-#include "brain/table_repair.h"
-#include "core/console_log.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/script_file.h"
+#include "maintenance/table_check.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 
 #include <stdexcept>
-
-namespace {
-
-bool EndedOk(const QString& msgType, const QString& msgText) {
-  return msgType.compare("status", Qt::CaseInsensitive) == 0 &&
-         (msgText == "OK" || msgText == "Table is already up to date");
-}
-
-}  // namespace
 
 QStringList DbRepairScriptLines() {
   const int port = DbServer::ConfiguredPort();
@@ -53,23 +41,6 @@ BatchOutcome RepairDatabase(BatchRunner& runner) {
   texts.ShowSuccess = 0;
   texts.ShowFailure = 1;
   return runner.RunAndWait(QFileInfo(script).fileName(), "open", Paths::MySqlBinDir());
-}
-
-void RepairTables(MySQL& mysql, ConsoleLog& log) {
-  // The server answers with one or more rows per table; the last status row tells the outcome.
-  QStringList order;
-  QHash<QString, QStringList> messages;
-  QSet<QString> ok;
-  for (const TableRepairRow& row : RepairBrainTables(mysql)) {
-    if (!messages.contains(row.table)) order << row.table;
-    messages[row.table] << row.type + ": " + row.text;
-    if (EndedOk(row.type, row.text)) ok.insert(row.table);
-  }
-  for (const QString& table : order) {
-    if (!ok.contains(table)) {
-      log.Add("A.I. > Table " + table + " was not repaired: " + messages.value(table).join("; "));
-    }
-  }
 }
 
 bool CheckAndRepairDatabase(BatchRunner& runner, MySQL& mysql, ConsoleLog& log) {

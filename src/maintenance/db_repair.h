@@ -20,10 +20,6 @@ QStringList DbRepairScriptLines();
 // ShowSuccess 0 and ShowFailure 1: after a success the please-wait window stays for the caller.
 BatchOutcome RepairDatabase(BatchRunner& runner);
 
-// REPAIR TABLE ... EXTENDED over the 26 tables, then reads the server's answer: every table whose
-// repair did not end OK gets a console log line. A failing statement throws DbError.
-void RepairTables(MySQL& mysql, ConsoleLog& log);
-
 // The check tool, then REPAIR TABLE; false when the tool failed (it has told the owner) and the
 // statement was not run.
 bool CheckAndRepairDatabase(BatchRunner& runner, MySQL& mysql, ConsoleLog& log);

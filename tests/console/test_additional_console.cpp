@@ -16,7 +16,7 @@
 #include "core/core.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/stages.h"
-#include "scripted_dialogs.h"
+#include "fixtures/test_dialogs.h"
 #include "settings_test_support.h"
 #include "tests/fixtures/core_fixture.h"
 #include "tests/fixtures/event_wait.h"
@@ -177,7 +177,7 @@ TEST_F(AdditionalConsoleTest, SupervisionLinesAppearInTheLogMemo) {
 }
 
 TEST_F(AdditionalConsoleTest, UntickingTheHistoryAsksAndYesClearsIt) {
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
   core.settings.SetBox("TForm2.CheckBox2", true);
   ShowActive();
   auto* history = Control<QCheckBox>("CheckBox2");
@@ -195,10 +195,10 @@ TEST_F(AdditionalConsoleTest, UntickingTheHistoryAsksAndYesClearsIt) {
   EXPECT_EQ(Input()->count(), 0);
   EXPECT_EQ(Input()->currentText(), "");
   EXPECT_TRUE(core.settings.LocalInputHistory().isEmpty());
-  EXPECT_EQ(dialogs.asked.size(), 2);
+  EXPECT_EQ(dialogs.shown.size(), 2);
 
   history->click();
-  EXPECT_EQ(dialogs.asked.size(), 2) << "ticking asks nothing";
+  EXPECT_EQ(dialogs.shown.size(), 2) << "ticking asks nothing";
 }
 
 TEST_F(AdditionalConsoleTest, FullScreenViewTogglesWithTheButton) {

@@ -1,14 +1,15 @@
 // The batch runner, the check and repair pair, and the consoles given back after every job.
 
 #include "brain_test_support.h"
-#include "recording_dialogs.h"
 #include "recording_job_windows.h"
 
 #include "console/db_link.h"
 #include "core/console_log.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/db_repair.h"
 #include "maintenance/script_file.h"
+#include "maintenance/table_check.h"
 #include "platform/program_folder.h"
 #include "platform/query_component.h"
 #include "platform/time_source.h"
@@ -54,7 +55,7 @@ class BatchRunnerTest : public DbTest {
   }
   BatchOutcome Run(const QString& name) { return runner.RunAndWait(name, "open", scripts.path()); }
 
-  RecordingDialogs dialogs;
+  TestDialogs dialogs{TestDialogs::kDefaultAnswers};
   RecordingJobWindows windows;
   BatchTexts texts;
   MySQL mysql;
@@ -80,7 +81,7 @@ TEST_F(BatchRunnerTest, ShowsTheSuccessTextOnlyAfterExitStatusZero) {
   };
   for (const RunCase& c : cases) {
     windows.events.clear();
-    dialogs.shown.clear();
+    dialogs.boxes.clear();
     const BatchOutcome outcome = Run(Script("job.sh", c.body));
     EXPECT_EQ(outcome.Succeeded(), c.succeeds) << c.name;
     const QString shown = c.succeeds ? kBackupSuccess : kRepairFailed;

@@ -14,10 +14,10 @@
 #include "console/forms/main_console.h"
 #include "console/startup_state.h"
 #include "core/user_key.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/batch_runner.h"
 #include "platform/line_file.h"
 #include "platform/program_folder.h"
-#include "scripted_dialogs.h"
 #include "tests/fixtures/core_fixture.h"
 
 namespace {
@@ -27,7 +27,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 struct BotNicknamesTest : CoreTest {
   BatchTexts texts;
   std::unique_ptr<TForm1> console;
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
 
   void SetUp() override {
     CoreTest::SetUp();
@@ -102,10 +102,10 @@ TEST_F(BotNicknamesTest, AddingAndRemovingEntriesTellTheOwnerAndKeepTheRows) {
     SCOPED_TRACE(step.message);
     Type(step.typed);
     Menu(step.menu);
-    EXPECT_TRUE(dialogs.asked.contains(QString::fromUtf8(step.message)));
+    EXPECT_TRUE(dialogs.shown.contains(QString::fromUtf8(step.message)));
     EXPECT_EQ(StoredKeys(), step.rows);
     EXPECT_EQ(Items(), step.items);
-    dialogs.asked.clear();
+    dialogs.shown.clear();
   }
 }
 
@@ -115,15 +115,15 @@ TEST_F(BotNicknamesTest, RemovingPicksAnotherNameOrSaysTheListIsEmpty) {
     Type(nick);
     Menu("AddEntry1");
   }
-  dialogs.asked.clear();
+  dialogs.shown.clear();
   Type("first");
   Menu("RemoveEntry1");
-  EXPECT_EQ(dialogs.asked, QStringList{"Entry \"first\" removed."});
+  EXPECT_EQ(dialogs.shown, QStringList{"Entry \"first\" removed."});
   EXPECT_EQ(Box()->currentText(), "second") << "the only name left is picked";
 
-  dialogs.asked.clear();
+  dialogs.shown.clear();
   Menu("RemoveEntry1");
-  EXPECT_EQ(dialogs.asked, (QStringList{"Entry \"second\" removed.", QString::fromUtf8("T.E.L.V™ Nickname list is empty!")}));
+  EXPECT_EQ(dialogs.shown, (QStringList{"Entry \"second\" removed.", QString::fromUtf8("T.E.L.V™ Nickname list is empty!")}));
   EXPECT_EQ(Box()->currentText(), "second") << "an empty list changes nothing";
   EXPECT_TRUE(Items().isEmpty());
 }
@@ -133,7 +133,7 @@ TEST_F(BotNicknamesTest, AnEmptyBoxAddsAndRemovesNothing) {
   Type("");
   Menu("AddEntry1");
   Menu("RemoveEntry1");
-  EXPECT_TRUE(dialogs.asked.isEmpty());
+  EXPECT_TRUE(dialogs.shown.isEmpty());
   EXPECT_TRUE(StoredKeys().isEmpty());
 }
 

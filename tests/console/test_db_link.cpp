@@ -1,10 +1,10 @@
 // The start-up link check and the periodic probe against the real server.
 
 #include "brain_test_support.h"
-#include "recording_dialogs.h"
 
 #include "console/db_link.h"
 #include "core/console_log.h"
+#include "fixtures/test_dialogs.h"
 #include "platform/program_folder.h"
 #include "platform/query_component.h"
 #include "platform/time_source.h"
@@ -50,7 +50,7 @@ class DbLinkTest : public DbTest {
     tableAway = false;
   }
 
-  RecordingDialogs dialogs;
+  TestDialogs dialogs{TestDialogs::kDefaultAnswers};
   MySQL mysql;
   ConsoleLog log;
   DbLink::LinkActions actions;
@@ -64,7 +64,7 @@ TEST_F(DbLinkTest, StartupProbePassesAtOnce) {
   EXPECT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
   EXPECT_TRUE(DbLink::DbReady());
   EXPECT_TRUE(holds.isEmpty());
-  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.boxes.isEmpty());
   EXPECT_EQ(quits, 0);
   // The component is left pointing at the brain.
   EXPECT_NO_THROW(mysql.Open("SELECT * FROM system_messages LIMIT 1"));
@@ -76,7 +76,7 @@ TEST_F(DbLinkTest, StartupProbeFailingOnceGoesOnAfterOneWait) {
   onHold = [this] { if (tableAway) BringProbeTableBack(); };
   EXPECT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
   EXPECT_EQ(holds, QList<int>{2000});
-  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.boxes.isEmpty());
   EXPECT_EQ(quits, 0);
   EXPECT_TRUE(DbLink::DbReady());
 }
@@ -88,7 +88,7 @@ TEST_F(DbLinkTest, FourFailedProbesEndTheProgramWithTheNoConnectionMessage) {
   EXPECT_FALSE(DbLink::CheckLinkAtStartup(mysql, actions));
   EXPECT_EQ(holds, (QList<int>{2000, 2000, 2000, 2000}));
   EXPECT_EQ(dialogs.Texts(), QStringList{DbLink::kNoConnectionText});
-  EXPECT_EQ(dialogs.shown.value(0).icon, Dialogs::Icon::None);
+  EXPECT_EQ(dialogs.boxes.value(0).icon, Dialogs::Icon::None);
   EXPECT_EQ(quits, 1);
   EXPECT_FALSE(DbLink::DbReady());
 }
@@ -115,7 +115,7 @@ TEST_F(DbLinkTest, MissingConnectionSettingsEndTheProgramWithoutAProbe) {
   for (const SettingsCase& c : cases) {
     BrainTest::UseFixtureAccount();
     c.arrange();
-    dialogs.shown.clear();
+    dialogs.boxes.clear();
     quits = 0;
     EXPECT_FALSE(DbLink::CheckLinkAtStartup(mysql, actions)) << c.name;
     EXPECT_EQ(dialogs.Texts(), QStringList{DbLink::kMissingConfigurationText}) << c.name;
@@ -145,7 +145,7 @@ TEST_F(DbLinkTest, PeriodicProbeOpensADroppedConnectionAgain) {
   EXPECT_EQ(log.AdditionalLines().size(), 2);
   EXPECT_EQ(holds, QList<int>{5000});
   EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(" | ").toStdString();
-  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.boxes.isEmpty());
   EXPECT_EQ(quits, 0);
 }
 
@@ -193,7 +193,7 @@ TEST_F(DbLinkTest, TheProbeStartsTheProgramsOwnServerAgainWhenItHasGone) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(DbLink::CheckLinkAtStartup(mysql, actions));
     holds.clear();
-    dialogs.shown.clear();
+    dialogs.boxes.clear();
     log.TakeLines();
     const qsizetype checked = log.AdditionalLines().size();
     quits = 0;
@@ -219,7 +219,7 @@ TEST_F(DbLinkTest, TheProbeStartsTheProgramsOwnServerAgainWhenItHasGone) {
     // Once lost, the link is lost for the failures that follow while the program ends: no second
     // message.
     if (lost) EXPECT_EQ(DbLink::ProbeLink(mysql, log, actions), BrainLink::Lost);
-    EXPECT_EQ(dialogs.shown.size(), lost ? 1 : 0);
+    EXPECT_EQ(dialogs.boxes.size(), lost ? 1 : 0);
     if (tableAway) BringProbeTableBack();
   }
 }
@@ -237,7 +237,7 @@ TEST_F(DbLinkTest, AQuitSignalStopsBothChecksWithoutAMessage) {
 
   EXPECT_FALSE(DbLink::CheckLinkAtStartup(mysql, actions));
   EXPECT_EQ(holds, QList<int>{2000});
-  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.boxes.isEmpty());
   EXPECT_EQ(quits, 0);
 
   quitting = false;
@@ -246,7 +246,7 @@ TEST_F(DbLinkTest, AQuitSignalStopsBothChecksWithoutAMessage) {
   EXPECT_EQ(holds, QList<int>{5000});
   EXPECT_EQ(log.AdditionalLines().size(), 1);
   EXPECT_EQ(starts, 1);
-  EXPECT_TRUE(dialogs.shown.isEmpty());
+  EXPECT_TRUE(dialogs.boxes.isEmpty());
   EXPECT_EQ(quits, 0);
 }
 

@@ -5,7 +5,7 @@
 
 #include "console/local_input.h"
 #include "core/core.h"
-#include "scripted_dialogs.h"
+#include "fixtures/test_dialogs.h"
 #include "settings_test_support.h"
 
 namespace {
@@ -195,7 +195,7 @@ TEST_F(LocalInputTest, ClosingTheWindowOfflineHidesTheLogViewAndSavesTheOptions)
 }
 
 TEST_F(LocalInputTest, TurningTheHistoryOffAsksFirst) {
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
   core.settings.SetLocalInputHistory({"a", "b"});
   core.settings.SetBox("TForm2.CheckBox2", false);
 
@@ -209,7 +209,7 @@ TEST_F(LocalInputTest, TurningTheHistoryOffAsksFirst) {
   EXPECT_TRUE(ConfirmLocalHistoryOff(core));
   EXPECT_FALSE(core.settings.Box("TForm2.CheckBox2"));
   EXPECT_TRUE(core.settings.LocalInputHistory().isEmpty());
-  EXPECT_EQ(dialogs.asked.value(0),
+  EXPECT_EQ(dialogs.shown.value(0),
             "Existing local input history will be cleared. Are you sure you want to disable this option?");
 }
 

@@ -30,9 +30,10 @@
 #include "core/core.h"
 #include "core/nick_text.h"
 #include "dialogue/nlp_driver.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/batch_runner.h"
+#include "maintenance/security_key.h"
 #include "platform/program_folder.h"
-#include "scripted_dialogs.h"
 #include "settings_test_support.h"
 #include "tests/fixtures/event_wait.h"
 #include "window_input.h"
@@ -123,10 +124,10 @@ TEST_F(MainConsoleTest, TheBotControlsFollowTheStartAndThePauseButtonToggles) {
 }
 
 TEST_F(MainConsoleTest, TheConfirmationKeyIsShownOnTheCleanupPageWithAnEmptyField) {
-  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<StartupState>().SecurityKey);
+  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<SecurityKeyState>().SecurityKey);
   Control<QLineEdit>("Edit1")->setText("A10B11C12");
   MakeSecurityKey(core);
-  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<StartupState>().SecurityKey);
+  EXPECT_EQ(Control<QLabel>("Label10")->text(), "Security Key: " + core.Part<SecurityKeyState>().SecurityKey);
   EXPECT_TRUE(Control<QLineEdit>("Edit1")->text().isEmpty());
 }
 
@@ -356,29 +357,29 @@ TEST_F(MainConsoleTest, TheUpdateButtonAsksAndTheBarShowsTheUpdatesProgress) {
   EXPECT_TRUE(button->isEnabled());
   {
     // No update server is set: a box says there is nothing to check, and nothing is asked.
-    ScriptedDialogs dialogs;
+    TestDialogs dialogs;
     core.settings.SetText("serverlink", "");
     button->click();
-    EXPECT_EQ(dialogs.asked, QStringList{kNoUpdateAddressText});
+    EXPECT_EQ(dialogs.shown, QStringList{kNoUpdateAddressText});
   }
   core.settings.SetText("serverlink", "http://updates.example");
   {
-    ScriptedDialogs dialogs;
+    TestDialogs dialogs;
     dialogs.answer = Dialogs::Answer::No;
     core.log.TakeLines();
     button->click();
-    EXPECT_EQ(dialogs.asked, QStringList{kManualCheckQuestion});
+    EXPECT_EQ(dialogs.shown, QStringList{kManualCheckQuestion});
     EXPECT_TRUE(core.log.Lines().isEmpty()) << "No: nothing";
   }
   {
     // The console's monthly check, without automatic updates, asks first.
-    ScriptedDialogs dialogs;
+    TestDialogs dialogs;
     dialogs.answer = Dialogs::Answer::No;
     core.timers.Timer5.setInterval(1);
     core.timers.Timer5.start();
     ASSERT_TRUE(ProcessEventsUntil([&] { return core.timers.Timer1.isActive(); }));
     core.timers.Timer1.stop();
-    EXPECT_EQ(dialogs.asked, QStringList{kMonthlyCheckQuestion});
+    EXPECT_EQ(dialogs.shown, QStringList{kMonthlyCheckQuestion});
     EXPECT_FALSE(core.timers.Timer5.isActive());
   }
 

@@ -6,7 +6,7 @@
 #include "console/option_reactions.h"
 #include "core/console_seams.h"
 #include "core/settings.h"
-#include "scripted_dialogs.h"
+#include "fixtures/test_dialogs.h"
 #include "settings_test_support.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST_F(OptionReactionsTest, LonelyTalkingStartsOnlyWithSomeoneToTalkTo) {
 }
 
 TEST_F(OptionReactionsTest, QuestionsDecideTheFlagsAndTheAutostartEntry) {
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
   struct Case {
     const char* name;
     const char* box;
@@ -127,25 +127,25 @@ TEST_F(OptionReactionsTest, QuestionsDecideTheFlagsAndTheAutostartEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     calls.clear();
-    dialogs.asked.clear();
+    dialogs.shown.clear();
     dialogs.answer = c.answer;
     active = c.consoleActive;
     settings.SetBox(c.box, c.ticked);
     reactions.BoxClicked(c.box);
     EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(dialogs.asked.size(), c.questions);
+    EXPECT_EQ(dialogs.shown.size(), c.questions);
   }
-  EXPECT_EQ(dialogs.asked, QStringList{});
+  EXPECT_EQ(dialogs.shown, QStringList{});
   active = true;
   settings.SetBox("CheckBox19", true);
   reactions.CheckBox19Click();
-  EXPECT_EQ(dialogs.asked.value(0),
+  EXPECT_EQ(dialogs.shown.value(0),
             QStringLiteral("Automatic T.E.L.V™ startup online enabled. Do you also want to start main "
                            "console automatically when Windows starts?"));
 }
 
 TEST_F(OptionReactionsTest, TestModeAndAdminRepetitionFlagsReachTheFile) {
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
   struct Case {
     const char* name;
     const char* box;

@@ -13,9 +13,9 @@
 #include "console/forms/main_console.h"
 #include "core/core.h"
 #include "core/options_layout.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/batch_runner.h"
 #include "platform/time_source.h"
-#include "scripted_dialogs.h"
 #include "settings_test_support.h"
 
 namespace {
@@ -185,7 +185,7 @@ TEST_F(OptionsPanelTest, ClickingAMasterMovesItsDependents) {
 }
 
 TEST_F(OptionsPanelTest, LoadingAsksNothingAndLeavesTheAutostartEntryAlone) {
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
   Open();
   WriteLines(Paths::OptionsIni(), DefaultLinesWith({{26, "1"}, {14, "0"}, {49, "1"}, {50, "1"}}));
   settings.LoadMainConsoleSettings();
@@ -195,7 +195,7 @@ TEST_F(OptionsPanelTest, LoadingAsksNothingAndLeavesTheAutostartEntryAlone) {
   EXPECT_FALSE(Control<QCheckBox>("CheckBox32")->isChecked());
   EXPECT_FALSE(Control<QCheckBox>("CheckBox32")->isEnabled());
   EXPECT_EQ(calls, QStringList{});
-  EXPECT_EQ(dialogs.asked, QStringList{});
+  EXPECT_EQ(dialogs.shown, QStringList{});
 }
 
 TEST_F(OptionsPanelTest, SkinNamesAndInputHistoryFillTheirLists) {

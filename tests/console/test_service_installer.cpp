@@ -2,7 +2,6 @@
 // service scripts, the hidden install run, the account, the brain, and MySQL/Setup.dat.
 
 #include "brain_test_support.h"
-#include "recording_dialogs.h"
 
 #include "console/db_link.h"
 #include "console/main_block.h"
@@ -11,6 +10,7 @@
 #include "console/setup_file.h"
 #include "core/db_account.h"
 #include "fixtures/fixture_support.h"
+#include "fixtures/test_dialogs.h"
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
 #include "platform/query_component.h"
@@ -117,7 +117,7 @@ TEST(ServiceInstaller, FirstStartInstallsOnlyWhenTheServiceReallyWorks) {
     ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, quint16(port)));
     // A server of an earlier installation went well; its lines say nothing about this start.
     WriteBytes(Paths::DbErrorLog(), "2024-05-10  9:30:00 0 [Note] /usr/sbin/mariadbd: ready for connections.\n");
-    RecordingDialogs dialogs;
+    TestDialogs dialogs{TestDialogs::kDefaultAnswers};
     EXPECT_TRUE(ConsoleMainBlock());
     ASSERT_EQ(dialogs.Texts().size(), 2) << dialogs.Texts().join(" | ").toStdString();
     EXPECT_EQ(dialogs.Texts().at(0), ServiceInstaller::kWelcomeText);
@@ -125,7 +125,7 @@ TEST(ServiceInstaller, FirstStartInstallsOnlyWhenTheServiceReallyWorks) {
     EXPECT_TRUE(dialogs.Texts().at(1).contains("did not start")) << dialogs.Texts().at(1).toStdString();
     EXPECT_FALSE(dialogs.Texts().at(1).contains("ready for connections")) << dialogs.Texts().at(1).toStdString();
     EXPECT_TRUE(dialogs.Texts().at(1).contains("[ERROR]")) << dialogs.Texts().at(1).toStdString();
-    EXPECT_EQ(dialogs.shown.at(1).icon, Dialogs::Icon::Error);
+    EXPECT_EQ(dialogs.boxes.at(1).icon, Dialogs::Icon::Error);
     EXPECT_EQ(SetupFile::ReadLine(1), SetupFile::kServiceDeactivated);
     ExpectScriptsKeepNoPassword();
     const QString config = ReadText(Paths::MyCnf());
@@ -141,7 +141,7 @@ TEST(ServiceInstaller, FirstStartInstallsOnlyWhenTheServiceReallyWorks) {
     schema.remove(QRegularExpression("CREATE TABLE IF NOT EXISTS `system_channels` \\([^;]*;"));
     ASSERT_NE(schema, ShippedSchema());
     ShipSqlFiles(schema);
-    RecordingDialogs dialogs;
+    TestDialogs dialogs{TestDialogs::kDefaultAnswers};
     EXPECT_TRUE(ConsoleMainBlock());
     ASSERT_EQ(dialogs.Texts().size(), 2) << dialogs.Texts().join(" | ").toStdString();
     EXPECT_TRUE(dialogs.Texts().at(1).startsWith(ServiceInstaller::kInstallErrorText + "\n"));
@@ -151,7 +151,7 @@ TEST(ServiceInstaller, FirstStartInstallsOnlyWhenTheServiceReallyWorks) {
   {
     SCOPED_TRACE("the next start tries again and succeeds");
     ShipSqlFiles(ShippedSchema());
-    RecordingDialogs dialogs;
+    TestDialogs dialogs{TestDialogs::kDefaultAnswers};
     EXPECT_TRUE(ConsoleMainBlock());
     EXPECT_EQ(dialogs.Texts(), QStringList{ServiceInstaller::kWelcomeText});
     EXPECT_EQ(SetupLines(), (QStringList{SetupFile::kServiceActivated, SetupFile::kFirstRunTrue, ""}));
@@ -175,7 +175,7 @@ TEST(ServiceInstaller, FirstStartInstallsOnlyWhenTheServiceReallyWorks) {
     SCOPED_TRACE("an installed service is not installed again, and a stopped one is started");
     ASSERT_TRUE(DbServer::Shutdown(30000).ok);
     ASSERT_FALSE(DbServer::IsAnswering());
-    RecordingDialogs dialogs;
+    TestDialogs dialogs{TestDialogs::kDefaultAnswers};
     EXPECT_TRUE(ConsoleMainBlock());
     EXPECT_TRUE(dialogs.Texts().isEmpty());
     EXPECT_TRUE(DbServer::IsAnswering());
@@ -199,9 +199,9 @@ TEST(ServiceInstaller, AnyOtherFirstLineSkipsTheInstallation) {
   };
   for (const QByteArray& line : lines) {
     WriteBytes(Paths::SetupDat(), line + "\nSOFTWARE FIRST RUN = FALSE\n");
-    RecordingDialogs dialogs;
+    TestDialogs dialogs{TestDialogs::kDefaultAnswers};
     EXPECT_TRUE(ConsoleMainBlock()) << line.constData();
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << line.constData();
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << line.constData();
     EXPECT_FALSE(QFile::exists(Paths::MyCnf())) << line.constData();
   }
   Paths::SetProgramFolder({});

@@ -20,12 +20,12 @@
 #include "console/forms/program_forms.h"
 #include "console/forms/program_seams.h"
 #include "console/skins.h"
-#include "console/startup_state.h"
 #include "core/core.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/forms/backupbox.h"
 #include "maintenance/forms/import_and_export.h"
-#include "scripted_dialogs.h"
+#include "maintenance/security_key.h"
 #include "settings_test_support.h"
 #include "tests/fixtures/zip_writer.h"
 
@@ -211,10 +211,10 @@ TEST_F(SkinnedWindowsTest, ASkinThatCannotBeReadChangesNoWindow) {
   WriteSkin("Broken", damaged);
   Create();
   Choose("Steel Blue");
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
   Choose("Broken");
-  ASSERT_EQ(dialogs.asked.size(), 1);
-  EXPECT_TRUE(dialogs.asked.first().contains("Broken"));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown.first().contains("Broken"));
   for (QWidget* window : Skinned()) EXPECT_EQ(window->styleSheet(), QString::fromUtf8(kSheet));
 }
 
@@ -223,13 +223,13 @@ TEST_F(SkinnedWindowsTest, AnUnreadableSkinAtTheStartIsReportedAndTheConsoleStil
   damaged.badChecksum = true;
   WriteSkin("Broken", damaged);
   WriteLines(Paths::OptionsIni(), DefaultLinesWith({{18, "Broken"}}));
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
   Create();
-  ASSERT_EQ(dialogs.asked.size(), 1);
-  EXPECT_TRUE(dialogs.asked.first().contains("checksum"));
+  ASSERT_EQ(dialogs.shown.size(), 1);
+  EXPECT_TRUE(dialogs.shown.first().contains("checksum"));
   EXPECT_TRUE(console->styleSheet().isEmpty());
   EXPECT_TRUE(core.timers.SoftTerminator.isActive()) << "the start-up chain still begins";
-  EXPECT_FALSE(core.Part<StartupState>().SecurityKey.isEmpty());
+  EXPECT_FALSE(core.Part<SecurityKeyState>().SecurityKey.isEmpty());
 }
 
 }  // namespace

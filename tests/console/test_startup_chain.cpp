@@ -3,7 +3,6 @@
 // automatic start-up rules, the offline reminder, the language selection and the confirmation key.
 
 #include "brain_test_support.h"
-#include "recording_dialogs.h"
 #include "recording_job_windows.h"
 #include "settings_test_support.h"
 
@@ -13,7 +12,9 @@
 #include "console/startup_chain.h"
 #include "console/startup_state.h"
 #include "fixtures/core_fixture.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/batch_runner.h"
+#include "maintenance/security_key.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 
@@ -99,7 +100,7 @@ class StartupChainTest : public CoreTest {
   }
   bool Logged(const QString& line) const { return core.log.Lines().contains(line); }
 
-  RecordingDialogs dialogs;
+  TestDialogs dialogs{TestDialogs::kDefaultAnswers};
   RecordingJobWindows windows;
   BatchTexts texts;
   BatchRunner runner{texts, windows, core.db, core.log};
@@ -123,7 +124,7 @@ TEST_F(StartupChainTest, CreationPreparesTheStartAndEnablesSoftTerminator) {
   EXPECT_EQ(core.Part<StartupState>().SilentUpdateCheck, 1);
   EXPECT_EQ(core.Part<StartupState>().UpdateInfoAddress, "http://update.example/ServerFiles/Meta.dat");
   ASSERT_EQ(keyCaptions.size(), 1);
-  EXPECT_EQ(keyCaptions.first(), "Security Key: " + core.Part<StartupState>().SecurityKey);
+  EXPECT_EQ(keyCaptions.first(), "Security Key: " + core.Part<SecurityKeyState>().SecurityKey);
   EXPECT_TRUE(core.timers.SoftTerminator.isActive());
   EXPECT_FALSE(core.timers.Timer2.isActive());
 }
@@ -137,7 +138,7 @@ TEST_F(StartupChainTest, AnInstalledUpdateIsReportedOnlyWithoutAutomaticUpdates)
   const QList<UpdateCase> cases{{"automatic updates off", "0", true}, {"automatic updates on", "1", false}};
   for (const UpdateCase& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs.shown.clear();
+    dialogs.boxes.clear();
     WriteSetup(kActivatedFalse.toUtf8());
     SettingsFolderTest::WriteLines(Paths::UpdateDat(), {"TELV3", "B17", "restart"});
     WriteOptions({{kUpdateInstalledLine, "1"}, {kAutomaticUpdatesLine, c.automaticUpdates}});
@@ -354,9 +355,9 @@ TEST_F(StartupChainTest, TheConfirmationKeyNumbersLieFrom10To98) {
   int highest = 0;
   for (int draw = 0; draw < 3000; ++draw) {
     MakeSecurityKey(core);
-    const QRegularExpressionMatch match = form.match(core.Part<StartupState>().SecurityKey);
-    ASSERT_TRUE(match.hasMatch()) << core.Part<StartupState>().SecurityKey.toStdString();
-    const int numbers[] = {core.Part<StartupState>().SecurityKeyA, core.Part<StartupState>().SecurityKeyB, core.Part<StartupState>().SecurityKeyC};
+    const QRegularExpressionMatch match = form.match(core.Part<SecurityKeyState>().SecurityKey);
+    ASSERT_TRUE(match.hasMatch()) << core.Part<SecurityKeyState>().SecurityKey.toStdString();
+    const int numbers[] = {core.Part<SecurityKeyState>().SecurityKeyA, core.Part<SecurityKeyState>().SecurityKeyB, core.Part<SecurityKeyState>().SecurityKeyC};
     for (int i = 0; i < 3; ++i) {
       ASSERT_EQ(match.captured(i + 1).toInt(), numbers[i]);
       lowest = qMin(lowest, numbers[i]);
@@ -365,7 +366,7 @@ TEST_F(StartupChainTest, TheConfirmationKeyNumbersLieFrom10To98) {
   }
   EXPECT_EQ(lowest, 10);
   EXPECT_EQ(highest, 98);
-  EXPECT_EQ(keyCaptions.last(), "Security Key: " + core.Part<StartupState>().SecurityKey);
+  EXPECT_EQ(keyCaptions.last(), "Security Key: " + core.Part<SecurityKeyState>().SecurityKey);
 }
 
 class LanguageSelectionTest : public StartupChainTest {

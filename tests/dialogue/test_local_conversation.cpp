@@ -8,6 +8,7 @@
 #include "dialogue/output_delivery.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
+#include "irc/irc_supervision.h"
 #include "platform/log_sink.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"

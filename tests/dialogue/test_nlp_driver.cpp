@@ -1,9 +1,9 @@
 #include "core/phrase_tokens.h"
-#include "console/recording_dialogs.h"
 #include "dialogue/dialogue_logs.h"
+#include "dialogue_test_support.h"
+#include "fixtures/test_dialogs.h"
 #include "platform/error_guard.h"
 #include "teaching/teaching_stages.h"
-#include "dialogue_test_support.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -695,7 +695,7 @@ TEST_F(NlpDriverTest, AFailedStatementHasTheBrainLinkProbedFirst) {
       Sql("RENAME TABLE lastphrase_ai_away TO lastphrase_ai");
       return c.linkExplains;
     });
-    RecordingDialogs dialogs;
+    TestDialogs dialogs{TestDialogs::kDefaultAnswers};
     NLPtimerTick(core);
     Platform::SetBrainLinkCheck({});
     QStringList queued;
@@ -703,7 +703,7 @@ TEST_F(NlpDriverTest, AFailedStatementHasTheBrainLinkProbedFirst) {
     EXPECT_EQ(probes, 1);
     EXPECT_EQ(queued, c.queueAfter);
     EXPECT_TRUE(core.timers.NLPtimer.isActive());
-    EXPECT_EQ(dialogs.shown.size(), c.boxes);
+    EXPECT_EQ(dialogs.boxes.size(), c.boxes);
     EXPECT_EQ(core.state.NlpCount, 0);
   }
   // The input that waited is answered by the next tick.
@@ -719,12 +719,12 @@ TEST_F(NlpDriverTest, AHandlersFailedStatementIsShownOnlyWhenTheLinkStood) {
   for (const bool explains : {false, true}) {
     SCOPED_TRACE(explains ? "the link explains it" : "the link stood");
     Platform::SetBrainLinkCheck([explains] { return explains; });
-    RecordingDialogs dialogs;
+    TestDialogs dialogs{TestDialogs::kDefaultAnswers};
     int rearms = 0;
     Platform::Guarded("MultiLineAnsweringTimer", [this] { core.db.Open("SELECT * FROM no_such_table"); },
                       [&rearms] { ++rearms; });
     Platform::SetBrainLinkCheck({});
-    EXPECT_EQ(dialogs.shown.size(), explains ? 0 : 1);
+    EXPECT_EQ(dialogs.boxes.size(), explains ? 0 : 1);
     EXPECT_EQ(rearms, 1);
   }
 }

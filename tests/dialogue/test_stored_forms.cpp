@@ -1,5 +1,6 @@
 #include "brain/interface_store.h"
 #include "brain/question_index.h"
+#include "brain/stored_text.h"
 
 #include <gtest/gtest.h>
 

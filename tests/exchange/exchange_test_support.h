@@ -1,12 +1,13 @@
 #pragma once
-// What the data exchange tests share: a dialog layer that answers as a test scripts it and keeps
-// what it was asked, a manager view that records what the engine did to it, a folder that even the
-// root user may not write into, and a Core on the test brain with the manager's engine around it.
+// What the data exchange tests share: a manager view that records what the engine did to it, a
+// folder that even the root user may not write into, and a Core on the test brain with the
+// manager's engine around it.
 
 #include "console/brain_test_support.h"
 #include "console/recording_job_windows.h"
 #include "core/core.h"
 #include "fixtures/core_fixture.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/data_exchange.h"
 #include "platform/dialogs.h"
@@ -18,7 +19,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <deque>
 #include <optional>
 
 #include <linux/capability.h>
@@ -28,48 +28,6 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(" | ").toStdString() << ']'; }
-
-// Answers each question with the next scripted answer (Yes when none is left) and each input box
-// with the next scripted text (nothing: Cancel). Every text shown, and every input box's prompt as
-// "input:" + prompt, is kept in order.
-class ExchangeDialogs : public Dialogs::Frontend {
- public:
-  ExchangeDialogs() {
-    qunsetenv("MERIDANE_UNATTENDED");
-    Dialogs::SetFrontend(this);
-  }
-  ~ExchangeDialogs() override {
-    Dialogs::SetFrontend(nullptr);
-    qputenv("MERIDANE_UNATTENDED", "1");
-  }
-
-  std::deque<bool> answers;
-  std::deque<std::optional<QString>> inputs;
-  QStringList shown;
-  QList<Dialogs::Icon> icons;  // of each box in `shown`, input boxes left out
-
-  Dialogs::Answer Show(const Dialogs::Request& request) override {
-    shown << request.text;
-    icons << request.icon;
-    if (!request.buttons.contains(Dialogs::Answer::Yes)) return request.defaultAnswer;
-    bool yes = true;
-    if (!answers.empty()) {
-      yes = answers.front();
-      answers.pop_front();
-    }
-    return yes ? Dialogs::Answer::Yes : Dialogs::Answer::No;
-  }
-  bool Input(const QString&, const QString& prompt, QString& value) override {
-    shown << "input:" + prompt;
-    if (inputs.empty() || !inputs.front()) {
-      if (!inputs.empty()) inputs.pop_front();
-      return false;
-    }
-    value = *inputs.front();
-    inputs.pop_front();
-    return true;
-  }
-};
 
 // The manager window as the engine sees it, with a record of what it was told.
 class RecordingExchangeView : public ExchangeView {
@@ -138,7 +96,7 @@ class ExchangeFilesTest : public ::testing::Test {
   }
 
   QTemporaryDir program;
-  ExchangeDialogs dialogs;
+  TestDialogs dialogs;
   RecordingJobWindows windows;
   RecordingExchangeView view;
   Core core;
@@ -162,7 +120,7 @@ class ExchangeTest : public ProgramBrainTest {
     ProgramBrainTest::TearDown();
   }
 
-  ExchangeDialogs dialogs;
+  TestDialogs dialogs;
   RecordingJobWindows windows;
   RecordingExchangeView view;
   BatchTexts texts;

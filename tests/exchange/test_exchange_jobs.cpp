@@ -394,7 +394,8 @@ TEST_F(ExchangeJobsTest, TheFirstPartsAskBeforeAJobStarts) {
   const QString disconnect =
       "Artificial Intelect will be disconnected from IRC server to prevent database errors! Do you want to continue?";
   view.ticked = Ticked({2});
-  for (const auto& answers : {std::deque<bool>{false}, std::deque<bool>{true, false}}) {
+  using Dialogs::Answer;
+  for (const auto& answers : {QList<Answer>{Answer::No}, QList<Answer>{Answer::Yes, Answer::No}}) {
     dialogs.answers = answers;
     StartExport(core, context);
     view.selected = "data.xpt";
@@ -414,7 +415,7 @@ TEST_F(ExchangeJobsTest, TheFirstPartsAskBeforeAJobStarts) {
   EXPECT_EQ(stops, 1);
   EXPECT_EQ(Count("words_cs"), 1);
   // The manager's questions and messages are plain boxes, without an icon.
-  EXPECT_EQ(dialogs.icons, QList<Dialogs::Icon>(dialogs.icons.size(), Dialogs::Icon::None));
+  EXPECT_EQ(dialogs.Icons(), QList<Dialogs::Icon>(dialogs.Icons().size(), Dialogs::Icon::None));
 }
 
 TEST_F(ExchangeJobsTest, AnExportWhoseDumpFailsSaysSoAndMakesNoDataFile) {

@@ -66,7 +66,7 @@ TEST_F(ExchangeManagerTest, ADescriptionIsChangedByRepackingTheFileWhole) {
   MakeDataFile("words", "INSERT INTO `words_cs` (`word`) VALUES (' x ');\n", "old\n");
   view.selected = "words.xpt";
   view.description = {"new", "description"};
-  dialogs.answers = {false};
+  dialogs.answers = {Dialogs::Answer::No};
   ModifyDataFileDescription(view);
   EXPECT_EQ(Entries("words.xpt")["words.txt"], "old\n");
 
@@ -159,7 +159,7 @@ TEST_F(ExchangeManagerTest, ErasingSaysErasedOnlyWhenTheFileIsGone) {
   MakeDataFile("words", "-- rows\n", "d\n");
   view.selected = "words.xpt";
   view.description = {"d"};
-  dialogs.answers = {false};
+  dialogs.answers = {Dialogs::Answer::No};
   EraseDataFile(view);
   EXPECT_EQ(ExchangeFiles(), QStringList{"words.xpt"});
 

@@ -101,7 +101,7 @@ TEST_F(ImportAndExportFormTest, EveryControlFitsTheManagersSize) {
 TEST_F(ImportAndExportFormTest, TheDescriptionFollowsTheCurrentFile) {
   MakeDataFile("first", "-- rows\n", "the first file\n");
   MakeDataFile("second", "-- rows\n", "the second file\n");
-  ExchangeDialogs dialogs;
+  TestDialogs dialogs;
   TForm5 form;
   form.Timer1().stop();
   form.show();
@@ -155,7 +155,7 @@ TEST_F(ImportAndExportFormTest, FilesDroppedOnTheWindowAreTakenIn) {
   QTemporaryDir elsewhere;
   WriteFile(elsewhere.filePath("Brain.Xpt"), "data file");
   WriteFile(elsewhere.filePath("readme.txt"), "text");
-  ExchangeDialogs dialogs;
+  TestDialogs dialogs;
   TForm5 form;
   form.show();
   ASSERT_TRUE(form.acceptDrops());

@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
+#include "irc/irc_supervision.h"
 #include "irc/irc_test_support.h"
 #include "irc/scripted_irc_server.h"
 #include "platform/irc/irc_client.h"

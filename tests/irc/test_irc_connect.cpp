@@ -1,7 +1,6 @@
 // Connecting to the IRC server: the two attempts, the default channel and the channel registry.
 
-#include "console/recording_dialogs.h"
-#include "console/scripted_dialogs.h"
+#include "fixtures/test_dialogs.h"
 #include "irc/irc_link_fixture.h"
 #include "irc/irc_supervision.h"
 #include "platform/error_guard.h"
@@ -135,7 +134,7 @@ TEST_F(IrcLinkTest, BothAttemptsFailingEndAsTheModeSays) {
 }
 
 TEST_F(IrcLinkTest, APortThatIsNoNumberIsRefusedWithALogLine) {
-  ScriptedDialogs dialogs;
+  TestDialogs dialogs;
   for (const char* port : {"abc", "", "66000", "0", "66 67"}) {
     SCOPED_TRACE(port);
     core.log.TakeLines();
@@ -148,7 +147,7 @@ TEST_F(IrcLinkTest, APortThatIsNoNumberIsRefusedWithALogLine) {
                                             "(1 to 65535).").arg(port)}));
     EXPECT_FALSE(core.timers.Timer4.isActive());
   }
-  EXPECT_TRUE(dialogs.asked.isEmpty());
+  EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST_F(IrcLinkTest, AReconnectTickWhileConnectedLeavesTheLinkAlone) {
@@ -202,7 +201,7 @@ TEST_F(IrcLinkTest, AJoinWhoseStatementFailedIsTakenOnceTheLinkExplainsIt) {
       Sql("RENAME TABLE system_channels_away TO system_channels");
       return c.linkExplains;
     });
-    RecordingDialogs dialogs;
+    TestDialogs dialogs{TestDialogs::kDefaultAnswers};
     if (client.IsConnected())
       client.Join(c.channel);
     else
@@ -212,7 +211,7 @@ TEST_F(IrcLinkTest, AJoinWhoseStatementFailedIsTakenOnceTheLinkExplainsIt) {
     Platform::SetBrainLinkCheck({});
 
     EXPECT_EQ(probes, 1);
-    EXPECT_EQ(dialogs.shown.size(), c.boxes);
+    EXPECT_EQ(dialogs.boxes.size(), c.boxes);
     EXPECT_EQ(LogHas("A.I. > Channel: " + c.channel + " joined."), c.taken);
     EXPECT_EQ(Column("SELECT channel FROM users_online WHERE user = ? AND channel = ?", {kBotNick, c.channel}),
               c.taken ? QStringList{c.channel} : QStringList());

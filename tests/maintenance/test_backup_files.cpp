@@ -1,7 +1,7 @@
 // The rebuild's renumbering of a dump and the backup file box's names, renames and erasures.
 
-#include "maintenance/answering_dialogs.h"
 
+#include "fixtures/test_dialogs.h"
 #include "irc/irc_test_support.h"
 #include "maintenance/backup_files.h"
 #include "maintenance/dump_renumber.h"
@@ -86,7 +86,7 @@ class BackupBoxTest : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  AnsweringDialogs dialogs;
+  TestDialogs dialogs;
   int refreshed = 0;
   std::function<void()> refresh = [this] { ++refreshed; };
 };
@@ -113,7 +113,7 @@ TEST_F(BackupBoxTest, RenamingTakesANewNameOfOneToTwentyFiveCharacters) {
     dialogs.inputAnswer = c.answer ? std::optional<QString>(QString::fromUtf8(c.answer)) : std::nullopt;
     const QString selected = BackupFileNames().first();
     const bool renamed = RenameBackupFile(selected, refresh);
-    const QStringList expected = c.shown ? QStringList{"Enter new filename:", c.shown} : QStringList{"Enter new filename:"};
+    const QStringList expected = c.shown ? QStringList{"input:Enter new filename:", c.shown} : QStringList{"input:Enter new filename:"};
     EXPECT_EQ(dialogs.shown, expected) << (c.answer ? c.answer : "(cancelled)");
     EXPECT_EQ(renamed, c.shown && QString(c.shown) == "Backup file renamed.");
     EXPECT_EQ(BackupFileNames(), c.files) << (c.answer ? c.answer : "(cancelled)");

@@ -2,10 +2,10 @@
 // messages, the rows that always stay, the state in memory that goes with cleared rows, and the
 // unsafe-configuration reminder.
 
-#include "maintenance/answering_dialogs.h"
 
 #include "core/user_key.h"
 #include "dialogue/stages.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/cleanup.h"
 #include "platform/time_source.h"
 #include "teaching/teaching_state.h"
@@ -48,7 +48,7 @@ class CleanupTest : public CoreTest {
     Sql("INSERT INTO " + table + " (user) VALUES (?)", {user});
   }
 
-  AnsweringDialogs dialogs;
+  TestDialogs dialogs;
 };
 
 TEST_F(CleanupTest, AWrongKeyClearsNothingAndKeepsTheKey) {

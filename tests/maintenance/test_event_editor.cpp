@@ -1,9 +1,9 @@
 // The event message editor over the real brain: the readable and stored forms, adding, removing,
 // re-describing, the language sets and the edit box's tags.
 
-#include "maintenance/answering_dialogs.h"
 
 #include "brain/event_message_store.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/event_catalogue.h"
 #include "maintenance/event_editor.h"
 #include "tests/fixtures/core_fixture.h"
@@ -34,7 +34,7 @@ class EventEditorTest : public CoreTest {
     AddEventMessage(core, view);
   }
 
-  AnsweringDialogs dialogs;
+  TestDialogs dialogs;
   EventEditorView view;
 };
 

@@ -1,18 +1,18 @@
 // The maintenance and event editor pages and the backup file box as the owner uses them, offscreen:
 // typing into the controls, clicking the buttons and the pop-up items, on the real brain.
 
-#include "maintenance/answering_dialogs.h"
 
 #include "console/brain_test_support.h"
 #include "console/forms/main_console.h"
 #include "console/recording_job_windows.h"
-#include "console/startup_state.h"
+#include "fixtures/test_dialogs.h"
 #include "irc/irc_test_support.h"
 #include "maintenance/backup_files.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/forms/backupbox.h"
 #include "maintenance/forms/maintenance_page.h"
 #include "maintenance/maintenance_jobs.h"
+#include "maintenance/security_key.h"
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
@@ -60,10 +60,10 @@ class MaintenancePageTest : public ProgramBrainTest {
     EXPECT_NE(control, nullptr) << name;
     return control;
   }
-  QString Key() const { return core.Part<StartupState>().SecurityKey; }
+  QString Key() const { return core.Part<SecurityKeyState>().SecurityKey; }
   int Count(const QString& table) { return Column("SELECT COUNT(*) FROM " + table).value(0).toInt(); }
 
-  AnsweringDialogs dialogs;
+  TestDialogs dialogs;
   RecordingJobWindows windows;
   BatchTexts texts;
   BatchRunner runner{texts, windows, core.db, core.log};

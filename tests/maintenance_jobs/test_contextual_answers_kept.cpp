@@ -5,7 +5,7 @@
 
 #include "console/brain_test_support.h"
 #include "console/recording_job_windows.h"
-#include "maintenance/answering_dialogs.h"
+#include "fixtures/test_dialogs.h"
 #include "maintenance/backup_files.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/data_exchange.h"
@@ -83,7 +83,7 @@ class ContextualAnswersKeptTest : public TeachingTest {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 
-  AnsweringDialogs dialogs;
+  TestDialogs dialogs;
   RecordingJobWindows windows;
   BatchTexts texts;
   BatchRunner runner{texts, windows, core.db, core.log};

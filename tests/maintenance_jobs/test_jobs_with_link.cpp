@@ -2,10 +2,10 @@
 // ngircd: each stops the bot before it touches the brain, even with the brain's server gone, and a
 // job the owner declines leaves the bot talking.
 
-#include "maintenance/answering_dialogs.h"
 
 #include "console/brain_test_support.h"
 #include "console/recording_job_windows.h"
+#include "fixtures/test_dialogs.h"
 #include "irc/irc_link_fixture.h"
 #include "maintenance/backup_files.h"
 #include "maintenance/batch_runner.h"
@@ -59,7 +59,7 @@ class LinkedMaintenanceTest : public IrcLinkTest {
   bool Disconnected() { return ProcessEventsUntil([&] { return !client.IsConnected(); }); }
   int Taught() { return Column("SELECT COUNT(*) FROM interface_s").value(0).toInt(); }
 
-  AnsweringDialogs dialogs;
+  TestDialogs dialogs;
   RecordingJobWindows windows;
   BatchTexts texts;
   BatchRunner runner{texts, windows, core.db, core.log};

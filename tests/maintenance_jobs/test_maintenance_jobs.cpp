@@ -2,10 +2,10 @@
 // quick backup and restore, check and repair, the rebuild that renumbers every table, and what
 // becomes of them when a tool or the server fails.
 
-#include "maintenance/answering_dialogs.h"
 
 #include "console/brain_test_support.h"
 #include "console/recording_job_windows.h"
+#include "fixtures/test_dialogs.h"
 #include "irc/irc_test_support.h"
 #include "maintenance/backup_files.h"
 #include "maintenance/batch_runner.h"
@@ -89,7 +89,7 @@ class MaintenanceJobsTest : public ProgramBrainTest {
     core.db.SetDatabase(TestDb::Get().Open("core"));
   }
 
-  AnsweringDialogs dialogs;
+  TestDialogs dialogs;
   StepWindows windows;
   BatchTexts texts;
   BatchRunner runner{texts, windows, core.db, core.log};

@@ -4,10 +4,10 @@
 // error box.
 
 #include "brain/column_sizes.h"
-#include "console/recording_dialogs.h"
 #include "core/phrase_tokens.h"
 #include "core/user_key.h"
 #include "dialogue/column_fit.h"
+#include "fixtures/test_dialogs.h"
 #include "teaching/teaching_test_support.h"
 
 #include <QSqlError>
@@ -41,7 +41,7 @@ class BrainColumnsTest : public TeachingTest {
     return Column("SELECT COALESCE(MAX(CHAR_LENGTH(`" + column + "`)), 0) FROM `" + table + "`").value(0).toInt();
   }
 
-  RecordingDialogs dialogs;
+  TestDialogs dialogs{TestDialogs::kDefaultAnswers};
 };
 
 // The table of sizes is the schema's: every text column the live brain has, with its size.
@@ -145,10 +145,10 @@ TEST_F(BrainColumnsTest, EveryColumnAChatInputReachesKeepsWithinItsSize) {
     for (const char* table : {"words_positive", "words_negative", "words_cs", "words_css", "words_context",
                               "words_relationship", "words_correction", "words_cmd_syn"})
       Sql(QString("TRUNCATE TABLE ") + table);
-    dialogs.shown.clear();
+    dialogs.boxes.clear();
     c.setUp();
     const QString event = Send(c.kind, c.nick, c.text);
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << Text(dialogs.Texts());
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << Text(dialogs.Texts());
     if (!c.event.isEmpty()) EXPECT_EQ(event, c.event);
     EXPECT_FALSE(core.state.ResponseText.isEmpty());
     for (const QString& column : c.columns) {
@@ -169,7 +169,7 @@ TEST_F(BrainColumnsTest, AnExtensionBeyondTheAnswersSizeIsRefused) {
   TeachRow("%HI%", answer, kOwner);
   LastExchange(kOwner, "HI", "%HI%", answer);
   EXPECT_EQ(Say(kOwner, "##" + Words(200, "one more line ")), "On Manual Learning - Response - Answer Error");
-  EXPECT_TRUE(dialogs.shown.isEmpty()) << Text(dialogs.Texts());
+  EXPECT_TRUE(dialogs.boxes.isEmpty()) << Text(dialogs.Texts());
   EXPECT_EQ(Column("SELECT answer = ? FROM interface_s", {answer}), QStringList({"1"}));
 }
 

@@ -3,9 +3,9 @@
 // pauses are real here, on a server that keeps its own flood limits.
 
 #include "brain/brain_counts.h"
-#include "console/recording_dialogs.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
+#include "fixtures/test_dialogs.h"
 #include "irc/irc_dialogue_fixture.h"
 #include "teaching/chat_replies.h"
 #include "teaching/privileges.h"
@@ -258,7 +258,7 @@ TEST_F(ChatCommandsOnIrcTest, TheOwnerJoinsAChannelOnceAndItIsRegistered) {
 // The statistics are the tables' row counts; signs that a pattern would read break nothing, and the
 // greeting in a channel still comes afterwards.
 TEST_F(ChatCommandsOnIrcTest, BrainInfoCountsTheTablesAndPatternSignsBreakNothing) {
-  RecordingDialogs dialogs;
+  TestDialogs dialogs{TestDialogs::kDefaultAnswers};
   GoOnline();
   if (HasFatalFailure()) return;
   Sql("INSERT INTO words_relationship (indefinite, definite) VALUES ('%A%', 'B'), ('%C%', 'D')");
@@ -288,7 +288,7 @@ TEST_F(ChatCommandsOnIrcTest, BrainInfoCountsTheTablesAndPatternSignsBreakNothin
   EXPECT_TRUE(carol.WaitFor([](const QByteArray& line) {
     return line.contains(" PRIVMSG #home :\x01" "ACTION is a T.E.L.V™. Hello!\x01");
   }));
-  EXPECT_TRUE(dialogs.shown.isEmpty()) << Text(dialogs.Texts());
+  EXPECT_TRUE(dialogs.boxes.isEmpty()) << Text(dialogs.Texts());
 }
 
 // With the commands not allowed, a command is ordinary text: the engine answers it through the

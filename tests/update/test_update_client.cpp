@@ -8,9 +8,9 @@
 #include "console/update_check.h"
 #include "core/db_account.h"
 #include "fixtures/fixture_support.h"
+#include "fixtures/test_dialogs.h"
 #include "http_test_server.h"
 #include "irc/irc_link_fixture.h"
-#include "maintenance/answering_dialogs.h"
 #include "platform/db_server.h"
 #include "platform/error_guard.h"
 #include "platform/program_folder.h"
@@ -99,7 +99,7 @@ class UpdateClientTest : public IrcLinkTest {
     core.seams.showLogView = [this](bool shown) { logViewShown = shown; };
     InstallUpdateHandlers(core, update);
     TimeSource::SetNowForTests(QDateTime(QDate(2026, 4, 15), QTime(10, 0)));
-    dialogs = std::make_unique<AnsweringDialogs>();
+    dialogs = std::make_unique<TestDialogs>();
   }
 
   void TearDown() override {
@@ -157,7 +157,7 @@ class UpdateClientTest : public IrcLinkTest {
     Offer(version, archive, Sign(archive, version));
   }
 
-  AnsweringDialogs& Dialogs() { return *dialogs; }
+  TestDialogs& Dialogs() { return *dialogs; }
 
   bool WaitUntilIdle() { return ProcessEventsUntil([&] { return !update.Busy(); }, 20000); }
   int LogCount(const QString& line) const { return core.log.Lines().count(line); }
@@ -176,7 +176,7 @@ class UpdateClientTest : public IrcLinkTest {
   HttpTestServer http;
   OnlineUpdate update{core};
   // Answers the questions to come (Yes when none is left) and keeps what was shown.
-  std::unique_ptr<AnsweringDialogs> dialogs;
+  std::unique_ptr<TestDialogs> dialogs;
   QList<bool> progressShown;
   QList<QPair<qint64, qint64>> progress;
   bool panelHidden = false;

@@ -29,6 +29,7 @@
 #include "dialogue/nlp_driver.h"
 #include "irc/irc_connection.h"
 #include "irc/irc_events.h"
+#include "irc/irc_supervision.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/cleanup.h"
 #include "maintenance/forms/backupbox.h"

@@ -1,12 +1,11 @@
 #include "maintenance/forms/maintenance_page.h"
 
-#include "console/startup_chain.h"
-#include "console/startup_state.h"
 #include "core/core.h"
 #include "maintenance/cleanup.h"
 #include "maintenance/event_catalogue.h"
 #include "maintenance/event_editor.h"
 #include "maintenance/maintenance_jobs.h"
+#include "maintenance/security_key.h"
 #include "platform/error_guard.h"
 
 #include <QCheckBox>
@@ -98,7 +97,7 @@ MaintenancePage::~MaintenancePage() = default;
 
 void MaintenancePage::CleanupClick(const QString& button) {
   Guarded(button + "Click", [this, button] {
-    const CleanupResult result = RunCleanup(core_, button, Edit1->text(), core_.Part<StartupState>().SecurityKey);
+    const CleanupResult result = RunCleanup(core_, button, Edit1->text(), core_.Part<SecurityKeyState>().SecurityKey);
     if (result.clearEventEditor) EmptyEditor();
     if (result.cleared) MakeSecurityKey(core_);
   });
