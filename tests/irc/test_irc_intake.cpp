@@ -264,7 +264,7 @@ TEST_F(IrcEventsTest, ChannelPrefixesAreTheOnesTheServerAnnounced) {
   ASSERT_FALSE(announced.isEmpty());
   EXPECT_EQ(core.Part<IrcState>().IrcChannelTypes, announced);
 
-  ircReceive(core, *bot, ":irc.test.local 005 " + botNick + " CHANTYPES=! :are supported by this server");
+  ircReceive(core, *bot, ParseIrcLine(":irc.test.local 005 " + botNick + " CHANTYPES=! :are supported by this server"));
   const IrcUser al{"al", "a", "h"};
   ircMessage(core, al, "!room", "hi");
   EXPECT_EQ(core.state.IsPrivateInput, 0);
@@ -274,7 +274,7 @@ TEST_F(IrcEventsTest, ChannelPrefixesAreTheOnesTheServerAnnounced) {
   EXPECT_EQ(core.state.ReplyTarget, "al");
 
   // A new registration starts from the usual prefixes until the server says otherwise.
-  ircReceive(core, *bot, ":irc.test.local 001 " + botNick + " :Welcome");
+  ircReceive(core, *bot, ParseIrcLine(":irc.test.local 001 " + botNick + " :Welcome"));
   EXPECT_EQ(core.Part<IrcState>().IrcChannelTypes, "#&");
 }
 
