@@ -183,8 +183,8 @@ void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, 
                     const QString& newKey) {
   EngineState& state = core.state;
   for (TInput& input : state.InputQueue) {
-    if (input.Nick == oldNick) input.Nick = newNick;
-    if (input.Target == oldNick) input.Target = newNick;
+    if (input.UserNick == oldNick) input.UserNick = newNick;
+    if (input.ReplyTarget == oldNick) input.ReplyTarget = newNick;
   }
   for (TUserVariables& user : state.UserVariables)
     if (user.Nick == oldNick) user.Nick = newNick;
