@@ -150,8 +150,8 @@ void TeachByChat(Core& core, int number) {
                     "WHERE user = 'BENCHUSER'")
                 .arg(number));
   static_cast<PassFlags&>(s) = PassFlags{};
-  s.UserNick = "BENCHUSER";
-  s.InputKind = 0;
+  s.Input.UserNick = "BENCHUSER";
+  s.Input.InputKind = 0;
   s.PrivilegeLevel = 1;
   s.InputPhrase = QString("#BENCH ANSWER %1").arg(number);
   TeachResponse(core);
@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
     s.Daytime = "Evening";
     s.Personality = "Normal";
     s.CurrentUserKey = "BENCHUSER";
-    s.IsPrivateInput = 1;
+    s.Input.IsPrivateInput = 1;
     s.TodayText = "2024.05.17";
     s.NowText = "12:00:00";
     QSqlQuery(db).exec("INSERT INTO lastphrase_user (user, phrase, interface_type) "

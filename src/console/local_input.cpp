@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/reserved_words.h"
 #include "dialogue/dialogue_logs.h"
+#include "dialogue/stages.h"
 #include "platform/codepage1257.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
@@ -63,14 +64,9 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
   }
 
   const QString owner = OwnerNick(core);
-  state.UserAddress = kLocalAddress;
-  state.ReplyTarget = owner;
-  state.CurrentUserKey = owner;
-  ShowInChatWindow(core, SystemTimeText(TimeSource::Now()) + " > " + owner + " : " + text);
-
-  state.Highlighted = 0;
+  BeginInput(core, owner, kLocalAddress, {});
   state.IsLocalInput = 1;
-  state.IsPrivateInput = 1;
+  ShowInChatWindow(core, SystemTimeText(TimeSource::Now()) + " > " + owner + " : " + text);
 
   if (settings.Box(QStringLiteral("TForm2.CheckBox2"))) KeepInLocalHistory(settings, text);
 
@@ -96,7 +92,7 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
 }
 
 void ResolveLocalInputKind(Core& core) {
-  core.state.InputKind = 0;
+  core.state.Input.InputKind = 0;
   core.state.IsLocalInput = 0;
 }
 
@@ -104,19 +100,14 @@ bool EnqueueLocalInput(Core& core) {
   EngineState& state = core.state;
   const QString owner = OwnerNick(core);
   for (const TInput& waiting : std::as_const(state.InputQueue))
-    if (waiting.Nick == owner) return false;
+    if (waiting.UserNick == owner) return false;
 
   CreateConversationLogs(ConversationName(owner, owner));
 
-  TInput input;
-  input.Kind = state.InputKind;
-  input.Address = kLocalAddress;
-  input.Target = owner;
-  input.Nick = owner;
+  TInput& input = state.Input;
   input.Text = state.OriginalText;
   input.TextWide = state.OriginalTextWide;
   input.Phrase = state.InputPhrase;
-  input.Highlighted = 0;
   state.InputQueue.append(input);
   return true;
 }

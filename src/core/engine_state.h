@@ -12,16 +12,20 @@
 #include <array>
 #include <deque>
 
-// One queued input, oldest first.
+// One input as it came in: queued oldest first, and the current input from its intake to its reply.
+// The texts are copies of the working texts at queueing time; the stages rewrite those in EngineState.
 struct TInput {
-  int Kind = 0;         // 0 local console, 1 channel, 2 channel naming the bot, 3 private
-  QString Address;      // the user's IRC address, "127.0.0.1" for local input
-  QString Target;       // the channel for kinds 1 and 2, the user's nick for kinds 0 and 3
-  QString Nick;         // the nick as received
-  QString Text;         // the message as received
-  QString TextWide;     // the message in its original letter case
-  QString Phrase;       // the upper-case working phrase
-  int Highlighted = 0;  // the message names the bot's nick as a word
+  int InputKind = 0;       // 0 local console, 1 channel, 2 channel naming the bot, 3 private
+  QString UserAddress;     // the user's IRC address, "127.0.0.1" for local input
+  QString ReplyTarget;     // the channel for kinds 1 and 2, the user's nick for kinds 0 and 3
+  QString UserNick;        // the nick as received
+  QString Text;            // the message as received
+  QString TextWide;        // the message in its original letter case
+  QString Phrase;          // the upper-case working phrase
+  int Highlighted = 0;     // the message names the bot's nick as a word
+  int IsPrivateInput = 0;  // not said on a channel: local input and private messages
+  // A private message, or one that names the bot: the input is meant for it.
+  bool MeantForTheBot() const { return IsPrivateInput == 1 || Highlighted == 1; }
 };
 
 // One queued answer.
@@ -127,22 +131,14 @@ struct EngineState : PassFlags {
   // User keys of the answers being sent, in the order they were started (served in that order).
   QStringList MmasStartOrder;
 
-  // Current input.
-  int InputKind = 0;
+  // Current input: what came with it, and the working texts the stages rewrite.
+  TInput Input;
   QString CurrentUserKey;  // the nick as received at intake; its user-key form from the reset on
-  QString UserNick;        // the nick as received
-  QString UserAddress;
-  QString ReplyTarget;
   QString OriginalText;
   QString OriginalTextWide;
   QString InputPhrase;
   QString InputPhraseVariant;
-  int IsPrivateInput = 0;
   int IsLocalInput = 0;
-  int Highlighted = 0;
-  int InputHighlighted = 0;
-  // A private message, or one that names the bot: the input is meant for it.
-  bool MeantForTheBot() const { return IsPrivateInput == 1 || InputHighlighted == 1; }
 
   // Classification.
   int PrivilegeLevel = 0;

@@ -120,7 +120,7 @@ bool RunStandardSteps(Core& core, SearchWork& work) {
 // Advanced Data Matching, after its two gates.
 bool RunAdmSteps(Core& core, SearchWork& work) {
   const EngineState& s = core.state;
-  if (!s.MeantForTheBot()) {
+  if (!s.Input.MeantForTheBot()) {
     if (!core.settings.Box("CheckBox34")) {
       core.log.Add("A.I. > ADM is not allowed on public messages.");
       return false;

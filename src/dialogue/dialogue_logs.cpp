@@ -86,12 +86,12 @@ void AppendNlpLogRecord(Core& core, const QString& convertedText) {
   const EngineState& s = core.state;
   const QString received = convertedText.isEmpty() ? QString("UNKNOWN INPUT") : convertedText;
   const QString language = core.settings.Box("CheckBox9") ? "latvian" : "english";
-  const QString record = Stamp() + " | " + s.UserNick + " | User privileges: " +
+  const QString record = Stamp() + " | " + s.Input.UserNick + " | User privileges: " +
                          PrivilegeText(s.PrivilegeLevel) + " | User personality: " +
                          s.Personality.toLower() + " | Current daytime: " + s.Daytime.toLower() +
                          " | Current category: " + s.Category.toLower() + "\n" +
                          "System language: " + language + " | System received: " + received.toLower();
-  Append(NlpLogPath(ConversationName(s.ReplyTarget, s.UserNick)), record,
+  Append(NlpLogPath(ConversationName(s.Input.ReplyTarget, s.Input.UserNick)), record,
          "NLP LOG CREATED IN: " + Stamp());
 }
 
@@ -104,10 +104,10 @@ void CompleteNlpLogRecord(const QString& replyTarget, const QString& answer) {
 void AppendChatLogInputLine(Core& core, const TInput& input) {
   const QString bot = core.settings.Text("inickname");
   const QString phrase = input.Phrase.toLower();
-  QString line = Stamp() + " | " + input.Nick + " > ";
-  if (input.Kind == 0) line += bot + " (LOCAL) > ";
-  if (input.Kind == 2) line += bot + " > ";
-  Append(ChatLogPath(ConversationName(input.Target, input.Nick)), line + phrase + "\n",
+  QString line = Stamp() + " | " + input.UserNick + " > ";
+  if (input.InputKind == 0) line += bot + " (LOCAL) > ";
+  if (input.InputKind == 2) line += bot + " > ";
+  Append(ChatLogPath(ConversationName(input.ReplyTarget, input.UserNick)), line + phrase + "\n",
          "CHAT LOG CREATED IN: " + Stamp());
 }
 

@@ -72,15 +72,15 @@ qint64 CurrentMinute() { return TimeSource::Now().toSecsSinceEpoch() / 60; }
 
 // A user who already had a repetition event inside the running block gets no reply.
 bool IgnoredForRepeating(Core& core) {
-  const TUserVariables& user = core.state.UserVariablesFor(core.state.UserNick);
+  const TUserVariables& user = core.state.UserVariablesFor(core.state.Input.UserNick);
   if (user.RepeatCount < 1 || user.RepeatBlockMinute < CurrentMinute()) return false;
-  core.log.Add("A.I. > Ignoring user " + core.state.UserNick + ". User repeating himself.");
+  core.log.Add("A.I. > Ignoring user " + core.state.Input.UserNick + ". User repeating himself.");
   core.state.RepetitionState = 2;
   return true;
 }
 
 void CountRepetition(Core& core) {
-  TUserVariables& user = core.state.UserVariablesFor(core.state.UserNick);
+  TUserVariables& user = core.state.UserVariablesFor(core.state.Input.UserNick);
   const qint64 minute = CurrentMinute();
   user.RepeatCount += 1;
   if (minute >= user.RepeatBlockMinute) user.RepeatCount = 0;
@@ -163,8 +163,8 @@ StoredTime SplitStoredTime(const QString& time) {
 
 void SaveInputContext(Core& core) {
   EngineState& s = core.state;
-  core.log.Add("A.I. > Saving users " + s.UserNick + " input context..");
-  if (!s.MeantForTheBot()) {
+  core.log.Add("A.I. > Saving users " + s.Input.UserNick + " input context..");
+  if (!s.Input.MeantForTheBot()) {
     core.log.Add("A.I. > Input is not meant for T.E.L.V™.");
     core.log.Add("A.I. > Input context will not be saved.");
     return;
@@ -199,14 +199,14 @@ void SaveInputContext(Core& core) {
     row->interfaceType = s.InterfaceTable;
     ReplaceUserLastPhrase(core.db, *row);
   }
-  core.log.Add("A.I. > Saved users " + s.UserNick + " input context.");
+  core.log.Add("A.I. > Saved users " + s.Input.UserNick + " input context.");
 }
 
 void UpdateTeacherStatus(Core& core) {
   const EngineState& s = core.state;
   const bool detailed = Detailed(core);
-  const QString users = "A.I. > Users " + s.UserNick;
-  if (detailed) core.log.Add("A.I. > Checking users " + s.UserNick + " teacher statuss..");
+  const QString users = "A.I. > Users " + s.Input.UserNick;
+  if (detailed) core.log.Add("A.I. > Checking users " + s.Input.UserNick + " teacher statuss..");
 
   std::optional<UserLastPhrase> row = FindUserLastPhrase(core.db, s.CurrentUserKey);
   if (!row) {
@@ -236,7 +236,7 @@ void UpdateTeacherStatus(Core& core) {
 void DetectUserRepetition(Core& core) {
   EngineState& s = core.state;
   s.RepetitionState = 0;
-  if (!s.MeantForTheBot()) return;
+  if (!s.Input.MeantForTheBot()) return;
   if (s.PrivilegeLevel == 1 && core.settings.Box("CheckBox49")) return;
   if (core.settings.Box("CheckBox22") && ReadEaseTeaching(core.db, s.CurrentUserKey) == "YES") return;
 
@@ -280,7 +280,7 @@ void UpdateDialogueHistory(Core& core) {
   }
   // A stored moment that reads as no date counts as said long ago; the row is set right below.
   const std::optional<int> since = MinutesSince(row->dateSaid, row->timeSaid);
-  TUserVariables& user = s.UserVariablesFor(s.UserNick);
+  TUserVariables& user = s.UserVariablesFor(s.Input.UserNick);
   user.HistMinDif = since.value_or(0);
   user.HistPhrase = phrase;
   // Only the user's own saying counts as repeating himself; another user's is history.

@@ -80,12 +80,12 @@ void SelectEventMessage(Core& core) {
 
 void SendTrainingHint(Core& core) {
   const EngineState& s = core.state;
-  if (s.InputKind == 0 || !core.settings.Box("CheckBox22")) return;
+  if (s.Input.InputKind == 0 || !core.settings.Box("CheckBox22")) return;
   const std::optional<QString> easeTeaching = ReadEaseTeaching(core.db, s.CurrentUserKey);
   if (!easeTeaching) {
     InsertUserOptions(core.db, s.CurrentUserKey);
     return;
   }
   if (*easeTeaching != "YES" || !core.IrcConnected()) return;
-  core.irc->Action(s.PrivilegeLevel == 1 ? s.ReplyTarget : s.UserNick, s.TrainingHint);
+  core.irc->Action(s.PrivilegeLevel == 1 ? s.Input.ReplyTarget : s.Input.UserNick, s.TrainingHint);
 }

@@ -107,14 +107,14 @@ void ClassifyPhraseType(Core& core) {
   const bool question = state.InputPhrase.contains(QLatin1Char('?'));
   state.InterfaceTable = question ? QStringLiteral("interface_q") : QStringLiteral("interface_s");
   if (core.settings.Box(kDetailedLog))
-    core.log.Add("A.I. > Users " + state.UserNick +
+    core.log.Add("A.I. > Users " + state.Input.UserNick +
                  " input phrase type: " + (question ? "question" : "standard"));
 }
 
 void RatePhraseAndPersonality(Core& core) {
   EngineState& state = core.state;
   const bool detailed = core.settings.Box(kDetailedLog);
-  core.log.Add("A.I. > Calculating users " + state.UserNick + " phrase condition..");
+  core.log.Add("A.I. > Calculating users " + state.Input.UserNick + " phrase condition..");
 
   const QVector<WordPattern> positiveWords = ReadMoodWords(core.db, MoodWords::Positive);
   const QVector<WordPattern> negativeWords = ReadMoodWords(core.db, MoodWords::Negative);
@@ -152,9 +152,9 @@ void RatePhraseAndPersonality(Core& core) {
     condition = -1;
     conditionText = QStringLiteral("Negative");
   }
-  core.log.Add("A.I. > Users " + state.UserNick + " phrase condition: " + conditionText);
+  core.log.Add("A.I. > Users " + state.Input.UserNick + " phrase condition: " + conditionText);
 
-  core.log.Add("A.I. > Calculating users " + state.UserNick + " personality..");
+  core.log.Add("A.I. > Calculating users " + state.Input.UserNick + " personality..");
   int score = 0;
   if (const std::optional<PersonalityRow> row = FindUserPersonality(core.db, state.CurrentUserKey)) {
     score = row->score;
@@ -167,5 +167,5 @@ void RatePhraseAndPersonality(Core& core) {
   }
 
   if (const std::optional<QString> label = PersonalityOfScore(score)) state.Personality = *label;
-  core.log.Add("A.I. > Users " + state.UserNick + " personality: " + state.Personality);
+  core.log.Add("A.I. > Users " + state.Input.UserNick + " personality: " + state.Personality);
 }

@@ -305,7 +305,7 @@ void CollapseRepeatedLetters(Core& core) {
   s.InputPhrase = FoldBlanks(s.InputPhrase, 10);
   s.InputPhrase = TrimBlanks(s.InputPhrase);
   s.HighlightHandled = 0;
-  if (s.InputHighlighted == 1 && s.InputPhrase.isEmpty()) s.InputPhrase = "HIGHLIGHTED";
+  if (s.Input.Highlighted == 1 && s.InputPhrase.isEmpty()) s.InputPhrase = "HIGHLIGHTED";
 }
 
 void ConvertMacrons(Core& core) {

@@ -11,14 +11,25 @@
 #include <algorithm>
 #include <vector>
 
+void BeginInput(Core& core, const QString& nick, const QString& address, const QString& channel) {
+  EngineState& s = core.state;
+  // The kind is resolved once the highlight is known.
+  s.Input.IsPrivateInput = channel.isEmpty() ? 1 : 0;
+  s.Input.ReplyTarget = channel.isEmpty() ? nick : channel;
+  s.Input.UserNick = nick;
+  s.Input.UserAddress = address;
+  s.Input.Highlighted = 0;
+  s.CurrentUserKey = nick;
+}
+
 void ResolveInputKind(Core& core) {
   EngineState& s = core.state;
   if (s.IsLocalInput)
-    s.InputKind = 0;
-  else if (s.IsPrivateInput)
-    s.InputKind = 3;
+    s.Input.InputKind = 0;
+  else if (s.Input.IsPrivateInput)
+    s.Input.InputKind = 3;
   else
-    s.InputKind = s.Highlighted ? 2 : 1;
+    s.Input.InputKind = s.Input.Highlighted ? 2 : 1;
   s.IsLocalInput = 0;
 }
 
@@ -45,7 +56,7 @@ int WaitingIrcInputs(const Core& core, const QString& nick, IrcCaseMapping mappi
   const QString folded = IrcFold(nick, mapping);
   const auto isNick = [&](const QString& other) { return IrcFold(other, mapping) == folded; };
   int waiting = int(std::count_if(s.InputQueue.cbegin(), s.InputQueue.cend(), [&](const TInput& entry) {
-    return entry.Kind != 0 && isNick(entry.Nick);
+    return entry.InputKind != 0 && isNick(entry.UserNick);
   }));
   waiting += int(std::count_if(s.MmasQueue.cbegin(), s.MmasQueue.cend(), [&](const TMMAS& answer) {
     return answer.Kind != 0 && isNick(DecodeUserKey(answer.UserKey));
@@ -57,7 +68,7 @@ int WaitingIrcInputs(const Core& core, const QString& nick, IrcCaseMapping mappi
 // wait, the lines that come while they do are dropped, and the console says so once per burst.
 bool DropForWaitingInputs(Core& core, const QString& nick) {
   EngineState& s = core.state;
-  if (s.InputKind == 0 || nick.isEmpty()) return false;
+  if (s.Input.InputKind == 0 || nick.isEmpty()) return false;
   const IrcCaseMapping mapping = core.irc ? core.irc->CaseMapping() : IrcCaseMapping::Rfc1459;
   const QString folded = IrcFold(nick, mapping);
   const int waiting = WaitingIrcInputs(core, nick, mapping);
@@ -83,16 +94,18 @@ void NeverDropInputsThat(InputTest test) {
 
 void EnqueueInput(Core& core) {
   EngineState& s = core.state;
-  // At intake CurrentUserKey still holds the nick as received.
-  const QString nick = s.CurrentUserKey;
-  CreateConversationLogs(ConversationName(s.ReplyTarget, nick));
+  TInput& input = s.Input;
+  const QString& nick = input.UserNick;
+  CreateConversationLogs(ConversationName(input.ReplyTarget, nick));
 
   const bool queued = std::any_of(s.InputQueue.cbegin(), s.InputQueue.cend(), [&](const TInput& entry) {
-    return entry.Nick == nick && entry.Phrase == s.InputPhrase;
+    return entry.UserNick == nick && entry.Phrase == s.InputPhrase;
   });
   if (!queued && !DropForWaitingInputs(core, nick)) {
-    s.InputQueue.append(TInput{s.InputKind, s.UserAddress, s.ReplyTarget, nick, s.OriginalText,
-                               s.OriginalTextWide, s.InputPhrase, s.Highlighted});
+    input.Text = s.OriginalText;
+    input.TextWide = s.OriginalTextWide;
+    input.Phrase = s.InputPhrase;
+    s.InputQueue.append(input);
   }
   core.log.Add("A.I. > NLP (Natural Language Processing) preparing process: " +
                QString::number(s.InputQueue.size()));

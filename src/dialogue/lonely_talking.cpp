@@ -77,28 +77,29 @@ int LonelySilenceMinutes(const TLTimers& entry) {
 
 void RegisterLonelyTalker(Core& core) {
   EngineState& s = core.state;
-  if (!s.MeantForTheBot()) return;
+  if (!s.Input.MeantForTheBot()) return;
   // Quiet processing sends nothing to IRC, so only the local console is kept company.
-  if (core.settings.Box(QStringLiteral("CheckBox39")) && s.InputKind != 0) return;
+  if (core.settings.Box(QStringLiteral("CheckBox39")) && s.Input.InputKind != 0) return;
 
-  TUserVariables& user = s.UserVariablesFor(s.UserNick);
+  TUserVariables& user = s.UserVariablesFor(s.Input.UserNick);
   user.LonelyDialogCount += 1;
   if (user.LonelyDialogCount < MinimumDialogues(core)) return;
 
-  const TLTimers fresh{s.InputKind, s.ReplyTarget, s.CurrentUserKey, TimeOfDay(), TimeSource::TickCount()};
+  const TLTimers fresh{s.Input.InputKind, s.Input.ReplyTarget, s.CurrentUserKey, TimeOfDay(), TimeSource::TickCount()};
   const bool detailed = Detailed(core);
   const QString timer = QStringLiteral(" information in \"Lonely Talking\" timer..");
   const auto known = std::find_if(s.LonelyTimers.begin(), s.LonelyTimers.end(),
                                   [&](const TLTimers& entry) { return entry.UserKey == s.CurrentUserKey; });
   if (known != s.LonelyTimers.end()) {
-    if (detailed) core.log.Add("A.I. > Rewriting users " + s.UserNick + timer);
+    if (detailed) core.log.Add("A.I. > Rewriting users " + s.Input.UserNick + timer);
     *known = fresh;
-    if (detailed) core.log.Add("A.I. > Information for user " + s.UserNick + " rewrited.");
+    if (detailed) core.log.Add("A.I. > Information for user " + s.Input.UserNick + " rewrited.");
     return;
   }
-  if (detailed) core.log.Add("A.I. > Adding users " + s.UserNick + " information into \"Lonely Talking\" timer..");
+  if (detailed)
+    core.log.Add("A.I. > Adding users " + s.Input.UserNick + " information into \"Lonely Talking\" timer..");
   s.LonelyTimers.append(fresh);
-  if (detailed) core.log.Add("A.I. > Information for user " + s.UserNick + " added.");
+  if (detailed) core.log.Add("A.I. > Information for user " + s.Input.UserNick + " added.");
 }
 
 void RemoveLonelyTalker(Core& core) {

@@ -116,7 +116,7 @@ void StartMmas(Core& core) {
 
 void QueueInputReply(Core& core) {
   const EngineState& s = core.state;
-  QueueMmasAnswer(core, s.CurrentUserKey, s.ResponseText, s.ReplyTarget, s.InputKind);
+  QueueMmasAnswer(core, s.CurrentUserKey, s.ResponseText, s.Input.ReplyTarget, s.Input.InputKind);
   StartMmas(core);
 }
 

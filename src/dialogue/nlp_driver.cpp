@@ -54,32 +54,28 @@ void TakeBackAfterLostLink(Core& core, const TInput& input, const DbError& error
   core.timers.NLPtimer.start();
 }
 
-TInput PopInput(Core& core) {
+// The popped input becomes the current input; its texts start the pass's working texts.
+void PopInput(Core& core) {
   EngineState& s = core.state;
-  TInput input = s.InputQueue.takeFirst();
-  s.InputKind = input.Kind;
-  s.UserAddress = input.Address;
-  s.ReplyTarget = input.Target;
-  s.CurrentUserKey = input.Nick;
-  s.OriginalText = input.Text;
-  s.OriginalTextWide = input.TextWide;
-  s.InputPhrase = input.Phrase;
-  s.InputHighlighted = input.Highlighted;
+  s.Input = s.InputQueue.takeFirst();
+  s.CurrentUserKey = s.Input.UserNick;
+  s.OriginalText = s.Input.Text;
+  s.OriginalTextWide = s.Input.TextWide;
+  s.InputPhrase = s.Input.Phrase;
   s.InputsLeft = s.InputQueue.size();
   ShowDialogueCounters(core);
-  return input;
 }
 
 // ---- stages ----
 
 void AnnouncePublicMessage(DialoguePass& pass) {
   Core& core = pass.core;
-  if (core.settings.Box("CheckBox6") && core.state.InputKind != 3)
+  if (core.settings.Box("CheckBox6") && core.state.Input.InputKind != 3)
     core.log.Add("A.I. > Processing public message..");
   PlayConsoleSound(core, QStringLiteral("nlp.wav"));
 }
 
-void WriteChatLogInput(DialoguePass& pass) { AppendChatLogInputLine(pass.core, pass.input); }
+void WriteChatLogInput(DialoguePass& pass) { AppendChatLogInputLine(pass.core, pass.core.state.Input); }
 
 void TakePhraseVariant(DialoguePass& pass) {
   pass.core.state.InputPhraseVariant = pass.core.state.InputPhrase;
@@ -182,11 +178,11 @@ bool Answered(const DialoguePass& pass) { return pass.core.state.Answered != 0; 
 
 bool AddressedWithoutLink(const DialoguePass& pass) {
   const EngineState& s = pass.core.state;
-  return NoLink(pass) && (s.IsPrivateInput || s.InputHighlighted);
+  return NoLink(pass) && (s.Input.IsPrivateInput || s.Input.Highlighted);
 }
 
 bool PublicMessageFiltered(const DialoguePass& pass) {
-  return pass.core.state.InputKind == 1 && pass.core.settings.Box("CheckBox6");
+  return pass.core.state.Input.InputKind == 1 && pass.core.settings.Box("CheckBox6");
 }
 
 // Every pass that ends without a reply, an ignored user's included; the owner's activation code is
@@ -331,7 +327,11 @@ void RunDialoguePass(Core& core, const DialoguePassPlan& plan) {
     core.log.Add("A.I. > NLP (Natural Language Processing) canceled.");
     return;
   }
-  DialoguePass pass{core, PopInput(core), {}};
+  PopInput(core);
+  // Kept as queued for a retry: probing the brain link handles events, and an input taken in
+  // meanwhile becomes the current one.
+  const TInput popped = core.state.Input;
+  DialoguePass pass{core, {}};
   core.log.Add("A.I. > NLP started.");
   core.log.SetColour(LogColour::Red);
   // What several stages read is read once in the pass.
@@ -341,7 +341,7 @@ void RunDialoguePass(Core& core, const DialoguePassPlan& plan) {
     RunStages(plan.close, pass);
     core.db.WriteHeldChanges();
   } catch (const DbError& error) {
-    TakeBackAfterLostLink(core, pass.input, error);
+    TakeBackAfterLostLink(core, popped, error);
   }
 }
 
@@ -375,20 +375,18 @@ void InstallDialogueDriverHandlers(Core& core) {
 
 void ResetInputState(Core& core) {
   EngineState& s = core.state;
-  s.UserNick = s.CurrentUserKey;
-  s.CurrentUserKey = EncodeUserKey(s.UserNick);
+  s.CurrentUserKey = EncodeUserKey(s.Input.UserNick);
 
   static_cast<PassFlags&>(s) = PassFlags{};
 
   s.PrivilegeLevel = 0;
   s.Category = "DEFAULT";
-  s.IsPrivateInput = (s.InputKind == 0 || s.InputKind == 3) ? 1 : 0;
   FitInputToBrain(core);
 }
 
 void UpdateDialogueCounters(Core& core) {
   const EngineState& s = core.state;
-  const bool counted = s.IsPrivateInput || s.InputHighlighted;
+  const bool counted = s.Input.IsPrivateInput || s.Input.Highlighted;
   const QString key = s.CurrentUserKey.toUpper();
   const bool guest = key.contains("GUEST") || key.contains("VIESIS");
 

@@ -16,10 +16,9 @@
 #include <string_view>
 #include <vector>
 
-// What one pass carries beside the engine state.
+// What one pass carries beside the engine state, whose Input is the popped input as it was queued.
 struct DialoguePass {
   Core& core;
-  TInput input;           // the popped input as it was queued
   QString convertedText;  // the input as the reply stage shows it (logs, training hints)
 };
 

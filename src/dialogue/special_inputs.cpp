@@ -87,7 +87,7 @@ std::optional<QString> LastAnswerTeacher(Core& core) {
 QString AnswerOwnerEvent(Core& core, const QString& owner) {
   const EngineState& s = core.state;
   if (owner == s.CurrentUserKey) return QStringLiteral("On Answer Owner - You Owner");
-  if (core.settings.Box(QStringLiteral("CheckBox11")) && !IsOwnerNick(core, s.UserNick))
+  if (core.settings.Box(QStringLiteral("CheckBox11")) && !IsOwnerNick(core, s.Input.UserNick))
     return QStringLiteral("On Answer Owner - Secret Info");
   return QStringLiteral("On Answer Owner - Owner Is");
 }
@@ -116,7 +116,7 @@ void HandleEmptyInput(Core& core) {
   s.EmptyInputHandled = 0;
   if (!s.InputPhrase.isEmpty()) return;
   core.log.Add(QStringLiteral("A.I. > Warning! Empty input string."));
-  if (!s.MeantForTheBot()) return;
+  if (!s.Input.MeantForTheBot()) return;
   AnswerWithEvent(core, QStringLiteral("On Unknown User Input"));
   SaveInputContext(core);
   s.EmptyInputHandled = 1;
@@ -125,14 +125,14 @@ void HandleEmptyInput(Core& core) {
 
 void HandleHighlightOnly(Core& core) {
   EngineState& s = core.state;
-  if (s.InputHighlighted != 1 || s.InputPhrase != QLatin1String("HIGHLIGHTED")) return;
+  if (s.Input.Highlighted != 1 || s.InputPhrase != QLatin1String("HIGHLIGHTED")) return;
   AnswerWithEvent(core, QStringLiteral("On A.I. Highlighted"));
   SaveInputContext(core);
   s.HighlightHandled = 1;
   s.Answered = 1;
   // Naming the bot opens the channel to its public answers for a while (Intelligent Mode).
   if (core.settings.Box(QStringLiteral("CheckBox5")) && core.settings.Box(QStringLiteral("CheckBox52")))
-    StampChannelHighlight(s, s.ReplyTarget, TimeSource::Now().time());
+    StampChannelHighlight(s, s.Input.ReplyTarget, TimeSource::Now().time());
 }
 
 void HandleAnswerOwner(Core& core) {
@@ -157,7 +157,7 @@ void HandleAnswerOwner(Core& core) {
     s.Answered = 1;
     s.AnswerOwnerHandled = 1;
   }
-  s.UserVariablesFor(s.UserNick).AnswerOwner = owner;
+  s.UserVariablesFor(s.Input.UserNick).AnswerOwner = owner;
 }
 
 void HandleStopLonely(Core& core) {
@@ -207,7 +207,7 @@ void HandleAdmExpand(Core& core) {
   s.AdmExpandHandled = 0;
   if (s.InputPhrase.startsWith('#') || !Holds(s.InputPhrase, "[ADMEXPAND]")) return;
   // It rewrites taught questions: a data teacher's change, made only on purpose, to the bot.
-  if (!Administers(s) || !core.settings.Box(QStringLiteral("CheckBox2")) || !s.MeantForTheBot()) return;
+  if (!Administers(s) || !core.settings.Box(QStringLiteral("CheckBox2")) || !s.Input.MeantForTheBot()) return;
 
   QString word = QString(s.InputPhrase).remove(QLatin1String("[ADMEXPAND]"), Qt::CaseInsensitive);
   if (word.startsWith(' ')) word.remove(0, 1);

@@ -9,12 +9,16 @@
 
 struct Core;
 
-// Intake: the current-input values -> one queued TInput (the caller enables NLPtimer afterwards).
+// Intake: BeginInput starts the current input (core.state.Input) from its sender: said on `channel`,
+// or privately when that is empty, and answered where it was said. Whether an input is private is
+// decided there alone; everything after reads it from the input. EnqueueInput queues the current
+// input with the working texts (the caller enables NLPtimer afterwards).
 // An IRC chat line from a nick with kMaxWaitingInputsPerUser IRC inputs already waiting (queued, or
 // answered and the answer not started yet; nicks compared as the server folds them) is dropped.
 // Local input is neither counted nor dropped, nor is an input that holds "[STOPMAS]" or one that a
 // test given to NeverDropInputsThat takes.
 inline constexpr int kMaxWaitingInputsPerUser = 5;
+void BeginInput(Core& core, const QString& nick, const QString& address, const QString& channel);
 void ResolveInputKind(Core& core);
 void EnqueueInput(Core& core);
 // Inputs that a layer above must always have served (the "!" commands): a test of the upper-case

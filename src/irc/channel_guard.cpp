@@ -342,9 +342,9 @@ void CheckFlood(Core& core, MayActOn& mayAct) {
   if (!limits) return;
   EngineState& state = core.state;
   const quint32 now = Now(core);
-  TUserVariables* user = state.FindUserVariables(state.UserNick);
+  TUserVariables* user = state.FindUserVariables(state.Input.UserNick);
   if (!user) {
-    AddUser(state, state.UserNick).LastMessageTick = now;
+    AddUser(state, state.Input.UserNick).LastMessageTick = now;
     return;
   }
   if (Elapsed(now, user->LastMessageTick) >= (*limits)("FloodMs")) {
@@ -354,7 +354,8 @@ void CheckFlood(Core& core, MayActOn& mayAct) {
     if (!mayAct()) return;
     Guard(core).FloodHit = 1;
     if (CountOffence(*user, kFloodRule, *limits))
-      KickStep(core, *user, kFloodKick, *limits, state.UserNick, state.UserAddress, {state.ReplyTarget});
+      KickStep(core, *user, kFloodKick, *limits, state.Input.UserNick, state.Input.UserAddress,
+               {state.Input.ReplyTarget});
   }
   user->LastMessageTick = now;
 }
@@ -363,21 +364,21 @@ void CheckSpam(Core& core, MayActOn& mayAct) {
   EngineState& state = core.state;
   const QString& phrase = state.InputPhrase;
   const quint32 now = Now(core);
-  TUserVariables* user = state.FindUserVariables(state.UserNick);
+  TUserVariables* user = state.FindUserVariables(state.Input.UserNick);
   if (!user) {
-    TUserVariables& added = AddUser(state, state.UserNick);
+    TUserVariables& added = AddUser(state, state.Input.UserNick);
     added.History.fill(phrase);
     added.HistoryTicks.fill(now);
     added.LastMessage = phrase;
     return;
   }
   if (!mayAct()) return;
-  const QStringList channel{state.ReplyTarget};
+  const QStringList channel{state.Input.ReplyTarget};
 
   for (const GuardRule& test : kSpamTests) {
     const std::optional<Limits> limits = ReadLimits(core, test);
     if (!limits || !test.offends(core, *user, *limits) || !CountOffence(*user, test, *limits)) continue;
-    KickStep(core, *user, *test.action, *limits, state.UserNick, state.UserAddress, channel);
+    KickStep(core, *user, *test.action, *limits, state.Input.UserNick, state.Input.UserAddress, channel);
     return;
   }
 
@@ -395,16 +396,16 @@ void CheckSpam(Core& core, MayActOn& mayAct) {
   if (!repeated || Elapsed(now, user->HistoryTicks[1]) >= (*limits)("AntispamMs")) return;
   Guard(core).SpamHit = 1;
   if (CountOffence(*user, kQuickRepeatRule, *limits))
-    KickStep(core, *user, kSpamKick, *limits, state.UserNick, state.UserAddress, channel);
+    KickStep(core, *user, kSpamKick, *limits, state.Input.UserNick, state.Input.UserAddress, channel);
 }
 
 void CheckBadContent(Core& core, MayActOn& mayAct) {
   const std::optional<Limits> limits = ReadLimits(core, kBadContentRule);
   if (!limits) return;
   EngineState& state = core.state;
-  TUserVariables* user = state.FindUserVariables(state.UserNick);
+  TUserVariables* user = state.FindUserVariables(state.Input.UserNick);
   if (!user) {
-    AddUser(state, state.UserNick);
+    AddUser(state, state.Input.UserNick);
     return;
   }
   if (!mayAct()) return;
@@ -413,7 +414,8 @@ void CheckBadContent(Core& core, MayActOn& mayAct) {
   for (const QString& word : StripPunctuation(state.InputPhrase + ' ').split(' ', Qt::SkipEmptyParts))
     bad = bad || badWords.contains(word);
   if (bad && CountOffence(*user, kBadContentRule, *limits))
-    KickStep(core, *user, kBadContentKick, *limits, state.UserNick, state.UserAddress, {state.ReplyTarget});
+    KickStep(core, *user, kBadContentKick, *limits, state.Input.UserNick, state.Input.UserAddress,
+             {state.Input.ReplyTarget});
 }
 
 // The bad-nick rule is on with its box and its field.
@@ -442,9 +444,9 @@ bool RunChannelGuard(Core& core) {
   IrcState& irc = Guard(core);
   irc.FloodHit = 0;
   irc.SpamHit = 0;
-  if (core.state.IsPrivateInput == 1) return false;
+  if (core.state.Input.IsPrivateInput == 1) return false;
   const EngineState& state = core.state;
-  MayActOn mayAct(core, state.ReplyTarget, state.UserNick, state.UserAddress);
+  MayActOn mayAct(core, state.Input.ReplyTarget, state.Input.UserNick, state.Input.UserAddress);
   if (core.settings.Box(kFloodRule.optionBox)) CheckFlood(core, mayAct);
   if (irc.FloodHit == 0 && core.settings.Box(kQuickRepeatRule.optionBox)) CheckSpam(core, mayAct);
   if (irc.FloodHit == 0 && irc.SpamHit == 0 && core.settings.Box(kBadContentRule.optionBox))

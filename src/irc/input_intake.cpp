@@ -30,23 +30,19 @@ void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, 
   EngineState& state = core.state;
   const QString received = FoldToRepertoire(text);
 
-  // The private verdict comes from this message's own target, whatever line came before it.
-  state.IsPrivateInput = IsChannelName(core.Part<IrcState>(), target) ? 0 : 1;
-  state.Highlighted = 0;
-  state.UserAddress = sender.Address();
+  // Private when this message's own target is no channel.
+  const bool toChannel = IsChannelName(core.Part<IrcState>(), target);
+  BeginInput(core, sender.nick, sender.Address(), toChannel ? target : QString());
   state.OriginalText = received;
   state.OriginalTextWide = received;
   state.InputPhrase = received.toUpper();
-  state.CurrentUserKey = sender.nick;
-  state.UserNick = sender.nick;
-  state.ReplyTarget = state.IsPrivateInput ? sender.nick : target;
 
   if (RunChannelGuard(core)) return;
   if (state.Paused == 1) return;
 
-  state.Highlighted = IsHighlighted(received, core.settings.Text("inickname")) ? 1 : 0;
+  state.Input.Highlighted = IsHighlighted(received, core.settings.Text("inickname")) ? 1 : 0;
 
-  if (!IsAlwaysProcessed(received) && state.Highlighted == 0 && state.IsPrivateInput == 0 &&
+  if (!IsAlwaysProcessed(received) && state.Input.Highlighted == 0 && state.Input.IsPrivateInput == 0 &&
       !core.settings.Box("CheckBox6")) {
     core.log.Add("A.I. > Public message processing is disabled.");
     core.log.Add("A.I. > NLP skipped.");

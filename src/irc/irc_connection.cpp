@@ -60,10 +60,10 @@ void RemindOwnerStatus(Core& core, bool notifications) {
 
 // The test-mode notice goes into the channel as a queued answer whose user key is the channel.
 void QueueTestModeNotice(Core& core, const QString& channel) {
-  core.state.InputKind = 1;
+  core.state.Input.InputKind = 1;
   core.state.EventName = QStringLiteral("On Test Mode - Notice");
   SelectEventMessage(core);
-  core.state.ReplyTarget = channel;
+  core.state.Input.ReplyTarget = channel;
   core.state.CurrentUserKey = channel;
   QueueMmasAnswer(core, channel, core.state.ResponseText, channel, 1);
   StartMmas(core);

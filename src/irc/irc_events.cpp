@@ -183,8 +183,8 @@ void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, 
                     const QString& newKey) {
   EngineState& state = core.state;
   for (TInput& input : state.InputQueue) {
-    if (input.Nick == oldNick) input.Nick = newNick;
-    if (input.Target == oldNick) input.Target = newNick;
+    if (input.UserNick == oldNick) input.UserNick = newNick;
+    if (input.ReplyTarget == oldNick) input.ReplyTarget = newNick;
   }
   for (TUserVariables& user : state.UserVariables)
     if (user.Nick == oldNick) user.Nick = newNick;
@@ -230,10 +230,9 @@ void FlashTrayIcon(Core& core, const QString& iconFile) {
   core.timers.Iconic.start();
 }
 
-void ircReceive(Core& core, IrcClient& client, const QString& line) {
-  if (core.settings.Box("CheckBox3")) core.log.Add("IRC > " + line);
+void ircReceive(Core& core, IrcClient& client, const IrcMessage& message) {
+  if (core.settings.Box("CheckBox3")) core.log.Add("IRC > " + message.raw);
 
-  const IrcMessage message = ParseIrcLine(line);
   const QString ownNick = client.CurrentNick();
   if (message.Numeric() == IrcNumeric::Welcome) ResetServerSupport(core.Part<IrcState>());
   if (message.Numeric() == IrcNumeric::ISupport) TakeServerSupport(core.Part<IrcState>(), message);
@@ -248,9 +247,6 @@ void ircReceive(Core& core, IrcClient& client, const QString& line) {
     TakeModeChange(core, message, ownNick);
   else if (message.Numeric() > 0)
     TakeGuardRefusal(core, message);
-
-  core.state.IsPrivateInput =
-      message.command == "PRIVMSG" && IsChannelName(core.Part<IrcState>(), message.Param(0)) ? 0 : 1;
 }
 
 void ircMessage(Core& core, const IrcUser& user, const QString& target, const QString& text) {
@@ -329,7 +325,7 @@ void InstallIrcEventHandlers(Core& core, IrcClient& client) {
     });
   };
   on(&IrcClient::Received, "ircReceive",
-     [&core, irc](const QString& line) { ircReceive(core, *irc, line); });
+     [&core, irc](const QString&, const IrcMessage& message) { ircReceive(core, *irc, message); });
   on(&IrcClient::MessageReceived, "ircMessage",
      [&core](const IrcUser& user, const QString& target, const QString& text) {
        ircMessage(core, user, target, text);

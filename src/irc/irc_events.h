@@ -10,11 +10,12 @@
 
 class IrcClient;
 struct Core;
+struct IrcMessage;
 struct IrcState;
 struct IrcUser;
 
-// Every received line, before its parsed event.
-void ircReceive(Core& core, IrcClient& client, const QString& line);
+// Every received line, as the link parsed it, before its command's event.
+void ircReceive(Core& core, IrcClient& client, const IrcMessage& message);
 // A PRIVMSG to a channel or to the bot, and a CTCP ACTION: the intake (input_intake.cpp).
 void ircMessage(Core& core, const IrcUser& user, const QString& target, const QString& text);
 void ircAction(Core& core, const IrcUser& user, const QString& target, const QString& text);

@@ -55,8 +55,8 @@ struct CommandCall {
   qsizetype at = 0;
   ReplyScript reply;
 
-  void Say(const QString& text) { reply.Say(s.UserNick, text); }
-  void Act(const QString& text) { reply.Action(s.UserNick, text); }
+  void Say(const QString& text) { reply.Say(s.Input.UserNick, text); }
+  void Act(const QString& text) { reply.Action(s.Input.UserNick, text); }
   void Notice(const QString& nick, const QString& text) { reply.Notice(nick, text); }
   void Pause(int ms) { reply.Pause(ms); }
 
@@ -102,7 +102,7 @@ bool OwnerGate(Core& core) {
   return s.PrivilegeLevel == Privilege::Owner && !s.PrivilegeHost.isEmpty() && PrivilegeHostFor(s) == s.PrivilegeHost;
 }
 
-bool OwnerGateAndNick(Core& core) { return OwnerGate(core) && IsOwnerNick(core, core.state.UserNick); }
+bool OwnerGateAndNick(Core& core) { return OwnerGate(core) && IsOwnerNick(core, core.state.Input.UserNick); }
 
 // ---- nick argument and user look-up ----
 
@@ -174,7 +174,7 @@ Outcome SetUserType(CommandCall& call) {
     return Outcome::Done;
   }
   if (self && row->type == kCoOwnerType) {
-    call.Say(IsOwnerNick(call.core, call.s.UserNick)
+    call.Say(IsOwnerNick(call.core, call.s.Input.UserNick)
                  ? "You cannot set this status for yourself, because you are the T.E.L.V™ owner."
                  : "You cannot set this status for yourself, because you are the T.E.L.V™ co-owner.");
     return Outcome::Done;
@@ -272,7 +272,7 @@ const char* const kLevelTypes[] = {"BASIC USER", "COOWNER", "SUPER MODERATOR", "
 Outcome MyStatus(CommandCall& call) {
   const EngineState& s = call.s;
   QString type = QString::fromUtf8(kLevelTypes[s.PrivilegeLevel >= 0 && s.PrivilegeLevel <= 4 ? s.PrivilegeLevel : 0]);
-  if (s.PrivilegeLevel == Privilege::Owner && IsOwnerNick(call.core, s.UserNick)) type = kOwnerType;
+  if (s.PrivilegeLevel == Privilege::Owner && IsOwnerNick(call.core, s.Input.UserNick)) type = kOwnerType;
   if (s.TestModeModerator) type = QStringLiteral("TEMPORARY");
   call.Say("Your status is " + StatusOfType(type));
   return Outcome::Done;
@@ -280,12 +280,13 @@ Outcome MyStatus(CommandCall& call) {
 
 Outcome WhoIsOwner(CommandCall& call) {
   const QString owner = OwnerNick(call.core);
-  call.Say(IsOwnerNick(call.core, call.s.UserNick) ? QStringLiteral("You are my owner.") : "My owner is: " + owner);
+  call.Say(IsOwnerNick(call.core, call.s.Input.UserNick) ? QStringLiteral("You are my owner.")
+                                                         : "My owner is: " + owner);
   return Outcome::Done;
 }
 
 Outcome HelloTelv(CommandCall& call) {
-  call.reply.Action(call.s.ReplyTarget, QStringLiteral("is a T.E.L.V™. Hello!"));
+  call.reply.Action(call.s.Input.ReplyTarget, QStringLiteral("is a T.E.L.V™. Hello!"));
   return Outcome::Done;
 }
 
@@ -595,7 +596,8 @@ Outcome Overload(CommandCall& call) {
 // ---- help ----
 
 Outcome SendHelpBlock(CommandCall& call) {
-  call.reply = HelpBlock(QString::fromUtf8(call.command.helpKey), call.s.UserNick, call.core.settings.ProductLink());
+  call.reply =
+      HelpBlock(QString::fromUtf8(call.command.helpKey), call.s.Input.UserNick, call.core.settings.ProductLink());
   return Outcome::Done;
 }
 
@@ -687,14 +689,14 @@ QStringList ChatCommandNames() {
 void ProcessChatCommands(Core& core) {
   EngineState& s = core.state;
   s.CommandDone = 0;
-  if (s.InputKind == 0 || !core.irc) return;
+  if (s.Input.InputKind == 0 || !core.irc) return;
 
   for (const ChatCommand& command : kCommands) {
     const std::optional<qsizetype> at = Recognise(command, s);
     if (!at || !command.access(core)) continue;
 
-    if (!MayQueueReplies(core, s.UserNick, s.InputPhrase)) {
-      core.log.Add("A.I. > Replies to " + s.UserNick + " are still being sent: command \"" + s.InputPhrase +
+    if (!MayQueueReplies(core, s.Input.UserNick, s.InputPhrase)) {
+      core.log.Add("A.I. > Replies to " + s.Input.UserNick + " are still being sent: command \"" + s.InputPhrase +
                    "\" is not run.");
       s.CommandDone = 1;
       s.CommandSkipped = 1;
@@ -703,7 +705,7 @@ void ProcessChatCommands(Core& core) {
     CommandCall call{core, s, command, *at, {}};
     if (command.handler(call) == Outcome::StopTries) return;
     s.CommandDone = 1;
-    QueueReplies(core, s.UserNick, s.InputPhrase, call.reply);
+    QueueReplies(core, s.Input.UserNick, s.InputPhrase, call.reply);
     return;
   }
 }

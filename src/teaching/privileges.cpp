@@ -55,7 +55,7 @@ bool TestModeOn(const Core& core) { return core.settings.Box(QStringLiteral("Che
 void GrantTestModeModerator(Core& core) {
   core.state.PrivilegeLevel = Privilege::BasicModerator;
   core.state.TestModeModerator = true;
-  core.log.Add("A.I. > Granted temporary basic moderator status for user " + core.state.UserNick + ".");
+  core.log.Add("A.I. > Granted temporary basic moderator status for user " + core.state.Input.UserNick + ".");
 }
 
 // A user without a row on this host: a basic user, or under Test Mode a temporary moderator.
@@ -91,7 +91,7 @@ void AnnounceOwnerActivation(Core& core) {
 bool IsOwnerActivation(Core& core, bool ownerNick) {
   const EngineState& s = core.state;
   const QString& code = core.Part<TeachingState>().OwnerActivationCode;
-  if (!ownerNick || s.InputKind != 3 || code.isEmpty()) return false;
+  if (!ownerNick || s.Input.InputKind != 3 || code.isEmpty()) return false;
   if (s.OriginalText.trimmed().compare(code, Qt::CaseInsensitive) != 0) return false;
   return OwnerAwaitsActivation(core);
 }
@@ -133,7 +133,7 @@ void DecideByRow(Core& core, const PrivilegeRow& row, bool ownerNick) {
 }  // namespace
 
 QString PrivilegeHostFor(const EngineState& state) {
-  return state.InputKind == 0 ? kLocalConsoleHost : IrcPrivilegeHost(state.UserAddress);
+  return state.Input.InputKind == 0 ? kLocalConsoleHost : IrcPrivilegeHost(state.Input.UserAddress);
 }
 
 QString IrcPrivilegeHost(const QString& address) {
@@ -185,7 +185,7 @@ void ResolveUserPrivileges(Core& core) {
   s.PrivilegeLevel = Privilege::BasicUser;
 
   const QString host = PrivilegeHostFor(s);
-  const bool ownerNick = IsOwnerNick(core, s.UserNick);
+  const bool ownerNick = IsOwnerNick(core, s.Input.UserNick);
   // The owner's rows are kept under the owner's key, whatever case variant of the nick talks.
   const QString userKey = ownerNick ? OwnerUserKey(core) : s.CurrentUserKey;
   const std::optional<PrivilegeRow> row = FindPrivilegeRow(core.db, userKey, host);
@@ -193,7 +193,7 @@ void ResolveUserPrivileges(Core& core) {
   // An owner row for an IRC host, found here, already says that the owner has enrolled: the brain
   // is asked only when it does not.
   const bool enrolledHere = row && row->type == kOwnerType && row->host != kLocalConsoleHost;
-  if (ownerNick && s.InputKind != 0 && !activation && !enrolledHere && OwnerAwaitsActivation(core))
+  if (ownerNick && s.Input.InputKind != 0 && !activation && !enrolledHere && OwnerAwaitsActivation(core))
     RemindOwnerOfCode(core);
 
   if (row) {
@@ -206,7 +206,7 @@ void ResolveUserPrivileges(Core& core) {
     DecideByRow(core, *row, ownerNick);
     return;
   }
-  if (ownerNick && s.InputKind == 0) {
+  if (ownerNick && s.Input.InputKind == 0) {
     InsertPrivilegeRow(core.db, userKey, host, kOwnerType);
     s.PrivilegeLevel = Privilege::Owner;
     return;

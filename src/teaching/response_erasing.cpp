@@ -77,7 +77,7 @@ QString LinkedKeyword(const QString& contextualQuestion, const QString& linkText
 void EraseResponse(Core& core) {
   EngineState& s = core.state;
   // The operator, in a message meant for the bot.
-  if (s.InputKind == 1) return;
+  if (s.Input.InputKind == 1) return;
   const QString phrase = s.InputPhrase.toUpper();
   const Mode* mode = phrase.contains("[ERASE]") ? &kSingle : phrase.contains("[ERASEALL]") ? &kMultiple : nullptr;
   if (!mode) return;
@@ -91,7 +91,7 @@ void EraseResponse(Core& core) {
   }
   if (s.PrivilegeLevel == Privilege::BasicUser) {
     Reply(core, "On Manual Erasing - Restricted For You", false, "response erasing restricted for you.",
-          {"A.I. > Response erasing restricted for user: " + s.UserNick});
+          {"A.I. > Response erasing restricted for user: " + s.Input.UserNick});
     return;
   }
 
@@ -120,7 +120,7 @@ void EraseResponse(Core& core) {
     core.log.Add("A.I. > Processing contextual data check..");
     if (const std::optional<QString> linked = FindContextualQuestionHolding(core.db, linkText)) {
       const QString keyword = LinkedKeyword(*linked, linkText);
-      s.UserVariablesFor(s.UserNick).Ack = keyword;
+      s.UserVariablesFor(s.Input.UserNick).Ack = keyword;
       Reply(core, "On Manual Erasing - Response - Contain Context Data", true, "response linked with contextual data.",
             {"A.I. > Response linked with contextual data.", "A.I. > Response erasing canceled."});
       return;

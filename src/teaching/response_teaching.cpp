@@ -227,7 +227,7 @@ bool TakePendingChoice(Core& core, Teaching& t) {
 // replays a choice.
 bool TakeOperator(Core& core, Teaching& t) {
   EngineState& s = core.state;
-  if (!t.replay && s.InputKind == 1) return false;
+  if (!t.replay && s.Input.InputKind == 1) return false;
   if (!s.InputPhrase.startsWith('#')) return false;
   t.extend = s.InputPhrase.startsWith("##");
   t.form = t.extend ? &kExtendForm : &kTeachForm;
@@ -251,14 +251,14 @@ bool MayTeach(Core& core, Teaching& t) {
   }
   if (s.PrivilegeLevel == Privilege::BasicUser) {
     Refuse(core, "On Manual Learning - Restricted For You", "response teaching restricted for you.",
-           {"A.I. > Response teaching restricted for user: " + s.UserNick});
+           {"A.I. > Response teaching restricted for user: " + s.Input.UserNick});
     return false;
   }
   t.restricted = core.settings.Box("CheckBox7") && s.PrivilegeLevel != Privilege::Owner &&
                  s.PrivilegeLevel != Privilege::SuperModerator;
   if (t.extend && t.restricted) {
     Refuse(core, "On Manual Learning - Response Extend - Restricted", "response extend restricted for you.",
-           {"A.I. > Response extend restricted for user: " + s.UserNick, "A.I. > Response extend canceled."});
+           {"A.I. > Response extend restricted for user: " + s.Input.UserNick, "A.I. > Response extend canceled."});
     return false;
   }
   if (core.settings.Box("CheckBox47") && NamesSomeone(core, t.response)) {
@@ -284,7 +284,7 @@ bool TakeQuestion(Core& core, Teaching& t) {
     // The choice is answered: the command is taught now, and nothing waits any longer.
     t.question = KeyEventOf(core, s.CurrentUserKey)->Question;
     ForgetKeyEvents(core, s.CurrentUserKey);
-    if (TUserVariables* user = s.FindUserVariables(s.UserNick)) user->LastAnswer = t.response;
+    if (TUserVariables* user = s.FindUserVariables(s.Input.UserNick)) user->LastAnswer = t.response;
     if (t.choice == "B") {
       const qsizetype link = t.question.indexOf(PhraseToken::ContextLink);
       if (link >= 0) t.question.truncate(link);
@@ -357,7 +357,7 @@ bool FindPairToTeach(Core& core, Teaching& t) {
   }
   if (t.restricted && HasAnyResponse(core.db, table, t.question)) {
     Refuse(core, "On Manual Learning - Response - Limited", "response teaching limited for you.",
-           {"A.I. > Response teaching limited for user: " + s.UserNick, "A.I. > Response teaching canceled."});
+           {"A.I. > Response teaching limited for user: " + s.Input.UserNick, "A.I. > Response teaching canceled."});
     return false;
   }
   // One more line must still fit the answer's column.
@@ -372,7 +372,7 @@ bool FindPairToTeach(Core& core, Teaching& t) {
 // true when it did, which ends the command.
 bool CorrectLastAnswer(Core& core, const Teaching& t, const FollowUp& counted) {
   EngineState& s = core.state;
-  TUserVariables& user = s.UserVariablesFor(s.UserNick);
+  TUserVariables& user = s.UserVariablesFor(s.Input.UserNick);
   if (user.LastAnswer.trimmed().isEmpty()) return false;
   const QString before = StoredAnswer(user.LastAnswer);
   const QString corrected = CorrectedAnswer(user.LastAnswer, t.response);
@@ -400,7 +400,7 @@ bool AddResponse(Core& core, Teaching& t, const FollowUp& counted) {
   }
   t.taughtText = t.response.toUpper();
   InsertTaughtResponse(core.db, t.taught, counted);
-  core.state.UserVariablesFor(core.state.UserNick).LastAnswer = t.taughtText;
+  core.state.UserVariablesFor(core.state.Input.UserNick).LastAnswer = t.taughtText;
   SendTeachingHint(core, "learned new response.");
   core.log.Add("A.I. > Erasing phrase from unsolved data..");
   const int solved = DeleteUnsolvedPhrase(core.db, PlainQuestion(t.question).trimmed());
@@ -417,7 +417,7 @@ void ExtendResponse(Core& core, Teaching& t, const FollowUp& counted) {
   const QString extended = ExtendedAnswer(t.answerToExtend, t.response);
   t.answerToExtend = StoredAnswer(t.answerToExtend);
   ReplaceTaughtAnswer(core.db, t.taught.table, t.question, t.answerToExtend, extended, {}, counted);
-  s.UserVariablesFor(s.UserNick).LastAnswer = extended;
+  s.UserVariablesFor(s.Input.UserNick).LastAnswer = extended;
   const QString size = QStringLiteral("%1 lines (%2 symbols).").arg(lines).arg(extended.size());
   core.log.Add("A.I. > Response extended and now contains " + size);
   SendTeachingHint(core, "response extended and now contains " + size);

@@ -34,7 +34,7 @@ bool RefusedByGateOrLevel(Core& core, TeachingKind kind, const QString& noun) {
   if (s.PrivilegeLevel == Privilege::Owner || s.PrivilegeLevel == Privilege::SuperModerator) return false;
   const bool limited = s.PrivilegeLevel == Privilege::BasicModerator;
   core.log.Add("A.I. > " + noun + " " + doing + (limited ? " limited" : " restricted") +
-               " for user: " + s.UserNick);
+               " for user: " + s.Input.UserNick);
   AnswerTeaching(core, kind, events + (limited ? "Limited For You" : "Restricted For You"));
   SendTeachingHint(core, lower + " " + doing + (limited ? " limited" : " restricted") + " for you.");
   return true;

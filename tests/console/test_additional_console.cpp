@@ -86,7 +86,7 @@ TEST_F(AdditionalConsoleTest, EnterQueuesTheLineAndKeepsItInTheHistory) {
 
   ASSERT_EQ(core.state.InputQueue.size(), 1);
   EXPECT_EQ(core.state.InputQueue.first().Phrase, "GOOD MORNING");
-  EXPECT_EQ(core.state.InputQueue.first().Nick, "Owner");
+  EXPECT_EQ(core.state.InputQueue.first().UserNick, "Owner");
   EXPECT_TRUE(core.timers.NLPtimer.isActive());
   EXPECT_EQ(Input()->currentText(), "") << "the input line is emptied";
   EXPECT_TRUE(Chat()->isVisibleTo(form.get())) << "a local input shows the chat";

@@ -36,24 +36,24 @@ struct LocalInputTest : SettingsFolderTest {
 };
 
 TEST_F(LocalInputTest, ALineBecomesTheOwnersPrivateInputOfKindZero) {
-  core.state.InputKind = 3;
+  core.state.Input.InputKind = 3;
   const LocalInputResult result = SubmitLocalInput(core, "Hello there");
   EXPECT_TRUE(result.taken);
   EXPECT_TRUE(result.queued);
 
   ASSERT_EQ(core.state.InputQueue.size(), 1);
   const TInput& input = core.state.InputQueue.first();
-  EXPECT_EQ(input.Kind, 0);
-  EXPECT_EQ(input.Address, "127.0.0.1");
-  EXPECT_EQ(input.Target, "Owner");
-  EXPECT_EQ(input.Nick, "Owner");
+  EXPECT_EQ(input.InputKind, 0);
+  EXPECT_EQ(input.UserAddress, "127.0.0.1");
+  EXPECT_EQ(input.ReplyTarget, "Owner");
+  EXPECT_EQ(input.UserNick, "Owner");
   EXPECT_EQ(input.Text, "Hello there");
   EXPECT_EQ(input.TextWide, "Hello there");
   EXPECT_EQ(input.Phrase, "HELLO THERE");
   EXPECT_EQ(input.Highlighted, 0);
-  EXPECT_EQ(core.state.InputKind, 0);
+  EXPECT_EQ(core.state.Input.InputKind, 0);
   EXPECT_EQ(core.state.IsLocalInput, 0);
-  EXPECT_EQ(core.state.IsPrivateInput, 1);
+  EXPECT_EQ(core.state.Input.IsPrivateInput, 1);
 
   EXPECT_EQ(chat, QStringList{"12:00:00 > Owner : Hello there"});
   EXPECT_EQ(PreparingLines(), QStringList{"1"});
@@ -79,8 +79,8 @@ TEST_F(LocalInputTest, AnEmptyLineDoesNothingButBlanksAreALine) {
 
 TEST_F(LocalInputTest, ASecondLineIsRefusedWhileTheOwnersInputIsQueued) {
   TInput other;
-  other.Kind = 3;
-  other.Nick = "Bob";
+  other.InputKind = 3;
+  other.UserNick = "Bob";
   core.state.InputQueue.append(other);
 
   EXPECT_TRUE(SubmitLocalInput(core, "first").queued);
@@ -96,7 +96,7 @@ TEST_F(LocalInputTest, ASecondLineIsRefusedWhileTheOwnersInputIsQueued) {
 
 TEST_F(LocalInputTest, TheOwnerNickIsComparedExactly) {
   TInput irc;
-  irc.Nick = "owner";
+  irc.UserNick = "owner";
   core.state.InputQueue.append(irc);
   EXPECT_TRUE(SubmitLocalInput(core, "hi").queued);
 }

@@ -36,12 +36,12 @@ class DialogueTest : public CoreTest {
   void Receive(int kind, const QString& nick, const QString& text, const QString& channel = "#chan") {
     EngineState& s = core.state;
     s.IsLocalInput = kind == 0;
-    s.IsPrivateInput = kind == 0 || kind == 3;
-    s.Highlighted = kind == 2;
+    s.Input.IsPrivateInput = kind == 0 || kind == 3;
+    s.Input.Highlighted = kind == 2;
     ResolveInputKind(core);
-    s.UserAddress = kind == 0 ? "127.0.0.1" : "user@host.example";
-    s.ReplyTarget = (kind == 1 || kind == 2) ? channel : nick;
-    s.CurrentUserKey = nick;
+    s.Input.UserAddress = kind == 0 ? "127.0.0.1" : "user@host.example";
+    s.Input.ReplyTarget = (kind == 1 || kind == 2) ? channel : nick;
+    s.Input.UserNick = nick;
     s.OriginalText = text;
     s.OriginalTextWide = text;
     s.InputPhrase = text.toUpper();

@@ -36,7 +36,7 @@ class AnswerSearchTest : public CoreTest {
     s.Daytime = "Morning";
     s.Personality = "Normal";
     s.CurrentUserKey = "TESTER";
-    s.IsPrivateInput = 1;
+    s.Input.IsPrivateInput = 1;
     core.settings.SetBox("CheckBox8", true);
     core.settings.SetBox("CheckBox30", true);
     core.settings.SetBox("CheckBox34", false);
@@ -407,8 +407,8 @@ TEST_F(AnswerSearchTest, AQuestionTaughtHundredsOfTimesIsDrawnAsAnyOther) {
 
 TEST_F(AnswerSearchTest, AdvancedDataMatchingOnPublicMessages) {
   Teach({"%I%LIKE%", " SHORT "});
-  core.state.IsPrivateInput = 0;
-  core.state.InputHighlighted = 0;
+  core.state.Input.IsPrivateInput = 0;
+  core.state.Input.Highlighted = 0;
 
   Search("I LIKE BLUE CARS");
   EXPECT_EQ(core.state.Answered, 0);
@@ -422,7 +422,7 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingOnPublicMessages) {
 
   // A public message that names the bot passes without the option.
   core.settings.SetBox("CheckBox34", false);
-  core.state.InputHighlighted = 1;
+  core.state.Input.Highlighted = 1;
   Search("I LIKE BLUE CARS");
   EXPECT_EQ(core.state.ResponseText, " SHORT ");
 }

@@ -33,11 +33,11 @@ class DialogueRecordsTest : public DialogueTest {
   void Input(const QString& phrase, int kind = 3, const QString& nick = "al") {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
-    s.InputKind = kind;
-    s.UserNick = nick;
+    s.Input.InputKind = kind;
+    s.Input.UserNick = nick;
     s.CurrentUserKey = nick;
-    s.IsPrivateInput = kind == 3 ? 1 : 0;
-    s.InputHighlighted = kind == 2 ? 1 : 0;
+    s.Input.IsPrivateInput = kind == 3 ? 1 : 0;
+    s.Input.Highlighted = kind == 2 ? 1 : 0;
     s.InputPhrase = phrase;
     s.InterfaceTable = phrase.endsWith('?') ? "interface_q" : "interface_s";
     s.PrivilegeLevel = 0;

@@ -117,10 +117,10 @@ class TrainingHintTest : public DialogueTest {
     DialogueTest::SetUp();
     core.settings.SetBox("CheckBox22", true);
     EngineState& s = core.state;
-    s.InputKind = 3;
+    s.Input.InputKind = 3;
     s.CurrentUserKey = "AnnSPCUNDRSMBL";
-    s.UserNick = "Ann_";
-    s.ReplyTarget = "Ann_";
+    s.Input.UserNick = "Ann_";
+    s.Input.ReplyTarget = "Ann_";
     s.TrainingHint = "database match: \"hello\".";
   }
 
@@ -130,11 +130,11 @@ class TrainingHintTest : public DialogueTest {
 };
 
 TEST_F(TrainingHintTest, NothingForLocalInputOrWithTrainingModeOff) {
-  core.state.InputKind = 0;
+  core.state.Input.InputKind = 0;
   SendTrainingHint(core);
   EXPECT_TRUE(OptionsOf("AnnSPCUNDRSMBL").isEmpty());
 
-  core.state.InputKind = 3;
+  core.state.Input.InputKind = 3;
   core.settings.SetBox("CheckBox22", false);
   SendTrainingHint(core);
   EXPECT_TRUE(OptionsOf("AnnSPCUNDRSMBL").isEmpty());
@@ -161,8 +161,8 @@ TEST_F(TrainingHintTest, HintsGoToTheChannelForOwnersAndToTheNickOtherwise) {
   core.irc = &client;
 
   Sql("INSERT INTO users_options (user, ease_teaching) VALUES (?, ?)", {"AnnSPCUNDRSMBL", "YES"});
-  core.state.InputKind = 2;
-  core.state.ReplyTarget = "#chan";
+  core.state.Input.InputKind = 2;
+  core.state.Input.ReplyTarget = "#chan";
   core.state.PrivilegeLevel = 1;
   SendTrainingHint(core);
   core.state.PrivilegeLevel = 3;

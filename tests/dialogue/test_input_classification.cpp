@@ -13,7 +13,7 @@ class ClassificationTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    core.state.UserNick = "Bob";
+    core.state.Input.UserNick = "Bob";
     core.state.CurrentUserKey = "BOB";
   }
   void TearDown() override {

@@ -39,7 +39,7 @@ class CorrectionTest : public CoreTest {
       s.LinkScheme = g.link->scheme;
       s.LinkText = g.link->text;
     }
-    s.InputHighlighted = g.highlighted ? 1 : 0;
+    s.Input.Highlighted = g.highlighted ? 1 : 0;
     core.settings.SetBox("CheckBox9", g.latvian);
     s.InputPhrase = g.phrase;
     s.InputPhraseVariant = g.phrase;
@@ -51,7 +51,7 @@ class CorrectionTest : public CoreTest {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
     core.log.TakeLines();
-    s.InputHighlighted = highlighted;
+    s.Input.Highlighted = highlighted;
     s.InputPhrase = text.toUpper();
     ExtractInputLink(core);
     if (core.settings.Box("CheckBox28")) RemoveBotNick(core);

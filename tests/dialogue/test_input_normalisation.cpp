@@ -235,7 +235,7 @@ TEST_F(NormalisationTest, RunsOfALetterShortenToTwo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     core.state.HasLink = c.hasLink;
-    core.state.InputHighlighted = c.highlighted;
+    core.state.Input.Highlighted = c.highlighted;
     core.state.HighlightHandled = 1;
     EXPECT_EQ(Through(CollapseRepeatedLetters, c.phrase), c.left);
     EXPECT_EQ(core.state.HighlightHandled, 0);

@@ -16,7 +16,7 @@ const QFile::Permissions kPrivateFolder = kPrivateFile | QFile::ExeOwner | QFile
 
 QStringList QueuedNicksAndPhrases(const EngineState& s) {
   QStringList entries;
-  for (const TInput& input : s.InputQueue) entries << input.Nick + ":" + input.Phrase;
+  for (const TInput& input : s.InputQueue) entries << input.UserNick + ":" + input.Phrase;
   return entries;
 }
 
@@ -29,10 +29,10 @@ TEST_F(InputQueueTest, TheKindFollowsLocalPrivateAndHighlight) {
   };
   for (const Case& c : cases) {
     core.state.IsLocalInput = c.local;
-    core.state.IsPrivateInput = c.priv;
-    core.state.Highlighted = c.highlighted;
+    core.state.Input.IsPrivateInput = c.priv;
+    core.state.Input.Highlighted = c.highlighted;
     ResolveInputKind(core);
-    EXPECT_EQ(core.state.InputKind, c.kind) << c.local << c.priv << c.highlighted;
+    EXPECT_EQ(core.state.Input.InputKind, c.kind) << c.local << c.priv << c.highlighted;
     EXPECT_EQ(core.state.IsLocalInput, 0);
   }
 }
@@ -178,13 +178,33 @@ TEST_F(InputQueueTest, TheQueuedEntryKeepsTheInputAsReceived) {
   Receive(2, "Ann", "MeridaneBOT hi there", "#room");
   ASSERT_EQ(core.state.InputQueue.size(), 1);
   const TInput& input = core.state.InputQueue.first();
-  EXPECT_EQ(input.Kind, 2);
-  EXPECT_EQ(input.Address, "user@host.example");
-  EXPECT_EQ(input.Target, "#room");
-  EXPECT_EQ(input.Nick, "Ann");
+  EXPECT_EQ(input.InputKind, 2);
+  EXPECT_EQ(input.UserAddress, "user@host.example");
+  EXPECT_EQ(input.ReplyTarget, "#room");
+  EXPECT_EQ(input.UserNick, "Ann");
   EXPECT_EQ(input.Text, "MeridaneBOT hi there");
   EXPECT_EQ(input.Phrase, "MERIDANEBOT HI THERE");
   EXPECT_EQ(input.Highlighted, 1);
+}
+
+// A pass works on the input it popped, as it was queued, whatever was taken in after it.
+TEST_F(InputQueueTest, EachPassTakesItsQueuedInputWhole) {
+  Receive(3, "Ann", "hello");
+  Receive(1, "Bob", "hi all", "#room");
+  struct Pass {
+    QString nick, target;
+    int kind, isPrivate;
+  };
+  const Pass passes[] = {{"Ann", "Ann", 3, 1}, {"Bob", "#room", 1, 0}};
+  for (const Pass& p : passes) {
+    NLPtimerTimer(core);
+    const TInput& current = core.state.Input;
+    EXPECT_EQ(current.UserNick, p.nick);
+    EXPECT_EQ(current.ReplyTarget, p.target) << p.nick.toStdString();
+    EXPECT_EQ(current.InputKind, p.kind) << p.nick.toStdString();
+    EXPECT_EQ(current.IsPrivateInput, p.isPrivate) << p.nick.toStdString();
+    EXPECT_EQ(current.UserAddress, "user@host.example") << p.nick.toStdString();
+  }
 }
 
 // The reply target names a channel's logs, the nick a private partner's; whatever the name holds,
@@ -207,8 +227,8 @@ TEST_F(InputQueueTest, EnqueueCreatesBothLogsUnderASafeName) {
     for (const QString& dir : {Paths::NlpLogDir(), Paths::ChatLogDir()}) {
       const QString expected = dir + "/" + c.file;
       const QString path = dir == Paths::NlpLogDir()
-                               ? NlpLogPath(ConversationName(core.state.ReplyTarget, c.nick))
-                               : ChatLogPath(ConversationName(core.state.ReplyTarget, c.nick));
+                               ? NlpLogPath(ConversationName(core.state.Input.ReplyTarget, c.nick))
+                               : ChatLogPath(ConversationName(core.state.Input.ReplyTarget, c.nick));
       EXPECT_EQ(path, expected);
       const QFileInfo info(expected);
       ASSERT_TRUE(info.isFile()) << expected.toStdString();

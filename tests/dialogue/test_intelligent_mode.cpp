@@ -34,8 +34,8 @@ class IntelligentModeTest : public CoreTest {
   bool Run(const Message& m, const QDate& day = QDate(2024, 5, 17)) {
     TimeSource::SetNowForTests(QDateTime(day, QTime::fromString(m.time, "hh:mm:ss")));
     EngineState& s = core.state;
-    s.InputKind = m.kind;
-    s.ReplyTarget = m.kind == 3 || m.kind == 0 ? "ANNA" : "#chat";
+    s.Input.InputKind = m.kind;
+    s.Input.ReplyTarget = m.kind == 3 || m.kind == 0 ? "ANNA" : "#chat";
     s.InputPhrase = m.phrase;
     s.Answered = 1;
     s.AnsweredByAdm = m.answeredByAdm;
@@ -131,8 +131,8 @@ TEST_F(IntelligentModeTest, WhatIsAlwaysAllowedAndWhatIsAlwaysBlocked) {
     TimeSource::SetNowForTests(QDateTime(QDate(2024, 5, 17), QTime::fromString(c.message.time, "hh:mm:ss")));
     EngineState& s = fresh.state;
     s.IntelligentBlocked = true;  // left from an earlier input
-    s.InputKind = c.message.kind;
-    s.ReplyTarget = c.message.kind == 0 ? "ANNA" : "#chat";
+    s.Input.InputKind = c.message.kind;
+    s.Input.ReplyTarget = c.message.kind == 0 ? "ANNA" : "#chat";
     s.InputPhrase = c.message.phrase;
     s.Answered = c.answered;
     s.AnsweredByAdm = c.message.answeredByAdm;

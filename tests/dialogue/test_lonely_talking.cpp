@@ -44,12 +44,12 @@ class LonelyTalkingTest : public DialogueTest {
   // 3 private.
   void Input(int kind, const QString& nick = "al") {
     EngineState& s = core.state;
-    s.InputKind = kind;
-    s.UserNick = nick;
+    s.Input.InputKind = kind;
+    s.Input.UserNick = nick;
     s.CurrentUserKey = nick;
-    s.ReplyTarget = kind == 1 || kind == 2 ? "#chan" : nick;
-    s.IsPrivateInput = kind == 0 || kind == 3 ? 1 : 0;
-    s.InputHighlighted = kind == 2 ? 1 : 0;
+    s.Input.ReplyTarget = kind == 1 || kind == 2 ? "#chan" : nick;
+    s.Input.IsPrivateInput = kind == 0 || kind == 3 ? 1 : 0;
+    s.Input.Highlighted = kind == 2 ? 1 : 0;
   }
 
   QStringList Listed() const {

@@ -61,13 +61,13 @@ TEST_F(NlpDriverTest, OneInputPerTickAndTheTimerStaysOnWhileInputsRemain) {
   EXPECT_EQ(core.state.InputsLeft, 1);
   EXPECT_EQ(core.state.NlpCount, 1);
   EXPECT_TRUE(core.timers.NLPtimer.isActive());
-  EXPECT_EQ(core.state.UserNick, "Ann");
+  EXPECT_EQ(core.state.Input.UserNick, "Ann");
 
   NLPtimerTimer(core);
   EXPECT_TRUE(core.state.InputQueue.isEmpty());
   EXPECT_EQ(core.state.NlpCount, 2);
   EXPECT_FALSE(core.timers.NLPtimer.isActive());
-  EXPECT_EQ(core.state.UserNick, "Bob");
+  EXPECT_EQ(core.state.Input.UserNick, "Bob");
   EXPECT_TRUE(core.log.Lines().filter(QString(100, '_')).isEmpty());
 }
 
@@ -92,10 +92,10 @@ TEST_F(NlpDriverTest, ResetTakesTheNickAndItsUserKeyAndClearsTheFlags) {
   core.state.RepetitionState = 2;
   core.state.PrivilegeLevel = 3;
   core.state.Category = "OTHER";
-  core.state.CurrentUserKey = "a[b]-_^`|\\";
-  core.state.InputKind = 1;
+  core.state.Input.UserNick = "a[b]-_^`|\\";
+  core.state.Input.InputKind = 1;
   ResetInputState(core);
-  EXPECT_EQ(core.state.UserNick, "a[b]-_^`|\\");
+  EXPECT_EQ(core.state.Input.UserNick, "a[b]-_^`|\\");
   EXPECT_EQ(core.state.CurrentUserKey,
             "aSPCLFTBRCKTbSPCRGTBRCKTSPCMNUSYMBLSPCUNDRSMBLSPCUPERSMBLSPCGRMRSMBLSPCGLINSMBLSPCBLINSMBL");
   EXPECT_EQ(core.state.Answered, 0);
@@ -103,7 +103,7 @@ TEST_F(NlpDriverTest, ResetTakesTheNickAndItsUserKeyAndClearsTheFlags) {
   EXPECT_EQ(core.state.RepetitionState, 0);
   EXPECT_EQ(core.state.PrivilegeLevel, 0);
   EXPECT_EQ(core.state.Category, "DEFAULT");
-  EXPECT_EQ(core.state.IsPrivateInput, 0);
+  EXPECT_EQ(core.state.Input.IsPrivateInput, 0);
 }
 
 TEST_F(NlpDriverTest, TheNlpRecordIsCompletedByTheQueuedAnswer) {
@@ -133,7 +133,7 @@ TEST_F(NlpDriverTest, ARecordWithoutAnAnswerLeavesTheNextOnTheSameLine) {
       With(StandardDialoguePass(), "UpdateDialogueHistory",
            [](DialoguePass& p) { p.core.state.RepetitionState = 2; }),
       "ApplyWordSynonyms", [](DialoguePass& p) {
-        if (p.core.state.UserNick == "Bob")
+        if (p.core.state.Input.UserNick == "Bob")
           p.core.state.InputPhrase = " " + PhraseToken::ContextLink + " A CONTEXT";
       });
   RunDialoguePass(core, silent);
@@ -393,8 +393,8 @@ TEST_F(NlpDriverTest, APassThatFailsOnAFileReArmsTheTimer) {
   QFile blocker(elsewhere.path() + "/Logs");  // a file where the log folder belongs
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  core.state.InputQueue = {TInput{3, "h", "Ann", "Ann", "hi", "hi", "HI", 0},
-                           TInput{3, "h", "Bob", "Bob", "hi", "hi", "HI", 0}};
+  core.state.InputQueue = {TInput{3, "h", "Ann", "Ann", "hi", "hi", "HI", 0, 1},
+                           TInput{3, "h", "Bob", "Bob", "hi", "hi", "HI", 0, 1}};
 
   NLPtimerTick(core);
   TestDb::Get().UseProgramFolder();
@@ -578,7 +578,7 @@ TEST_F(NlpDriverTest, EveryRoutedStageSendsThePassWhereItsStateSays) {
     core.state.InputPhrase = "HELLO";
     core.settings.SetBox("CheckBox5", true);
     c.leave(core);
-    const DialoguePass pass{core, {}, {}};
+    const DialoguePass pass{core, {}};
     EXPECT_STREQ(RouteName(stage->then(pass)), RouteName(c.route)) << c.stage;
     covered << c.stage;
   }
@@ -699,7 +699,7 @@ TEST_F(NlpDriverTest, AFailedStatementHasTheBrainLinkProbedFirst) {
     NLPtimerTick(core);
     Platform::SetBrainLinkCheck({});
     QStringList queued;
-    for (const TInput& input : core.state.InputQueue) queued << input.Nick;
+    for (const TInput& input : core.state.InputQueue) queued << input.UserNick;
     EXPECT_EQ(probes, 1);
     EXPECT_EQ(queued, c.queueAfter);
     EXPECT_TRUE(core.timers.NLPtimer.isActive());
@@ -710,7 +710,7 @@ TEST_F(NlpDriverTest, AFailedStatementHasTheBrainLinkProbedFirst) {
   core.timers.NLPtimer.stop();
   NLPtimerTick(core);
   EXPECT_EQ(core.state.NlpCount, 1);
-  EXPECT_EQ(core.state.UserNick, "Ann");
+  EXPECT_EQ(core.state.Input.UserNick, "Ann");
 }
 
 // Any handler: a failed statement that the link explains shows nothing, and the handler's timers

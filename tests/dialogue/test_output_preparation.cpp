@@ -97,7 +97,7 @@ TEST_F(OutputPreparationTest, PreparesEachStoredLine) {
   bob.HistMinDif = 12;
   bob.HistPhrase = "HOW ARE YOU";
   // The current input is someone else's: the tags must not read it.
-  core.state.UserNick = "Carol";
+  core.state.Input.UserNick = "Carol";
   core.state.CurrentUserKey = "Carol";
   EngineState& s = core.state;
   int* const counters[] = {&s.NumInterfaceS, &s.NumInterfaceQ, &s.NumSynonymCmd, &s.NumSynonymWrd,

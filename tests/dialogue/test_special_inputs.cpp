@@ -30,12 +30,12 @@ class SpecialInputsTest : public DialogueTest {
   void Input(const QString& phrase, int kind = 3, const QString& nick = "al", int level = 0) {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
-    s.InputKind = kind;
-    s.UserNick = nick;
+    s.Input.InputKind = kind;
+    s.Input.UserNick = nick;
     s.CurrentUserKey = nick;
-    s.ReplyTarget = kind == 1 || kind == 2 ? "#chan" : nick;
-    s.IsPrivateInput = kind == 3 || kind == 0 ? 1 : 0;
-    s.InputHighlighted = kind == 2 ? 1 : 0;
+    s.Input.ReplyTarget = kind == 1 || kind == 2 ? "#chan" : nick;
+    s.Input.IsPrivateInput = kind == 3 || kind == 0 ? 1 : 0;
+    s.Input.Highlighted = kind == 2 ? 1 : 0;
     s.InputPhrase = phrase;
     s.InterfaceTable = "interface_s";
     s.PrivilegeLevel = level;

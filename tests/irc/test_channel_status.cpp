@@ -42,7 +42,7 @@ TEST_F(IrcEventsTest, ANamesReplyShowsTheBotAsOperatorWhereverItStandsInTheList)
   int serial = 0;
   for (const Case& c : cases) {
     const QString channel = "#names" + QString::number(++serial);
-    ircReceive(core, *bot, c.prefix + " 353 " + me + " " + c.type + " " + channel + " :" + c.names);
+    ircReceive(core, *bot, ParseIrcLine(c.prefix + " 353 " + me + " " + c.type + " " + channel + " :" + c.names));
     const TIsOp* status = Status(channel);
     EXPECT_EQ(status && status->Op == 1, c.op) << c.name;
     EXPECT_EQ(OnlineUsers(channel).size(), c.rows) << c.name;

@@ -8,7 +8,7 @@ namespace {
 
 // The queued input as "kind|address|target|nick|text|phrase|highlighted".
 QString Queued(const TInput& input) {
-  return QStringList{QString::number(input.Kind), input.Address, input.Target, input.Nick, input.Text,
+  return QStringList{QString::number(input.InputKind), input.UserAddress, input.ReplyTarget, input.UserNick, input.Text,
                      input.Phrase, QString::number(input.Highlighted)}
       .join('|');
 }
@@ -39,16 +39,16 @@ TEST_F(IrcEventsTest, PrivateMessageIsTakenInWithTheSendersUserAtHost) {
   al->Send("PRIVMSG " + botNick + " :Hello there");
   ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == "Hello there"; }));
 
-  EXPECT_EQ(core.state.IsPrivateInput, 1);
-  EXPECT_EQ(core.state.ReplyTarget, al->Nick());
+  EXPECT_EQ(core.state.Input.IsPrivateInput, 1);
+  EXPECT_EQ(core.state.Input.ReplyTarget, al->Nick());
   EXPECT_EQ(core.state.CurrentUserKey, al->Nick());
-  EXPECT_EQ(core.state.UserNick, al->Nick());
+  EXPECT_EQ(core.state.Input.UserNick, al->Nick());
   EXPECT_EQ(core.state.InputPhrase, "HELLO THERE");
   EXPECT_EQ(core.state.OriginalTextWide, "Hello there");
   // The address is user@host as the server gives it: never the bare 127.0.0.1 of the local console.
   ASSERT_FALSE(al->Address().isEmpty());
-  EXPECT_EQ(core.state.UserAddress, al->Address());
-  EXPECT_NE(core.state.UserAddress, "127.0.0.1");
+  EXPECT_EQ(core.state.Input.UserAddress, al->Address());
+  EXPECT_NE(core.state.Input.UserAddress, "127.0.0.1");
   EXPECT_TRUE(core.timers.NLPtimer.isActive());
   EXPECT_EQ(flashes, QStringList{"inverted.ico"});
   ASSERT_EQ(chatLines.size(), 1);
@@ -83,9 +83,9 @@ TEST_F(IrcEventsTest, ChannelMessagesArePublicAndHighlightedWhenTheyNameTheBot) 
     core.state.InputQueue.clear();
     al->Send("PRIVMSG " + channel + " :" + c.text);
     ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == c.text; })) << c.name;
-    EXPECT_EQ(core.state.IsPrivateInput, 0) << c.name;
-    EXPECT_EQ(core.state.ReplyTarget, channel) << c.name;
-    EXPECT_EQ(core.state.Highlighted, c.highlighted) << c.name;
+    EXPECT_EQ(core.state.Input.IsPrivateInput, 0) << c.name;
+    EXPECT_EQ(core.state.Input.ReplyTarget, channel) << c.name;
+    EXPECT_EQ(core.state.Input.Highlighted, c.highlighted) << c.name;
     EXPECT_TRUE(core.timers.NLPtimer.isActive()) << c.name;
     ASSERT_EQ(core.state.InputQueue.size(), 1) << c.name;
     EXPECT_EQ(Queued(core.state.InputQueue[0]),
@@ -121,12 +121,12 @@ TEST_F(IrcEventsTest, ActionsAreTakenInLikeMessages) {
            "ACTION waves at " +
            botNick + "\x01");
   ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == "waves at " + botNick; }));
-  EXPECT_EQ(core.state.ReplyTarget, channel);
-  EXPECT_EQ(core.state.Highlighted, 1);
+  EXPECT_EQ(core.state.Input.ReplyTarget, channel);
+  EXPECT_EQ(core.state.Input.Highlighted, 1);
   EXPECT_TRUE(core.timers.NLPtimer.isActive());
   ASSERT_EQ(core.state.InputQueue.size(), 1);
-  EXPECT_EQ(core.state.InputQueue[0].Kind, 2);
-  EXPECT_EQ(core.state.InputQueue[0].Target, channel);
+  EXPECT_EQ(core.state.InputQueue[0].InputKind, 2);
+  EXPECT_EQ(core.state.InputQueue[0].ReplyTarget, channel);
   EXPECT_EQ(core.state.InputQueue[0].Text, "waves at " + botNick);
 }
 
@@ -151,13 +151,13 @@ TEST_F(IrcEventsTest, ProtocolTextTypedIntoMessagesChangesNothing) {
   for (const QString& text : typed) {
     al->Send("PRIVMSG " + botNick + " :" + text);
     ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.OriginalText == text; })) << text.toStdString();
-    EXPECT_EQ(core.state.IsPrivateInput, 1) << text.toStdString();
-    EXPECT_EQ(core.state.ReplyTarget, al->Nick()) << text.toStdString();
+    EXPECT_EQ(core.state.Input.IsPrivateInput, 1) << text.toStdString();
+    EXPECT_EQ(core.state.Input.ReplyTarget, al->Nick()) << text.toStdString();
     al->Send("PRIVMSG " + channel + " :" + text);
     ASSERT_TRUE(ProcessEventsUntil([&] {
-      return core.state.OriginalText == text && core.state.IsPrivateInput == 0;
+      return core.state.OriginalText == text && core.state.Input.IsPrivateInput == 0;
     })) << text.toStdString();
-    EXPECT_EQ(core.state.ReplyTarget, channel) << text.toStdString();
+    EXPECT_EQ(core.state.Input.ReplyTarget, channel) << text.toStdString();
   }
   Settle(*al);
 
@@ -250,7 +250,7 @@ TEST_F(IrcEventsTest, ReceivedTextIsFoldedToTheRepertoire) {
   auto al = Peer("al");
   const QString text = QString::fromUtf8("labdien, š\u00e9f \u263a!");
   al->Send("PRIVMSG " + botNick + " :" + text);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.UserNick == al->Nick(); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return core.state.Input.UserNick == al->Nick(); }));
   EXPECT_EQ(core.state.OriginalText, QString::fromUtf8("labdien, š\u00e9f ?!"));
   EXPECT_EQ(core.state.InputPhrase, QString::fromUtf8("LABDIEN, Š\u00c9F ?!"));
 }
@@ -264,17 +264,17 @@ TEST_F(IrcEventsTest, ChannelPrefixesAreTheOnesTheServerAnnounced) {
   ASSERT_FALSE(announced.isEmpty());
   EXPECT_EQ(core.Part<IrcState>().IrcChannelTypes, announced);
 
-  ircReceive(core, *bot, ":irc.test.local 005 " + botNick + " CHANTYPES=! :are supported by this server");
+  ircReceive(core, *bot, ParseIrcLine(":irc.test.local 005 " + botNick + " CHANTYPES=! :are supported by this server"));
   const IrcUser al{"al", "a", "h"};
   ircMessage(core, al, "!room", "hi");
-  EXPECT_EQ(core.state.IsPrivateInput, 0);
-  EXPECT_EQ(core.state.ReplyTarget, "!room");
+  EXPECT_EQ(core.state.Input.IsPrivateInput, 0);
+  EXPECT_EQ(core.state.Input.ReplyTarget, "!room");
   ircMessage(core, al, "#room", "hi");
-  EXPECT_EQ(core.state.IsPrivateInput, 1);
-  EXPECT_EQ(core.state.ReplyTarget, "al");
+  EXPECT_EQ(core.state.Input.IsPrivateInput, 1);
+  EXPECT_EQ(core.state.Input.ReplyTarget, "al");
 
   // A new registration starts from the usual prefixes until the server says otherwise.
-  ircReceive(core, *bot, ":irc.test.local 001 " + botNick + " :Welcome");
+  ircReceive(core, *bot, ParseIrcLine(":irc.test.local 001 " + botNick + " :Welcome"));
   EXPECT_EQ(core.Part<IrcState>().IrcChannelTypes, "#&");
 }
 

@@ -119,14 +119,14 @@ TEST_F(JoinedTest, TheTestModeNoticeIsQueuedForTheChannel) {
     core.settings.SetFlag("TestModeNotice", flag);
     ircJoined(core, "#lab");
     EXPECT_TRUE(core.state.EventName.isEmpty());
-    EXPECT_EQ(core.state.InputKind, 0);
+    EXPECT_EQ(core.state.Input.InputKind, 0);
   }
   core.settings.SetBox("CheckBox33", true);
   core.settings.SetFlag("TestModeNotice", true);
   ircJoined(core, "#lab");
-  EXPECT_EQ(core.state.InputKind, 1);
+  EXPECT_EQ(core.state.Input.InputKind, 1);
   EXPECT_EQ(core.state.EventName, "On Test Mode - Notice");
-  EXPECT_EQ(core.state.ReplyTarget, "#lab");
+  EXPECT_EQ(core.state.Input.ReplyTarget, "#lab");
   EXPECT_EQ(core.state.CurrentUserKey, "#lab");
 }
 

@@ -24,7 +24,7 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   const QString oldKey = EncodeUserKey(oldNick), newKey = EncodeUserKey(newNick), otherKey = EncodeUserKey(other);
 
   EngineState& s = core.state;
-  s.InputQueue = {TInput{3, "u@h", oldNick, oldNick, "hi", "hi", "HI", 0},
+  s.InputQueue = {TInput{3, "u@h", oldNick, oldNick, "hi", "hi", "HI", 0, 1},
                   TInput{1, "u@h", channel, other, "yo", "yo", "YO", 0}};
   s.UserVariablesFor(oldNick);
   s.UserVariablesFor(other);
@@ -47,11 +47,11 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   const QString mmasIndex = Column("SELECT `index` FROM mmas WHERE user = ?", {oldKey}).value(0);
 
   al->Send("NICK " + newNick);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return s.InputQueue[0].Nick == newNick; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return s.InputQueue[0].UserNick == newNick; }));
 
-  EXPECT_EQ(s.InputQueue[0].Nick, newNick);
-  EXPECT_EQ(s.InputQueue[0].Target, newNick);
-  EXPECT_EQ(s.InputQueue[1].Nick, other);
+  EXPECT_EQ(s.InputQueue[0].UserNick, newNick);
+  EXPECT_EQ(s.InputQueue[0].ReplyTarget, newNick);
+  EXPECT_EQ(s.InputQueue[1].UserNick, other);
   EXPECT_EQ(s.UserVariables[0].Nick, newNick);
   EXPECT_EQ(s.UserVariables[1].Nick, other);
   EXPECT_EQ(s.LonelyTimers[0].UserKey, newKey);

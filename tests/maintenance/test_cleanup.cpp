@@ -253,7 +253,7 @@ TEST_F(CleanupTest, WhatTheEngineKeepsInMemoryGoesWithTheClearedRows) {
     s.Daytime = "Morning";
     s.Personality = "Normal";
     s.CurrentUserKey = "TESTER";
-    s.IsPrivateInput = 1;
+    s.Input.IsPrivateInput = 1;
     s.InputPhrase = "HELLO THERE";
     SearchAnswer(core);
     return s.Answered == 1;

@@ -65,11 +65,11 @@ class ChatCommandTest : public CoreTest {
   void Take(const QString& nick, const QString& address, const QString& text, int kind = 3) {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
-    s.InputKind = kind;
-    s.UserNick = nick;
+    s.Input.InputKind = kind;
+    s.Input.UserNick = nick;
     s.CurrentUserKey = EncodeUserKey(nick);
-    s.UserAddress = address;
-    s.ReplyTarget = kind == 3 ? nick : QStringLiteral("#chan");
+    s.Input.UserAddress = address;
+    s.Input.ReplyTarget = kind == 3 ? nick : QStringLiteral("#chan");
     s.OriginalText = text;
     s.OriginalTextWide = text;
     s.InputPhrase = text.toUpper();

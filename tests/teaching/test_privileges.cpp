@@ -41,10 +41,10 @@ class PrivilegesTest : public CoreTest {
   int Resolve(int kind, const QString& nick, const QString& address, const QString& text = "hello") {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
-    s.InputKind = kind;
-    s.UserNick = nick;
+    s.Input.InputKind = kind;
+    s.Input.UserNick = nick;
     s.CurrentUserKey = EncodeUserKey(nick);
-    s.UserAddress = address;
+    s.Input.UserAddress = address;
     s.OriginalText = text;
     s.PrivilegeLevel = 0;
     ResolveUserPrivileges(core);

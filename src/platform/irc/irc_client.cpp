@@ -186,7 +186,7 @@ void IrcClient::OnLine(quint64 linkId, const QString& nickBefore, const QString&
       message.command == QLatin1String("QUIT") || message.command == QLatin1String("NICK"))
     QMetaObject::invokeMethod(link_, [link = link_, message] { link->DropKicksOfDeparted(message); },
                               Qt::QueuedConnection);
-  emit Received(message.raw);
+  emit Received(message.raw, message);
   // The raw-line handler may have closed the link.
   if (linkId != activeLink_) return;
   DispatchParsed(message, nickBefore);

@@ -5,8 +5,8 @@
 // Order guarantees:
 // - Connected is raised inside Connect as soon as the TCP link is open, before PASS/NICK/USER go out:
 //   a line its handler sends is the first line on the new link.
-// - For every received line, Received (the raw line) comes before the parsed signal of that line,
-//   and lines arrive in the order the server sent them.
+// - For every received line, Received (the raw line, with the message the link parsed from it) comes
+//   before the parsed signal of that line, and lines arrive in the order the server sent them.
 // - PING is answered ("PONG :" + parameter) before PingPong is raised; a channel the client joins
 //   gets "MODE <channel>" from the client itself.
 // - Send calls (Say, Notice, Action, Join, Part, Kick, Ban, Raw) are queued to the link in call
@@ -114,7 +114,7 @@ class IrcClient : public QObject {
  signals:
   void Connected();
   void Disconnected();
-  void Received(const QString& line);  // every line, before its parsed signal
+  void Received(const QString& line, const IrcMessage& message);  // every line, before its parsed signal
   void MessageReceived(const IrcUser& sender, const QString& target, const QString& text);
   void ActionReceived(const IrcUser& sender, const QString& target, const QString& text);
   void NoticeReceived(const IrcUser& sender, const QString& target, const QString& text);
