@@ -29,7 +29,7 @@ const QString kBalloonTitle = QStringLiteral("T.E.L.V™");
 const QString kFirewallName = QStringLiteral("Zodozade Meridane");
 const QString kVersionFormat = QStringLiteral("%d.%d.%d.%d");
 
-bool Option(const Core& core, const char* box) { return core.settings.Box(QString::fromLatin1(box)); }
+bool Ticked(const Core& core, const char* box) { return core.settings.Box(QString::fromLatin1(box)); }
 
 void Log(Core& core, const QString& text) { core.log.Add(QStringLiteral("A.I. > ") + text); }
 
@@ -38,7 +38,7 @@ void Log(Core& core, const QString& text) { core.log.Add(QStringLiteral("A.I. > 
 [[noreturn]] void FileError(const QString& error) { throw std::runtime_error(error.toStdString()); }
 
 void ReportInstalledUpdate(Core& core) {
-  if (!core.settings.UpdateInstalled() || Option(core, "CheckBox14")) return;
+  if (!core.settings.UpdateInstalled() || Ticked(core, "CheckBox14")) return;
   QString error;
   const std::optional<QStringList> lines = LineFile::Read(Paths::UpdateDat(), &error);
   if (!lines) FileError(error);
@@ -89,7 +89,7 @@ void StartAutomatically(Core& core, StartupContext& context) {
   if (core.settings.UpdateInstalled()) ClearUpdateFlag(core);
   Log(core, QStringLiteral("Enabled autostart function."));
   TimeSource::Hold(1000);
-  if (Option(core, "CheckBox31") && context.view.hideMainConsole) context.view.hideMainConsole();
+  if (Ticked(core, "CheckBox31") && context.view.hideMainConsole) context.view.hideMainConsole();
   Log(core, QStringLiteral("Starting artificial intelect in online mode.."));
   core.timers.Timer1.stop();
   ConnectToServer(core, true);
@@ -130,7 +130,7 @@ void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()
   state.Paused = 0;
   startup.OutputScrollBars = 0;
   core.settings.LoadMainConsoleSettings();
-  startup.SilentUpdateCheck = Option(core, "CheckBox14") ? 1 : 0;
+  startup.SilentUpdateCheck = Ticked(core, "CheckBox14") ? 1 : 0;
   core.settings.LoadSkinContent();
   if (loadSkin) loadSkin();
   MakeSecurityKey(core);
@@ -175,8 +175,8 @@ void Timer2Timer(Core& core, StartupContext& context) {
   if (context.view.showReadyControls) context.view.showReadyControls();
   PlayConsoleSound(core, QStringLiteral("ready.wav"));
 
-  if (Option(core, "CheckBox19")) {
-    if (Option(core, "CheckBox14")) core.timers.Timer5.start();
+  if (Ticked(core, "CheckBox19")) {
+    if (Ticked(core, "CheckBox14")) core.timers.Timer5.start();
     if (!core.IrcConnected()) StartAutomatically(core, context);
   }
   if (core.settings.UpdateInstalled()) {
@@ -198,7 +198,7 @@ void Timer4Timer(Core& core, StartupContext& context) {
 
 void Timer1Timer(Core& core) {
   core.timers.Timer1.stop();
-  if (!Option(core, "CheckBox13") || core.IrcConnected()) return;
+  if (!Ticked(core, "CheckBox13") || core.IrcConnected()) return;
   if (TimeSource::Now().toString(QStringLiteral("MM")) == core.settings.SavedMonth()) return;
   Seam::Call(core.seams.showBalloon, kBalloonTitle,
              OfflineReminderText(core.settings.Text(QStringLiteral("inickname"))));

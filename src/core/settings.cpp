@@ -46,9 +46,9 @@ QStringList WithoutEmptyLines(QStringList lines) {
 
 Settings::Settings(QObject* parent) : QObject(parent) {
   for (const OptionLine& row : OptionsFileLayout()) {
-    Option option;
-    option.enabled = !row.disabled;
-    options_.insert(QString::fromLatin1(row.name), option);
+    Value value;
+    value.enabled = !row.disabled;
+    options_.insert(QString::fromLatin1(row.name), value);
   }
   // The shipped defaults are read as the file would give them; they hold no bad line.
   const Log quiet = [](const QString&) {};
@@ -70,39 +70,39 @@ void Settings::Report(const QString& text) const {
   }
 }
 
-const Settings::Option* Settings::Find(const QString& name) const {
+const Settings::Value* Settings::Find(const QString& name) const {
   auto it = options_.constFind(name);
   if (it != options_.constEnd()) return &*it;
   qWarning().noquote() << "Settings: no option named" << name;
   return nullptr;
 }
 
-Settings::Option* Settings::Find(const QString& name) {
-  return const_cast<Option*>(std::as_const(*this).Find(name));
+Settings::Value* Settings::Find(const QString& name) {
+  return const_cast<Value*>(std::as_const(*this).Find(name));
 }
 
 template <typename T>
-T Settings::Get(const QString& name, T Option::*field) const {
-  const Option* option = Find(name);
+T Settings::Get(const QString& name, T Value::*field) const {
+  const Value* option = Find(name);
   return option ? option->*field : T();
 }
 
 template <typename T>
-void Settings::Assign(const QString& name, T Option::*field, const T& value) {
-  Option* option = Find(name);
+void Settings::Assign(const QString& name, T Value::*field, const T& value) {
+  Value* option = Find(name);
   if (!option || option->*field == value) return;
   option->*field = value;
   emit Changed(name);
 }
 
-bool Settings::Box(const QString& name) const { return Get(name, &Option::checked); }
-void Settings::SetBox(const QString& name, bool checked) { Assign(name, &Option::checked, checked); }
+bool Settings::Box(const QString& name) const { return Get(name, &Value::checked); }
+void Settings::SetBox(const QString& name, bool checked) { Assign(name, &Value::checked, checked); }
 
-QString Settings::Text(const QString& name) const { return Get(name, &Option::text); }
+QString Settings::Text(const QString& name) const { return Get(name, &Value::text); }
 
 void Settings::SetText(const QString& name, const QString& given) {
   const QString text = IsNickField(name) ? FilterNickCharacters(given) : given;
-  Option* option = Find(name);
+  Value* option = Find(name);
   if (!option) return;
   if (option->text == text) {
     // A dropped character still has to leave the field that shows it.
@@ -113,14 +113,14 @@ void Settings::SetText(const QString& name, const QString& given) {
   emit Changed(name);
 }
 
-int Settings::Number(const QString& name) const { return Get(name, &Option::number); }
-void Settings::SetNumber(const QString& name, int value) { Assign(name, &Option::number, value); }
+int Settings::Number(const QString& name) const { return Get(name, &Value::number); }
+void Settings::SetNumber(const QString& name, int value) { Assign(name, &Value::number, value); }
 
-bool Settings::Enabled(const QString& name) const { return Get(name, &Option::enabled); }
-void Settings::SetEnabled(const QString& name, bool enabled) { Assign(name, &Option::enabled, enabled); }
+bool Settings::Enabled(const QString& name) const { return Get(name, &Value::enabled); }
+void Settings::SetEnabled(const QString& name, bool enabled) { Assign(name, &Value::enabled, enabled); }
 
-QString Settings::Hint(const QString& name) const { return Get(name, &Option::hint); }
-void Settings::SetHint(const QString& name, const QString& hint) { Assign(name, &Option::hint, hint); }
+QString Settings::Hint(const QString& name) const { return Get(name, &Value::hint); }
+void Settings::SetHint(const QString& name, const QString& hint) { Assign(name, &Value::hint, hint); }
 
 void Settings::SetFlag(const QString& name, bool on) {
   const OptionLine* row = FindOptionLine(name);
@@ -132,6 +132,22 @@ void Settings::SetFlag(const QString& name, bool on) {
   const FlagTexts& flag = *row->flag;
   if (flag.hintBox) SetHint(QString::fromLatin1(flag.hintBox), QString::fromUtf8(on ? flag.onHint : flag.offHint));
 }
+
+namespace {
+QString Key(Option option) { return QString::fromLatin1(OptionKey(option)); }
+}  // namespace
+
+bool Settings::Box(Option option) const { return Box(Key(option)); }
+void Settings::SetBox(Option option, bool checked) { SetBox(Key(option), checked); }
+QString Settings::Text(Option option) const { return Text(Key(option)); }
+void Settings::SetText(Option option, const QString& text) { SetText(Key(option), text); }
+int Settings::Number(Option option) const { return Number(Key(option)); }
+void Settings::SetNumber(Option option, int value) { SetNumber(Key(option), value); }
+bool Settings::Enabled(Option option) const { return Enabled(Key(option)); }
+void Settings::SetEnabled(Option option, bool enabled) { SetEnabled(Key(option), enabled); }
+QString Settings::Hint(Option option) const { return Hint(Key(option)); }
+void Settings::SetHint(Option option, const QString& hint) { SetHint(Key(option), hint); }
+void Settings::SetFlag(Option option, bool on) { SetFlag(Key(option), on); }
 
 void Settings::SetLocalInputHistory(const QStringList& entries) {
   if (localInputHistory_ == entries) return;

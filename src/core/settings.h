@@ -16,7 +16,8 @@
 #include <functional>
 #include <optional>
 
-struct OptionLine;
+#include "core/options_layout.h"
+
 
 class Settings : public QObject {
   Q_OBJECT
@@ -45,6 +46,19 @@ class Settings : public QObject {
 
   // Sets a flag line's value (TestModeNotice, HistRepeatingIgnored ...) and the hint it gives its box.
   void SetFlag(const QString& name, bool on);
+
+  // The same, for an option the code names.
+  bool Box(Option option) const;
+  void SetBox(Option option, bool checked);
+  QString Text(Option option) const;
+  void SetText(Option option, const QString& text);
+  int Number(Option option) const;
+  void SetNumber(Option option, int value);
+  bool Enabled(Option option) const;
+  void SetEnabled(Option option, bool enabled);
+  QString Hint(Option option) const;
+  void SetHint(Option option, const QString& hint);
+  void SetFlag(Option option, bool on);
 
   // The values the rest of the program names.
   QString SavedNickname() const { return savedNickname_; }
@@ -93,7 +107,7 @@ class Settings : public QObject {
   void ListChanged(const QString& name);
 
  private:
-  struct Option {
+  struct Value {
     bool checked = false;
     QString text;
     int number = 0;
@@ -101,14 +115,14 @@ class Settings : public QObject {
     QString hint;
   };
 
-  Option* Find(const QString& name);
-  const Option* Find(const QString& name) const;
+  Value* Find(const QString& name);
+  const Value* Find(const QString& name) const;
   // One field of the named option, and the field set with Changed raised when its value changes;
   // an unknown name reads as the field's empty value and sets nothing.
   template <typename T>
-  T Get(const QString& name, T Option::*field) const;
+  T Get(const QString& name, T Value::*field) const;
   template <typename T>
-  void Assign(const QString& name, T Option::*field, const T& value);
+  void Assign(const QString& name, T Value::*field, const T& value);
   void ReadLine(const OptionLine& row, const QString& line);
   QString WriteLine(const OptionLine& row) const;
   std::optional<QStringList> ReadOptionsLines();
@@ -117,7 +131,7 @@ class Settings : public QObject {
   bool WriteFile(const QString& path, const QStringList& lines) const;
   void Report(const QString& text) const;
 
-  QHash<QString, Option> options_;
+  QHash<QString, Value> options_;
   QString savedNickname_;
   QString username_;
   QString realName_;

@@ -25,7 +25,7 @@ QString Setting(const Core& core, const char* name) {
   return core.settings.Text(QString::fromLatin1(name));
 }
 
-bool Option(const Core& core, const char* box) { return core.settings.Box(QString::fromLatin1(box)); }
+bool Ticked(const Core& core, const char* box) { return core.settings.Box(QString::fromLatin1(box)); }
 
 // The port as the client takes it; a text that is no port gives nothing.
 std::optional<quint16> PortFromText(const QString& text) {
@@ -185,7 +185,7 @@ void ircPingPong(Core& core) {
   const QString server = Setting(core, "iserver");
   if (core.irc) core.irc->Raw(QStringLiteral("PONG ") + server, IrcLineClass::Link);
   PlayConsoleSound(core, QStringLiteral("ping.wav"));
-  if (Option(core, "CheckBox18"))
+  if (Ticked(core, "CheckBox18"))
     Log(core, QStringLiteral("Pong: ") + server + QStringLiteral(" at ") + LinkConsole::Clock());
 }
 
@@ -209,17 +209,17 @@ void ircJoined(Core& core, const QString& channel) {
   PlayConsoleSound(core, QStringLiteral("connected.wav"));
   InsertOnlineUser(core.db, Setting(core, "inickname"), channel);
   Log(core, QStringLiteral("Channel: ") + channel + QStringLiteral(" joined."));
-  if (Option(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));
+  if (Ticked(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));
 
-  const bool notifications = Option(core, "CheckBox13");
+  const bool notifications = Ticked(core, "CheckBox13");
   RemindOwnerStatus(core, notifications);
-  if (notifications && Option(core, "CheckBox19") &&
+  if (notifications && Ticked(core, "CheckBox19") &&
       TimeSource::Now().toString(QStringLiteral("MM")) != core.settings.SavedMonth()) {
     Seam::Call(core.seams.showBalloon, kBalloonTitle,
                QStringLiteral("Autostart function succeeded and T.E.L.V™ console is hidden now. "
                               "Whenever you need to restore console click on this tray icon."));
   }
-  if (Option(core, "CheckBox33") && core.settings.TestModeNotice()) QueueTestModeNotice(core, channel);
+  if (Ticked(core, "CheckBox33") && core.settings.TestModeNotice()) QueueTestModeNotice(core, channel);
 }
 
 void FillIrcSeams(Core& core) {

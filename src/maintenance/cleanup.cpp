@@ -43,7 +43,7 @@ const QString kUnsafeConfiguration = QStringLiteral(
     "current program configuration and set unsafe options to safe defaults.");
 constexpr int kReminderMs = 120000;
 
-bool Option(const Core& core, const char* name) { return core.settings.Box(QString::fromLatin1(name)); }
+bool Ticked(const Core& core, const char* name) { return core.settings.Box(QString::fromLatin1(name)); }
 QString OptionText(const Core& core, const char* name) { return core.settings.Text(QString::fromLatin1(name)); }
 
 // Which date and time criterion a button has.
@@ -239,14 +239,14 @@ CleanupResult RunCleanup(Core& core, const QString& button, const QString& typed
   if (!row) return result;
   // The bot stops before anything else, also when the key then turns out wrong.
   if (core.IrcConnected()) StopAI(core);
-  if (!Option(core, "CheckBox15") && typedKey != securityKey) {
+  if (!Ticked(core, "CheckBox15") && typedKey != securityKey) {
     Dialogs::Message(kWrongKey);
     return result;
   }
   result.cleared = true;
 
-  const bool dateTicked = Option(core, "CheckBox16");
-  const bool nickTicked = Option(core, "CheckBox20");
+  const bool dateTicked = Ticked(core, "CheckBox16");
+  const bool nickTicked = Ticked(core, "CheckBox20");
   if (row->date == DateCriterion::None && dateTicked) {
     Dialogs::Message(row->zeroMessage);
     return result;
@@ -290,13 +290,13 @@ CleanupResult RunCleanup(Core& core, const QString& button, const QString& typed
 }
 
 void CheckBox15Click(Core& core) {
-  if (Seam::Ask(core.seams.isMainConsoleActive) && Option(core, "CheckBox15"))
+  if (Seam::Ask(core.seams.isMainConsoleActive) && Ticked(core, "CheckBox15"))
     Dialogs::Message(kNotRecommended);
   core.timers.safety_checker.setInterval(TimeSource::Ms(kReminderMs));
 }
 
 void safety_checkerTimer(Core& core) {
-  if (!Option(core, "CheckBox15") || !Option(core, "CheckBox13")) return;
+  if (!Ticked(core, "CheckBox15") || !Ticked(core, "CheckBox13")) return;
   Seam::Call(core.seams.showWarningBalloon, kBalloonTitle, kUnsafeConfiguration);
   // Twice the pause each time, up to the longest a timer takes (some 24 days).
   QTimer& timer = core.timers.safety_checker;
