@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kNicknameBox = QStringLiteral("inickname");
+const QString kNicknameBox = OptionKey(Option::Nickname);
 
 QString BoxText(const Core& core) { return core.settings.Text(kNicknameBox); }
 

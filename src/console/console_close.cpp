@@ -12,7 +12,7 @@ constexpr int kCloseHoldMs = 1500;
 void CloseMainConsole(Settings& settings, const ConsoleSeams& seams,
                       const std::function<void()>& repaintCloseButton) {
   if (Seam::Ask(seams.ircConnected)) Seam::Call(seams.stopAI);
-  if (!Seam::Ask(seams.ircConnected) && settings.Box(QStringLiteral("CheckBox17"))) {
+  if (!Seam::Ask(seams.ircConnected) && settings.Box(Option::ConsoleSounds)) {
     Seam::Call(seams.playSound, Paths::Sound(QStringLiteral("stopai.wav")));
   }
   if (Seam::Ask(seams.dbReady)) Seam::Call(seams.truncateUsersOnline);

@@ -13,7 +13,7 @@ void PauseOrResume(Core& core, bool fromTray) {
     return;
   }
   if (fromTray || core.IrcConnected()) timers.UptimeOnline.start();
-  if (core.settings.Box(QStringLiteral("CheckBox10")) && !core.state.LonelyTimers.isEmpty())
+  if (core.settings.Box(Option::AllowLonelyTalking) && !core.state.LonelyTimers.isEmpty())
     timers.LonelyTimer.start();
   PlayConsoleSound(core, QStringLiteral("unpause.wav"));
   Seam::Call(core.seams.showPauseState, false);

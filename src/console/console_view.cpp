@@ -17,8 +17,8 @@ void OpenOptionsPanel(Core& core, QStringList& nicknameItems) {
     for (const QString& nick : stored) InsertSortedNickname(nicknameItems, nick);
   }
   Settings& settings = core.settings;
-  settings.SetText(QStringLiteral("inickname"), settings.SavedNickname());
-  if (settings.Text(QStringLiteral("inickname")).isEmpty()) settings.SetText(QStringLiteral("inickname"), kDefaultNickname);
+  settings.SetText(Option::Nickname, settings.SavedNickname());
+  if (settings.Text(Option::Nickname).isEmpty()) settings.SetText(Option::Nickname, kDefaultNickname);
   core.Part<StartupState>().OptionsPanelOpen = 1;
 }
 
@@ -26,9 +26,9 @@ void CloseOptionsPanel(Core& core) {
   if (core.IrcConnected()) Seam::Call(core.seams.showLogView, true);
   PlayConsoleSound(core, QStringLiteral("stopai.wav"));
   core.Part<StartupState>().OptionsPanelOpen = 0;
-  core.settings.SetSavedNickname(core.settings.Text(QStringLiteral("inickname")));
+  core.settings.SetSavedNickname(core.settings.Text(Option::Nickname));
   core.settings.SaveOptionsFile();
-  if (core.settings.Box(QStringLiteral("CheckBox18"))) core.log.Add(QStringLiteral("A.I. > Configuration saved."));
+  if (core.settings.Box(Option::DetailedLog)) core.log.Add(QStringLiteral("A.I. > Configuration saved."));
 }
 
 void OnlineClock::Tick() {
@@ -63,7 +63,7 @@ void IconicTimer(Core& core) {
 
 QString TrayHintText(const Core& core) {
   if (core.IrcConnected())
-    return QStringLiteral("T.E.L.V™ status: online ") + core.settings.Text(QStringLiteral("iserver"));
+    return QStringLiteral("T.E.L.V™ status: online ") + core.settings.Text(Option::IrcServer);
   return QStringLiteral("T.E.L.V™ status: offline (local mode)");
 }
 

@@ -68,17 +68,17 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
   state.IsLocalInput = 1;
   ShowInChatWindow(core, SystemTimeText(TimeSource::Now()) + " > " + owner + " : " + text);
 
-  if (settings.Box(QStringLiteral("TForm2.CheckBox2"))) KeepInLocalHistory(settings, text);
+  if (settings.Box(Option::LocalInputHistory)) KeepInLocalHistory(settings, text);
 
   Seam::Call(core.seams.setTrayIcon, Paths::Icon(QStringLiteral("inverted.ico")));
   SwitchOn(core.timers.Iconic);
-  if (settings.Box(QStringLiteral("CheckBox1"))) core.log.Clear();
+  if (settings.Box(Option::ClearLogBeforeNlp)) core.log.Clear();
   // The chat window and the history keep the line as typed; the engine takes it with no reserved word.
   const QString taken = DefuseIncomingText(core, text);
   state.InputPhrase = taken.toUpper();
   state.OriginalText = taken;
   state.OriginalTextWide = taken;
-  if (settings.Box(QStringLiteral("CheckBox10"))) SwitchOn(core.timers.LonelyTimer);
+  if (settings.Box(Option::AllowLonelyTalking)) SwitchOn(core.timers.LonelyTimer);
   // Counted before the queue is looked at, so a refused input is counted as well.
   core.log.Add("A.I. > NLP (Natural Language Processing) preparing process: " +
                QString::number(state.InputQueue.size() + 1));
@@ -113,7 +113,7 @@ bool EnqueueLocalInput(Core& core) {
 }
 
 bool ShowsInChatWindow(const Core& core, int kind) {
-  return kind == 0 || !core.settings.Box(QStringLiteral("TForm2.CheckBox1"));
+  return kind == 0 || !core.settings.Box(Option::OnlyLocalChat);
 }
 
 void CloseAdditionalConsole(Core& core) {
@@ -131,7 +131,7 @@ bool ConfirmLocalHistoryOff(Core& core) {
     core.settings.SetLocalInputHistory({});
     return true;
   }
-  core.settings.SetBox(QStringLiteral("TForm2.CheckBox2"), true);
+  core.settings.SetBox(Option::LocalInputHistory, true);
   return false;
 }
 

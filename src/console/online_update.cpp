@@ -60,7 +60,7 @@ void OnlineUpdate::Timer5Timer() {
       !NoUpdateAddress()) {
     const Dialogs::Request question{{}, kMonthlyCheckQuestion, Dialogs::Icon::None,
                                     {Dialogs::Answer::Yes, Dialogs::Answer::No}, Dialogs::Answer::Yes};
-    if (core_.settings.Box(QStringLiteral("CheckBox14")) || Dialogs::Show(question) == Dialogs::Answer::Yes) {
+    if (core_.settings.Box(Option::AutomaticUpdates) || Dialogs::Show(question) == Dialogs::Answer::Yes) {
       StartCheck();
     } else {
       // The owner was asked this month; the question comes again next month.
@@ -85,11 +85,11 @@ void OnlineUpdate::SXSkinButton19Click() {
 
 void OnlineUpdate::serverlinkChange() {
   core_.Part<StartupState>().UpdateInfoAddress =
-      core_.settings.Text(QStringLiteral("serverlink")) + QStringLiteral("/ServerFiles/Meta.dat");
+      core_.settings.Text(Option::BrenholtAddress) + QStringLiteral("/ServerFiles/Meta.dat");
 }
 
 bool OnlineUpdate::NoUpdateAddress() {
-  if (!core_.settings.Text(QStringLiteral("serverlink")).trimmed().isEmpty()) return false;
+  if (!core_.settings.Text(Option::BrenholtAddress).trimmed().isEmpty()) return false;
   Log(kNoUpdateAddressText);
   return true;
 }

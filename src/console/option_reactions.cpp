@@ -13,10 +13,10 @@ struct Reaction {
 };
 
 const Reaction kReactions[] = {
-    {"CheckBox6", &OptionReactions::CheckBox6Click},   {"CheckBox5", &OptionReactions::CheckBox5Click},
-    {"CheckBox9", &OptionReactions::CheckBox9Click},   {"CheckBox25", &OptionReactions::CheckBox25Click},
-    {"CheckBox10", &OptionReactions::CheckBox10Click}, {"CheckBox33", &OptionReactions::CheckBox33Click},
-    {"CheckBox49", &OptionReactions::CheckBox49Click}, {"CheckBox19", &OptionReactions::CheckBox19Click},
+    {OptionKey(Option::ProcessPublic), &OptionReactions::CheckBox6Click},   {OptionKey(Option::AnswerPublic), &OptionReactions::CheckBox5Click},
+    {OptionKey(Option::LatvianMode), &OptionReactions::CheckBox9Click},   {OptionKey(Option::ProtectContextualData), &OptionReactions::CheckBox25Click},
+    {OptionKey(Option::AllowLonelyTalking), &OptionReactions::CheckBox10Click}, {OptionKey(Option::TestMode), &OptionReactions::CheckBox33Click},
+    {OptionKey(Option::IgnoreAdminRepetitions), &OptionReactions::CheckBox49Click}, {OptionKey(Option::AutomaticStartup), &OptionReactions::CheckBox19Click},
 };
 
 }  // namespace
@@ -61,13 +61,13 @@ void OptionReactions::FollowInterlock(const QString& master) {
   }
 }
 
-void OptionReactions::CheckBox6Click() { FollowInterlock(QStringLiteral("CheckBox6")); }
-void OptionReactions::CheckBox5Click() { FollowInterlock(QStringLiteral("CheckBox5")); }
-void OptionReactions::CheckBox9Click() { FollowInterlock(QStringLiteral("CheckBox9")); }
-void OptionReactions::CheckBox25Click() { FollowInterlock(QStringLiteral("CheckBox25")); }
+void OptionReactions::CheckBox6Click() { FollowInterlock(OptionKey(Option::ProcessPublic)); }
+void OptionReactions::CheckBox5Click() { FollowInterlock(OptionKey(Option::AnswerPublic)); }
+void OptionReactions::CheckBox9Click() { FollowInterlock(OptionKey(Option::LatvianMode)); }
+void OptionReactions::CheckBox25Click() { FollowInterlock(OptionKey(Option::ProtectContextualData)); }
 
 void OptionReactions::CheckBox10Click() {
-  if (!settings_.Box(QStringLiteral("CheckBox10"))) {
+  if (!settings_.Box(Option::AllowLonelyTalking)) {
     Seam::Call(seams_.setLonelyTimer, false);
   } else if (Seam::Ask(seams_.lonelyTalkersWaiting)) {
     Seam::Call(seams_.setLonelyTimer, true);
@@ -87,19 +87,19 @@ void OptionReactions::AskForFlag(const QString& box, const QString& flag, const 
 }
 
 void OptionReactions::CheckBox33Click() {
-  AskForFlag(QStringLiteral("CheckBox33"), QStringLiteral("TestModeNotice"),
+  AskForFlag(OptionKey(Option::TestMode), OptionKey(Option::TestModeNotice),
              QStringLiteral("Enable online notice?"));
 }
 
 void OptionReactions::CheckBox49Click() {
-  AskForFlag(QStringLiteral("CheckBox49"), QStringLiteral("HistRepeatingIgnored"),
+  AskForFlag(OptionKey(Option::IgnoreAdminRepetitions), OptionKey(Option::HistRepeatingIgnored),
              QStringLiteral("Ignore also dialogue history repeating?"));
 }
 
 void OptionReactions::CheckBox19Click() {
   if (!Seam::Ask(seams_.isMainConsoleActive)) return;
   const bool alsoAtDesktopStart =
-      settings_.Box(QStringLiteral("CheckBox19")) &&
+      settings_.Box(Option::AutomaticStartup) &&
       Dialogs::Confirm(QString::fromUtf8(
           "Automatic T.E.L.V™ startup online enabled. Do you also want to start main console "
           "automatically when Windows starts?"));

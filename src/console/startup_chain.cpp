@@ -38,7 +38,7 @@ void Log(Core& core, const QString& text) { core.log.Add(QStringLiteral("A.I. > 
 [[noreturn]] void FileError(const QString& error) { throw std::runtime_error(error.toStdString()); }
 
 void ReportInstalledUpdate(Core& core) {
-  if (!core.settings.UpdateInstalled() || Ticked(core, "CheckBox14")) return;
+  if (!core.settings.UpdateInstalled() || core.settings.Box(Option::AutomaticUpdates)) return;
   QString error;
   const std::optional<QStringList> lines = LineFile::Read(Paths::UpdateDat(), &error);
   if (!lines) FileError(error);
@@ -89,7 +89,7 @@ void StartAutomatically(Core& core, StartupContext& context) {
   if (core.settings.UpdateInstalled()) ClearUpdateFlag(core);
   Log(core, QStringLiteral("Enabled autostart function."));
   TimeSource::Hold(1000);
-  if (Ticked(core, "CheckBox31") && context.view.hideMainConsole) context.view.hideMainConsole();
+  if (core.settings.Box(Option::AutohideOnAutostart) && context.view.hideMainConsole) context.view.hideMainConsole();
   Log(core, QStringLiteral("Starting artificial intelect in online mode.."));
   core.timers.Timer1.stop();
   ConnectToServer(core, true);
@@ -130,12 +130,12 @@ void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()
   state.Paused = 0;
   startup.OutputScrollBars = 0;
   core.settings.LoadMainConsoleSettings();
-  startup.SilentUpdateCheck = Ticked(core, "CheckBox14") ? 1 : 0;
+  startup.SilentUpdateCheck = core.settings.Box(Option::AutomaticUpdates) ? 1 : 0;
   core.settings.LoadSkinContent();
   if (loadSkin) loadSkin();
   MakeSecurityKey(core);
   startup.UpdateInfoAddress =
-      core.settings.Text(QStringLiteral("serverlink")) + QStringLiteral("/ServerFiles/Meta.dat");
+      core.settings.Text(Option::BrenholtAddress) + QStringLiteral("/ServerFiles/Meta.dat");
   core.timers.SoftTerminator.start();
 }
 
@@ -175,8 +175,8 @@ void Timer2Timer(Core& core, StartupContext& context) {
   if (context.view.showReadyControls) context.view.showReadyControls();
   PlayConsoleSound(core, QStringLiteral("ready.wav"));
 
-  if (Ticked(core, "CheckBox19")) {
-    if (Ticked(core, "CheckBox14")) core.timers.Timer5.start();
+  if (core.settings.Box(Option::AutomaticStartup)) {
+    if (core.settings.Box(Option::AutomaticUpdates)) core.timers.Timer5.start();
     if (!core.IrcConnected()) StartAutomatically(core, context);
   }
   if (core.settings.UpdateInstalled()) {
@@ -198,15 +198,15 @@ void Timer4Timer(Core& core, StartupContext& context) {
 
 void Timer1Timer(Core& core) {
   core.timers.Timer1.stop();
-  if (!Ticked(core, "CheckBox13") || core.IrcConnected()) return;
+  if (!core.settings.Box(Option::ShowNotifications) || core.IrcConnected()) return;
   if (TimeSource::Now().toString(QStringLiteral("MM")) == core.settings.SavedMonth()) return;
   Seam::Call(core.seams.showBalloon, kBalloonTitle,
-             OfflineReminderText(core.settings.Text(QStringLiteral("inickname"))));
+             OfflineReminderText(core.settings.Text(Option::Nickname)));
   PlayConsoleSound(core, QStringLiteral("alert.wav"));
 }
 
 void ChooseLanguageMode(Core& core, OptionReactions& reactions, bool latvian) {
-  for (const char* box : {"CheckBox9", "CheckBox48", "CheckBox32"})
+  for (const char* box : {OptionKey(Option::LatvianMode), OptionKey(Option::LatvianEvents), OptionKey(Option::LatvianSymbolConversion)})
     reactions.SetBoxAsClick(QString::fromLatin1(box), latvian);
   core.timers.Timer5.start();
 }

@@ -7,10 +7,10 @@
 bool Core::IrcConnected() const { return irc && irc->IsConnected(); }
 
 void PlayConsoleSound(const Core& core, const QString& fileName) {
-  if (core.settings.Box(QStringLiteral("CheckBox17"))) Seam::Call(core.seams.playSound, Paths::Sound(fileName));
+  if (core.settings.Box(Option::ConsoleSounds)) Seam::Call(core.seams.playSound, Paths::Sound(fileName));
 }
 
-QString OwnerNick(const Core& core) { return core.settings.Text(QStringLiteral("ownersnick")); }
+QString OwnerNick(const Core& core) { return core.settings.Text(Option::OwnersNick); }
 
 bool IsOwnerNick(const Core& core, const QString& nick) {
   const IrcCaseMapping mapping = core.irc ? core.irc->CaseMapping() : IrcCaseMapping::Rfc1459;

@@ -34,7 +34,7 @@ QString OneLine(QString text) {
 // The owner's nick and the bot's nick never hold a character that a nick cannot carry, whether
 // typed or read from the file.
 bool IsNickField(const QString& name) {
-  return name == QLatin1String("ownersnick") || name == QLatin1String("inickname");
+  return name == OptionKey(Option::OwnersNick) || name == OptionKey(Option::Nickname);
 }
 
 QStringList WithoutEmptyLines(QStringList lines) {
@@ -55,7 +55,7 @@ Settings::Settings(QObject* parent) : QObject(parent) {
   log_ = quiet;
   for (const OptionLine& row : OptionsFileLayout()) ReadLine(row, QString::fromUtf8(row.defaultText));
   log_ = nullptr;
-  savedNickname_ = Text("inickname");
+  savedNickname_ = Text(Option::Nickname);
   username_ = kDefaultUsername;
   realName_ = kDefaultRealName;
 }
@@ -273,7 +273,7 @@ bool Settings::LoadOptionsFile() {
       ReadLine(row, lines->at(row.line - 1));
     }
   }
-  savedNickname_ = Text("inickname");
+  savedNickname_ = Text(Option::Nickname);
   return lines.has_value();
 }
 
@@ -323,7 +323,7 @@ bool Settings::LoadSkinContent() {
       ReadFile(Paths::SkinContentDat(), 0, QStringLiteral("the skin names"));
   if (!lines) return false;
   skinNames_ = WithoutEmptyLines(*lines);
-  emit ListChanged(QStringLiteral("Skinbox"));
+  emit ListChanged(OptionKey(Option::ConsoleSkin));
   return true;
 }
 

@@ -63,12 +63,12 @@ class Settings : public QObject {
   // The values the rest of the program names.
   QString SavedNickname() const { return savedNickname_; }
   void SetSavedNickname(const QString& nick) { savedNickname_ = nick; }
-  int ConnectTimeout() const { return Number("ConnectTimeout"); }
-  QString SavedMonth() const { return Text("SavedMonth"); }
-  bool UpdateInstalled() const { return Box("UpdateInstalled"); }
-  void SetUpdateInstalled(bool on) { SetBox("UpdateInstalled", on); }
-  bool TestModeNotice() const { return Box("TestModeNotice"); }
-  bool HistRepeatingIgnored() const { return Box("HistRepeatingIgnored"); }
+  int ConnectTimeout() const { return Number(Option::ConnectTimeout); }
+  QString SavedMonth() const { return Text(Option::SavedMonth); }
+  bool UpdateInstalled() const { return Box(Option::UpdateInstalled); }
+  void SetUpdateInstalled(bool on) { SetBox(Option::UpdateInstalled, on); }
+  bool TestModeNotice() const { return Box(Option::TestModeNotice); }
+  bool HistRepeatingIgnored() const { return Box(Option::HistRepeatingIgnored); }
 
   // Main/Additional.ini.
   QString Username() const { return username_; }

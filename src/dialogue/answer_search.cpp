@@ -53,7 +53,7 @@ void SendHint(Core& core, const QString& hint) {
 // question"), and with "Answer On Public Messages" on his phrase as well.
 void SaveOriginalQuestion(Core& core, SearchWork& work) {
   EngineState& s = core.state;
-  const bool detailed = core.settings.Box("CheckBox18");
+  const bool detailed = core.settings.Box(Option::DetailedLog);
   if (detailed) core.log.Add("A.I. > Saving original question..");
   if (work.contextual) work.pattern = work.fullContextualPattern;
   if (s.MatchedQuestion == "%" || s.MatchedQuestion.isEmpty()) s.MatchedQuestion = work.pattern;
@@ -66,7 +66,7 @@ void SaveOriginalQuestion(Core& core, SearchWork& work) {
     InsertUserLastPhrase(core.db, fresh);
   } else {
     if (row->phrase.isEmpty()) row->phrase = "ZODOZADE MERIDANE";
-    if (core.settings.Box("CheckBox5")) row->phrase = PlainQuestion(work.pattern);
+    if (core.settings.Box(Option::AnswerPublic)) row->phrase = PlainQuestion(work.pattern);
     if (row->teacher.isEmpty()) row->teacher = "NO";
     row->originalQuestion = s.MatchedQuestion;
     row->interfaceType = s.InterfaceTable;
@@ -91,7 +91,7 @@ void TakeFoundRow(Core& core, SearchWork& work, const InterfaceRow& row, const S
 
 bool RunStandardSteps(Core& core, SearchWork& work) {
   const EngineState& s = core.state;
-  const bool mwrOption = core.settings.Box("CheckBox8");
+  const bool mwrOption = core.settings.Box(Option::MixedWordRecognition);
 
   StandardSearch search;
   search.table = s.InterfaceTable;
@@ -121,7 +121,7 @@ bool RunStandardSteps(Core& core, SearchWork& work) {
 bool RunAdmSteps(Core& core, SearchWork& work) {
   const EngineState& s = core.state;
   if (!s.Input.MeantForTheBot()) {
-    if (!core.settings.Box("CheckBox34")) {
+    if (!core.settings.Box(Option::AdmOnPublic)) {
       core.log.Add("A.I. > ADM is not allowed on public messages.");
       return false;
     }
@@ -153,7 +153,7 @@ bool RunAdmSteps(Core& core, SearchWork& work) {
 void SearchAnswer(Core& core) {
   EngineState& s = core.state;
   core.log.Add("A.I. > Processing brain interface section..");
-  if (!core.settings.Box("CheckBox1")) core.log.Add("");
+  if (!core.settings.Box(Option::ClearLogBeforeNlp)) core.log.Add("");
   s.Answered = 0;
   s.MatchedFromDatabase = false;
   s.AnsweredByAdm = 0;
@@ -171,7 +171,7 @@ void SearchAnswer(Core& core) {
   while (true) {
     found = RunStandardSteps(core, work);
     if (found) break;
-    if (!work.secondAttempt && core.settings.Box("CheckBox30")) {
+    if (!work.secondAttempt && core.settings.Box(Option::AdvancedDataMatching)) {
       found = RunAdmSteps(core, work);
       if (found) break;
     }

@@ -103,7 +103,7 @@ void BuildContextualPhrase(Core& core) {
   QString bare = phrase;
   bare.remove('?');
   const QString padded = ' ' + bare.toUpper() + ' ';
-  const QStringList words = core.settings.Box("CheckBox8") ? bare.split(' ', Qt::SkipEmptyParts) : QStringList();
+  const QStringList words = core.settings.Box(Option::MixedWordRecognition) ? bare.split(' ', Qt::SkipEmptyParts) : QStringList();
   const std::optional<QString> stored = FindContextKeyword(core.db, padded, words);
   if (!stored) return;
   const QString keyword = stored->toUpper();

@@ -85,7 +85,7 @@ void CreateConversationLogs(const QString& conversation) {
 void AppendNlpLogRecord(Core& core, const QString& convertedText) {
   const EngineState& s = core.state;
   const QString received = convertedText.isEmpty() ? QString("UNKNOWN INPUT") : convertedText;
-  const QString language = core.settings.Box("CheckBox9") ? "latvian" : "english";
+  const QString language = core.settings.Box(Option::LatvianMode) ? "latvian" : "english";
   const QString record = Stamp() + " | " + s.Input.UserNick + " | User privileges: " +
                          PrivilegeText(s.PrivilegeLevel) + " | User personality: " +
                          s.Personality.toLower() + " | Current daytime: " + s.Daytime.toLower() +
@@ -102,7 +102,7 @@ void CompleteNlpLogRecord(const QString& replyTarget, const QString& answer) {
 }
 
 void AppendChatLogInputLine(Core& core, const TInput& input) {
-  const QString bot = core.settings.Text("inickname");
+  const QString bot = core.settings.Text(Option::Nickname);
   const QString phrase = input.Phrase.toLower();
   QString line = Stamp() + " | " + input.UserNick + " > ";
   if (input.InputKind == 0) line += bot + " (LOCAL) > ";
@@ -113,7 +113,7 @@ void AppendChatLogInputLine(Core& core, const TInput& input) {
 
 void AppendChatLogOutputLine(Core& core, int kind, const QString& conversation, const QString& nick,
                              const QString& text) {
-  const QString bot = core.settings.Text("inickname");
+  const QString bot = core.settings.Text(Option::Nickname);
   QString line = Stamp() + " | " + bot;
   if (kind == 0) line += " (LOCAL) > " + nick;
   if (kind == 2) line += " > " + nick;

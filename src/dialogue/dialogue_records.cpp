@@ -49,7 +49,7 @@ const std::array<RewriteRow, 3> kPhraseTags = {{
 
 QString Comparable(const QString& phrase) { return ApplyChain(phrase, kComparable).trimmed(); }
 
-bool Detailed(const Core& core) { return core.settings.Box("CheckBox18"); }
+bool Detailed(const Core& core) { return core.settings.Box(Option::DetailedLog); }
 
 bool HoldsContextLink(const QString& phrase) {
   return phrase.contains(PhraseToken::ContextLink) || phrase.contains(PhraseToken::ContextBack);
@@ -63,8 +63,8 @@ int OptionMinutes(const Core& core, const char* name, int shipped) {
   return isNumber ? minutes : shipped;
 }
 
-int HistoryRepeatings(const Core& core) { return OptionMinutes(core, "HistoryRepeatings", 5); }
-int HistoryTimeout(const Core& core) { return OptionMinutes(core, "HistoryTimeout", 30); }
+int HistoryRepeatings(const Core& core) { return OptionMinutes(core, OptionKey(Option::RepetitionIgnoreMinutes), 5); }
+int HistoryTimeout(const Core& core) { return OptionMinutes(core, OptionKey(Option::HistoryTimeoutMinutes), 30); }
 
 qint64 CurrentMinute() { return TimeSource::Now().toSecsSinceEpoch() / 60; }
 
@@ -237,8 +237,8 @@ void DetectUserRepetition(Core& core) {
   EngineState& s = core.state;
   s.RepetitionState = 0;
   if (!s.Input.MeantForTheBot()) return;
-  if (s.PrivilegeLevel == 1 && core.settings.Box("CheckBox49")) return;
-  if (core.settings.Box("CheckBox22") && ReadEaseTeaching(core.db, s.CurrentUserKey) == "YES") return;
+  if (s.PrivilegeLevel == 1 && core.settings.Box(Option::IgnoreAdminRepetitions)) return;
+  if (core.settings.Box(Option::AllowTrainingMode) && ReadEaseTeaching(core.db, s.CurrentUserKey) == "YES") return;
 
   const std::optional<UserLastPhrase> userRow = FindUserLastPhrase(core.db, s.CurrentUserKey);
   if (userRow && userRow->teacher == "YES") return;
@@ -293,7 +293,7 @@ void UpdateDialogueHistory(Core& core) {
   core.log.Add("A.I. > Updated dialogue history data.");
 
   if (!since || *since >= HistoryTimeout(core)) return;
-  const bool adminRepetitionsIgnored = core.settings.Box("CheckBox49");
+  const bool adminRepetitionsIgnored = core.settings.Box(Option::IgnoreAdminRepetitions);
   if (s.PrivilegeLevel == 1 && adminRepetitionsIgnored && core.settings.HistRepeatingIgnored()) return;
 
   s.EventName = question ? "On User Repeated History - Question" : "On User Repeated History - Standard";

@@ -112,7 +112,7 @@ constexpr std::pair<SystemPatternTable, const char*> kSystemPatternTables[] = {
 
 bool IsOperator(const QString& text) { return kOperators.contains(text); }
 
-bool LatvianMode(const Core& core) { return core.settings.Box("CheckBox9"); }
+bool LatvianMode(const Core& core) { return core.settings.Box(Option::LatvianMode); }
 
 // At most one blank taken from each end.
 QString DropOneBlankEachEnd(QString text) {

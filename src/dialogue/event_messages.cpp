@@ -51,7 +51,7 @@ void SelectEventMessage(Core& core) {
     return;
   }
 
-  const QString lookedUp = s.EventName + (core.settings.Box("CheckBox48") ? "" : "_en");
+  const QString lookedUp = s.EventName + (core.settings.Box(Option::LatvianEvents) ? "" : "_en");
   const QStringList messages = DrawEventMessages(core.db, lookedUp);
   if (messages.isEmpty()) {
     s.ResponseText = Fold("SYSTEM MESSAGE: " + s.EventName + kSysMsgMark);
@@ -80,7 +80,7 @@ void SelectEventMessage(Core& core) {
 
 void SendTrainingHint(Core& core) {
   const EngineState& s = core.state;
-  if (s.Input.InputKind == 0 || !core.settings.Box("CheckBox22")) return;
+  if (s.Input.InputKind == 0 || !core.settings.Box(Option::AllowTrainingMode)) return;
   const std::optional<QString> easeTeaching = ReadEaseTeaching(core.db, s.CurrentUserKey);
   if (!easeTeaching) {
     InsertUserOptions(core.db, s.CurrentUserKey);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kDetailedLog = QStringLiteral("CheckBox18");
+const QString kDetailedLog = OptionKey(Option::DetailedLog);
 
 // The users_personality score stays within these bounds.
 constexpr int kPersonalityScoreMin = -15;

@@ -213,7 +213,7 @@ void CorrectInput(Core& core) {
   CollapseRepeatedLetters(core);
   both([](const QString& text) { return TrimBlanks(FoldBlanks(text, 3)); });
   // Latvian letters.
-  if (core.settings.Box("CheckBox9")) {
+  if (core.settings.Box(Option::LatvianMode)) {
     core.log.Add("A.I. > Processing Latvian translate..");
     TranslateLatvianDigraphs(core);
     core.log.Add("A.I. > Finished Latvian translate.");

@@ -238,7 +238,7 @@ void ExtractInputLink(Core& core) {
     s.InputPhrase = SetFurtherLinksAside(s.InputPhrase, at, literal.size(), s.FurtherLinks);
     s.LinkScheme = literal;
     s.HasLink = 1;
-    if (core.settings.Box("CheckBox18")) core.log.Add(link.foundLine);
+    if (core.settings.Box(Option::DetailedLog)) core.log.Add(link.foundLine);
     break;
   }
   s.LinkText = FoldBlanks(s.LinkText, 10).trimmed();
@@ -246,7 +246,7 @@ void ExtractInputLink(Core& core) {
 
 void RemoveBotNick(Core& core) {
   EngineState& s = core.state;
-  const QString nick = core.settings.Text("inickname");
+  const QString nick = core.settings.Text(Option::Nickname);
   if (!NamesNickAsWord(s.InputPhrase, nick)) return;
   s.InputPhrase = ReplaceAll(ReplaceAll(s.InputPhrase, nick, QString(), Qt::CaseInsensitive), "  ", " ");
   core.log.Add("A.I. > Removed T.E.L.V™ nickname from message.");
@@ -255,8 +255,8 @@ void RemoveBotNick(Core& core) {
 void RemoveUserNicks(Core& core) {
   EngineState& s = core.state;
   s.MentionsOnlineUser = false;
-  const QString botKey = EncodeUserKey(core.settings.Text("inickname"));
-  const bool removeNicks = core.settings.Box("CheckBox12");
+  const QString botKey = EncodeUserKey(core.settings.Text(Option::Nickname));
+  const bool removeNicks = core.settings.Box(Option::RemoveUserNicks);
 
   QString text = EncodeOperatorSigns(EncodePunctuationAndTeaching(s.InputPhrase.toUpper() + ' '));
   text = ApplyChain(text, kTokensApart);

@@ -59,8 +59,8 @@ void ApplyIntelligentMode(Core& core) {
   EngineState& s = core.state;
   s.IntelligentBlocked = false;
   if (s.Input.InputKind == 0 || s.Answered != 1) return;
-  if (!core.settings.Box("CheckBox6") || !core.settings.Box("CheckBox5") ||
-      !core.settings.Box("CheckBox52"))
+  if (!core.settings.Box(Option::ProcessPublic) || !core.settings.Box(Option::AnswerPublic) ||
+      !core.settings.Box(Option::IntelligentPublic))
     return;
   if (s.Input.InputKind != 3) core.log.Add("A.I. > Processing \"Answer On P.M.\" Intelligent Mode..");
 
@@ -76,7 +76,7 @@ void ApplyIntelligentMode(Core& core) {
   if (TLPRecord* last = FindChannel(s.PublicMessageTimes, channel)) {
     const int elapsed = ElapsedSecondsOfDay(now, last->Hour, last->Minute, last->Second);
     SetStamp(*last, now);
-    if (elapsed >= ReadSeconds(core, "PubTickTimeout")) {
+    if (elapsed >= ReadSeconds(core, OptionKey(Option::PublicTickTimeout))) {
       s.AnsweredPhrases.removeIf([&](const TLPRecord2& entry) { return entry.Channel == channel; });
       core.log.AddAdditional("A.I. > Resetting \"" + channel +
                              "\" input history for algorithm \"Answer On P.M.\" Intelligent Mode at " +
@@ -100,7 +100,7 @@ void ApplyIntelligentMode(Core& core) {
   if (TLPRecord* highlight = FindChannel(s.HighlightTimes, channel)) {
     if (reset) SetStamp(*highlight, now);
     const int elapsed = ElapsedSecondsOfDay(now, highlight->Hour, highlight->Minute, highlight->Second);
-    if (elapsed >= ReadSeconds(core, "PubTickSec")) {
+    if (elapsed >= ReadSeconds(core, OptionKey(Option::PublicTickSeconds))) {
       s.IntelligentBlocked = true;
       return;
     }

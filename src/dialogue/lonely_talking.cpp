@@ -16,7 +16,7 @@ const QString kLonelyEvent = QStringLiteral("On Lonely Talking");
 constexpr int kShortestWait = 3;
 constexpr int kShippedMinimumDialogues = 5;
 
-bool Detailed(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox18")); }
+bool Detailed(const Core& core) { return core.settings.Box(Option::DetailedLog); }
 
 QString TimeOfDay() { return TimeSource::Now().toString(QStringLiteral("hh:mm:ss")); }
 
@@ -24,7 +24,7 @@ QString TimeOfDay() { return TimeSource::Now().toString(QStringLiteral("hh:mm:ss
 // cannot fail every pass.
 int MinimumDialogues(const Core& core) {
   bool isNumber = false;
-  const int count = core.settings.Text(QStringLiteral("LTT_MinDgCnt")).trimmed().toInt(&isNumber);
+  const int count = core.settings.Text(Option::LonelyMinDialogues).trimmed().toInt(&isNumber);
   return isNumber ? count : kShippedMinimumDialogues;
 }
 
@@ -79,7 +79,7 @@ void RegisterLonelyTalker(Core& core) {
   EngineState& s = core.state;
   if (!s.Input.MeantForTheBot()) return;
   // Quiet processing sends nothing to IRC, so only the local console is kept company.
-  if (core.settings.Box(QStringLiteral("CheckBox39")) && s.Input.InputKind != 0) return;
+  if (core.settings.Box(Option::QuietProcessing) && s.Input.InputKind != 0) return;
 
   TUserVariables& user = s.UserVariablesFor(s.Input.UserNick);
   user.LonelyDialogCount += 1;
@@ -123,7 +123,7 @@ void RemoveLonelyTalkerOnChannel(Core& core, const QString& channel) {
 
 void LonelyTimerTimer(Core& core) {
   EngineState& s = core.state;
-  if (!core.settings.Box(QStringLiteral("CheckBox10")) || s.LonelyTimers.isEmpty()) {
+  if (!core.settings.Box(Option::AllowLonelyTalking) || s.LonelyTimers.isEmpty()) {
     core.timers.LonelyTimer.stop();
     return;
   }

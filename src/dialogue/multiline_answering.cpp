@@ -27,7 +27,7 @@ const RewriteRow kFoldRowPhrase[] = {
     {"   ", " "}, {"  ", " "}, {"###", "#"}, {"##", "#"},
 };
 
-bool Detailed(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox18")); }
+bool Detailed(const Core& core) { return core.settings.Box(Option::DetailedLog); }
 
 void SwitchOn(QTimer& timer) {
   // Switching on a running timer leaves it running: restarting it would let the one-second retry
@@ -138,7 +138,7 @@ void MultiLineAnsweringTimer(Core& core, bool* lineTaken) {
   const QString phrase = ApplyChain(row.phrase, kFoldRowPhrase);
   const int linesLeft = int(phrase.count(QChar('#')));
   timer.setInterval(
-      TimeSource::Ms(MmasLinePause(linesLeft, core.settings.Box(QStringLiteral("CheckBox21")))));
+      TimeSource::Ms(MmasLinePause(linesLeft, core.settings.Box(Option::TypingSimulation))));
 
   const qsizetype cut = phrase.indexOf(QChar('#'));
   const bool moreLines = cut >= 0;

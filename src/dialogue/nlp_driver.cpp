@@ -37,7 +37,7 @@ const std::array<RewriteRow, 6> kOperatorTokens = {{
 // ---- the pass's beginning ----
 
 void WriteSeparator(Core& core) {
-  if (core.settings.Box("CheckBox1")) {
+  if (core.settings.Box(Option::ClearLogBeforeNlp)) {
     core.log.Clear();
     return;
   }
@@ -70,7 +70,7 @@ void PopInput(Core& core) {
 
 void AnnouncePublicMessage(DialoguePass& pass) {
   Core& core = pass.core;
-  if (core.settings.Box("CheckBox6") && core.state.Input.InputKind != 3)
+  if (core.settings.Box(Option::ProcessPublic) && core.state.Input.InputKind != 3)
     core.log.Add("A.I. > Processing public message..");
   PlayConsoleSound(core, QStringLiteral("nlp.wav"));
 }
@@ -95,7 +95,7 @@ void RunIntelligentMode(DialoguePass& pass) {
 }
 
 void FilterPublicMessage(DialoguePass& pass) {
-  if (pass.core.state.Answered && !pass.core.settings.Box("CheckBox5"))
+  if (pass.core.state.Answered && !pass.core.settings.Box(Option::AnswerPublic))
     pass.core.log.Add("A.I. > Notice! Option \"Answer On Public Messages\" is disabled.");
 }
 
@@ -164,16 +164,16 @@ void RearmTimers(DialoguePass& pass) {
   Core& core = pass.core;
   if (!core.state.InputQueue.isEmpty()) core.timers.NLPtimer.start();
   // Switched on, not restarted: a busy chat must not hold back the minute of the silent users.
-  if (!core.state.LonelyTimers.isEmpty() && core.settings.Box("CheckBox10") &&
+  if (!core.state.LonelyTimers.isEmpty() && core.settings.Box(Option::AllowLonelyTalking) &&
       !core.timers.LonelyTimer.isActive())
     core.timers.LonelyTimer.start();
 }
 
 // ---- gates ----
 
-bool LonelyTalkingAllowed(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox10"); }
-bool BotNickRemovalOn(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox28"); }
-bool DialogIntroOn(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox23"); }
+bool LonelyTalkingAllowed(const DialoguePass& pass) { return pass.core.settings.Box(Option::AllowLonelyTalking); }
+bool BotNickRemovalOn(const DialoguePass& pass) { return pass.core.settings.Box(Option::RemoveBotNick); }
+bool DialogIntroOn(const DialoguePass& pass) { return pass.core.settings.Box(Option::DialogIntro); }
 bool Answered(const DialoguePass& pass) { return pass.core.state.Answered != 0; }
 
 bool AddressedWithoutLink(const DialoguePass& pass) {
@@ -182,7 +182,7 @@ bool AddressedWithoutLink(const DialoguePass& pass) {
 }
 
 bool PublicMessageFiltered(const DialoguePass& pass) {
-  return pass.core.state.Input.InputKind == 1 && pass.core.settings.Box("CheckBox6");
+  return pass.core.state.Input.InputKind == 1 && pass.core.settings.Box(Option::ProcessPublic);
 }
 
 // Every pass that ends without a reply, an ignored user's included; the owner's activation code is
@@ -217,7 +217,7 @@ PassRoute CloseWhenIntelligentBlocked(const DialoguePass& pass) {
 }
 
 PassRoute PublicMessageRoute(const DialoguePass& pass) {
-  const bool answerIt = pass.core.state.Answered && pass.core.settings.Box("CheckBox5");
+  const bool answerIt = pass.core.state.Answered && pass.core.settings.Box(Option::AnswerPublic);
   return answerIt ? PassRoute::Next : PassRoute::Close;
 }
 
@@ -421,7 +421,7 @@ void ChooseUnknownAnswerEvent(Core& core) {
   const bool question = s.InterfaceTable == "interface_q";
   const QString type = question ? "Question" : "Standard";
 
-  if (core.settings.Box("CheckBox23") && row && row->unanswered == 1) {
+  if (core.settings.Box(Option::DialogIntro) && row && row->unanswered == 1) {
     s.EventName = "On Unknown Answer - " + type + " First Unknown";
     return;
   }

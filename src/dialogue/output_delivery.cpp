@@ -18,7 +18,7 @@ namespace {
 
 const QString kTypingTimer = QStringLiteral("TypingSimulation");
 
-bool Detailed(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox18")); }
+bool Detailed(const Core& core) { return core.settings.Box(Option::DetailedLog); }
 
 QString KindWord(int kind) {
   switch (kind) {
@@ -115,9 +115,9 @@ void SendPreparedLine(Core& core, const PreparedLine& p) {
 
   SaveOutputContext(core, d.line);
   const QString conversation = ConversationOf(core, d);
-  const QString bot = core.settings.Text(QStringLiteral("inickname"));
+  const QString bot = core.settings.Text(Option::Nickname);
   const QString shown = s.IsAction ? QStringLiteral("*") + bot + QStringLiteral(" ") + text : text;
-  if (!core.settings.Box(QStringLiteral("TForm2.CheckBox1")) || d.kind == 0) {
+  if (!core.settings.Box(Option::OnlyLocalChat) || d.kind == 0) {
     const QString time = SystemTimeText(TimeSource::Now());
     const bool bareMark = shown == QStringLiteral(".") || shown == QStringLiteral("!") ||
                           shown == QStringLiteral("?");
@@ -155,7 +155,7 @@ void DeliverOutputLine(Core& core, const MmasDelivery& d, const std::function<vo
   s.LineSent = 0;
   s.IsAction = 0;
 
-  if (core.settings.Box(QStringLiteral("CheckBox39")) && d.kind != 0) {
+  if (core.settings.Box(Option::QuietProcessing) && d.kind != 0) {
     core.log.Add(QStringLiteral(
         "A.I. > Unable to respond, because quiet processing mode in IRC is enabled."));
     then();
@@ -211,7 +211,7 @@ bool LineBeingTyped(const Core& core) {
 }
 
 int SimulateTyping(Core& core) {
-  if (!core.settings.Box(QStringLiteral("CheckBox21"))) return 0;
+  if (!core.settings.Box(Option::TypingSimulation)) return 0;
   const QString& text = core.state.OutputText;
   const int randomPart = int(QRandomGenerator::global()->bounded(20));
   const int pause = TypingPauseMs(int(text.size()), text.contains(QChar('?')), randomPart);

@@ -92,7 +92,7 @@ QString CapitaliseSentences(QString text) {
 }
 
 void Detail(Core& core, const QString& line) {
-  if (core.settings.Box("CheckBox18")) core.log.Add(line);
+  if (core.settings.Box(Option::DetailedLog)) core.log.Add(line);
 }
 
 // The per-user and per-bot values of the tags, in the order they are filled.
@@ -108,7 +108,7 @@ std::vector<RewriteRow> TagValues(Core& core, const QString& nick, const TUserVa
       {"[numcasesenswd]", number(s.NumCaseSensWd)}, {"[numsysmesages]", number(s.NumSysMessages)},
       {"[numknownusers]", number(s.NumKnownUsers)}, {"[numdtunsolved]", number(s.NumDtUnsolved)},
       {"[usernick]", nick},
-      {"[telvnick]", core.settings.Text("inickname")},
+      {"[telvnick]", core.settings.Text(Option::Nickname)},
       {"[ownersnick]", OwnerNick(core)},
       {"[date]", SystemDateText(now)},
       {"[time]", SystemTimeText(now)},
@@ -124,7 +124,7 @@ QString FillSomeNick(Core& core, const QString& text, const QString& nick) {
   if (!text.contains(tag, Qt::CaseInsensitive)) return text;
   const QString owner = OwnerNick(core);
   const std::optional<QString> other = FindOtherOnlineUser(
-      core.db, EncodeUserKey(core.settings.Text("inickname")), EncodeUserKey(nick), EncodeUserKey(owner));
+      core.db, EncodeUserKey(core.settings.Text(Option::Nickname)), EncodeUserKey(nick), EncodeUserKey(owner));
   return ReplaceAll(text, tag, other ? DecodeUserKey(*other) : owner, Qt::CaseInsensitive);
 }
 
@@ -188,7 +188,7 @@ void ProtectOutputParameters(Core& core) {
 
 void ReplaceOutputSynonyms(Core& core) {
   // About every second line, so that the bot does not always say the same thing.
-  if (QRandomGenerator::global()->bounded(2) != 1 || !core.settings.Box("CheckBox29")) return;
+  if (QRandomGenerator::global()->bounded(2) != 1 || !core.settings.Box(Option::SynonymsInOutput)) return;
 
   const QString wordList = ApplyChain(core.state.OutputText + " ", kSpaceSentenceMarks);
   for (const QString& word : wordList.split(' ', Qt::SkipEmptyParts)) {
@@ -276,7 +276,7 @@ void PrepareOutput(Core& core, const QString& nick) {
 
   if (!text.isEmpty()) text[0] = text.at(0).toUpper();
   core.state.OutputLengthAfter = text.size();
-  if (!core.settings.Box("CheckBox32")) text = ApplyChain(text, kLatvianDigraphs);
+  if (!core.settings.Box(Option::LatvianSymbolConversion)) text = ApplyChain(text, kLatvianDigraphs);
   text = ApplyChain(text, kLetterTags);
   text = ApplyChain(text, kLinkStarts);
   text = ApplyChain(text, kProperNames);

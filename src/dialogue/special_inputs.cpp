@@ -87,7 +87,7 @@ std::optional<QString> LastAnswerTeacher(Core& core) {
 QString AnswerOwnerEvent(Core& core, const QString& owner) {
   const EngineState& s = core.state;
   if (owner == s.CurrentUserKey) return QStringLiteral("On Answer Owner - You Owner");
-  if (core.settings.Box(QStringLiteral("CheckBox11")) && !IsOwnerNick(core, s.Input.UserNick))
+  if (core.settings.Box(Option::CoverTeacherNicks) && !IsOwnerNick(core, s.Input.UserNick))
     return QStringLiteral("On Answer Owner - Secret Info");
   return QStringLiteral("On Answer Owner - Owner Is");
 }
@@ -131,7 +131,7 @@ void HandleHighlightOnly(Core& core) {
   s.HighlightHandled = 1;
   s.Answered = 1;
   // Naming the bot opens the channel to its public answers for a while (Intelligent Mode).
-  if (core.settings.Box(QStringLiteral("CheckBox5")) && core.settings.Box(QStringLiteral("CheckBox52")))
+  if (core.settings.Box(Option::AnswerPublic) && core.settings.Box(Option::IntelligentPublic))
     StampChannelHighlight(s, s.Input.ReplyTarget, TimeSource::Now().time());
 }
 
@@ -192,7 +192,7 @@ void HandleConverterCommand(Core& core) {
   if (s.PrivilegeLevel < 1 || s.PrivilegeLevel > 3) return;
   for (const ConverterCommand& command : kConverterCommands) {
     if (!Holds(s.InputPhrase, command.token)) continue;
-    core.settings.SetBox(QStringLiteral("CheckBox32"), command.keepLatvianLetters);
+    core.settings.SetBox(Option::LatvianSymbolConversion, command.keepLatvianLetters);
     AnswerWithEvent(core, QLatin1String(command.event));
     s.LonelyUserKey = s.CurrentUserKey;
     RemoveLonelyTalker(core);
@@ -207,7 +207,7 @@ void HandleAdmExpand(Core& core) {
   s.AdmExpandHandled = 0;
   if (s.InputPhrase.startsWith('#') || !Holds(s.InputPhrase, "[ADMEXPAND]")) return;
   // It rewrites taught questions: a data teacher's change, made only on purpose, to the bot.
-  if (!Administers(s) || !core.settings.Box(QStringLiteral("CheckBox2")) || !s.Input.MeantForTheBot()) return;
+  if (!Administers(s) || !core.settings.Box(Option::AllowTeaching) || !s.Input.MeantForTheBot()) return;
 
   QString word = QString(s.InputPhrase).remove(QLatin1String("[ADMEXPAND]"), Qt::CaseInsensitive);
   if (word.startsWith(' ')) word.remove(0, 1);

@@ -35,15 +35,15 @@ struct KickAction {
   const char* banType;
 };
 
-constexpr KickAction kFloodKick{&TUserVariables::FloodKickCount, "FloodKicks", "On Flood - Kick",
+constexpr KickAction kFloodKick{&TUserVariables::FloodKickCount, OptionKey(Option::FloodKicks), "On Flood - Kick",
                                 "On Flood - Ban Kick", "FLOOD"};
-constexpr KickAction kSpamKick{&TUserVariables::SpamKickCount, "SpamKicks", "On Spam - Kick",
+constexpr KickAction kSpamKick{&TUserVariables::SpamKickCount, OptionKey(Option::SpamKicks), "On Spam - Kick",
                                "On Spam - Ban Kick", "SPAM"};
-constexpr KickAction kBadContentKick{&TUserVariables::BadContentKickCount, "BcKicks", "On Bc - Kick",
+constexpr KickAction kBadContentKick{&TUserVariables::BadContentKickCount, OptionKey(Option::BadContentKicks), "On Bc - Kick",
                                      "On Bc - Ban Kick", "BADCONTENT"};
-constexpr KickAction kJoinFloodKick{&TUserVariables::JoinFloodKickCount, "JoinFloodKicks",
+constexpr KickAction kJoinFloodKick{&TUserVariables::JoinFloodKickCount, OptionKey(Option::JoinFloodKicks),
                                     "On Join Flood - Kick", "On Join Flood - Ban Kick", "JOIN FLOOD"};
-constexpr KickAction kBadNickKick{&TUserVariables::BadNickCount, "BnKicks", "On Bn - Kick", "On Bn - Ban Kick",
+constexpr KickAction kBadNickKick{&TUserVariables::BadNickCount, OptionKey(Option::BadNickKicks), "On Bn - Kick", "On Bn - Ban Kick",
                                   "BADNICK"};
 
 // The limit fields of one rule as whole numbers, read afresh each time the rule runs.
@@ -78,7 +78,7 @@ struct GuardRule {
 // capitals, is above "CA.PR." percent.
 bool TooManyCapitals(Core& core, const TUserVariables&, const Limits& limits) {
   const QString& text = core.state.OriginalTextWide;
-  if (text.size() <= limits("SpamCapsFrom")) return false;
+  if (text.size() <= limits(OptionKey(Option::SpamCapsFrom))) return false;
   qsizetype length = text.size();
   qsizetype lower = 0;
   for (const QChar c : text)
@@ -86,18 +86,18 @@ bool TooManyCapitals(Core& core, const TUserVariables&, const Limits& limits) {
   if (text.endsWith(' ') && text.size() > 1) --length;
   // An empty message (a "CA.FS." below 0 lets one through) has no share at all.
   if (length <= 0) return false;
-  return (length - lower) * 100 / length > limits("SpamCapsPercent");
+  return (length - lower) * 100 / length > limits(OptionKey(Option::SpamCapsPercent));
 }
 
 bool TooManyLongWords(Core& core, const TUserVariables&, const Limits& limits) {
   int longWords = 0;
   for (const QString& word : (core.state.InputPhrase + ' ').split(' '))
-    if (word.size() > limits("SpamMaxSymbls")) ++longWords;
-  return longWords > limits("SpamMaxLongwords");
+    if (word.size() > limits(OptionKey(Option::SpamMaxWordLength))) ++longWords;
+  return longWords > limits(OptionKey(Option::SpamMaxLongWords));
 }
 
 bool TooLong(Core& core, const TUserVariables&, const Limits& limits) {
-  return core.state.InputPhrase.size() > limits("SpamMaxLength");
+  return core.state.InputPhrase.size() > limits(OptionKey(Option::SpamMaxLength));
 }
 
 bool RepeatsTheLastMessage(Core& core, const TUserVariables& user, const Limits&) {
@@ -105,26 +105,26 @@ bool RepeatsTheLastMessage(Core& core, const TUserVariables& user, const Limits&
 }
 
 // clang-format off
-constexpr GuardRule kFloodRule{"CheckBox43", &TUserVariables::FloodLineCount, "FloodLines",
-                               Brings::Reaching, {"FloodMs"}, nullptr, &kFloodKick};
+constexpr GuardRule kFloodRule{OptionKey(Option::GuardFlood), &TUserVariables::FloodLineCount, OptionKey(Option::FloodLinesAllowed),
+                               Brings::Reaching, {OptionKey(Option::FloodIntervalMs)}, nullptr, &kFloodKick};
 // The spam tests run in this order; the first that kicks ends the message's spam tests.
 constexpr std::array<GuardRule, 4> kSpamTests = {{
-    {"CheckBox46", &TUserVariables::CapsMessageCount, "SpamMaxCaps", Brings::PassingAbove,
-     {"SpamCapsFrom", "SpamCapsPercent"}, TooManyCapitals, &kSpamKick},
-    {"CheckBox46", &TUserVariables::LongWordMessageCount, "SpamWLens", Brings::PassingAbove,
-     {"SpamMaxSymbls", "SpamMaxLongwords"}, TooManyLongWords, &kSpamKick},
-    {"CheckBox46", &TUserVariables::LongMessageCount, "SpamLens", Brings::PassingAbove,
-     {"SpamMaxLength"}, TooLong, &kSpamKick},
-    {"CheckBox46", &TUserVariables::RepeatMessageCount, "SpamRepeatings", Brings::PassingAbove,
+    {OptionKey(Option::GuardSpam), &TUserVariables::CapsMessageCount, OptionKey(Option::SpamCapsMessagesAllowed), Brings::PassingAbove,
+     {OptionKey(Option::SpamCapsFrom), OptionKey(Option::SpamCapsPercent)}, TooManyCapitals, &kSpamKick},
+    {OptionKey(Option::GuardSpam), &TUserVariables::LongWordMessageCount, OptionKey(Option::SpamLongWordMessagesAllowed), Brings::PassingAbove,
+     {OptionKey(Option::SpamMaxWordLength), OptionKey(Option::SpamMaxLongWords)}, TooManyLongWords, &kSpamKick},
+    {OptionKey(Option::GuardSpam), &TUserVariables::LongMessageCount, OptionKey(Option::SpamLongMessagesAllowed), Brings::PassingAbove,
+     {OptionKey(Option::SpamMaxLength)}, TooLong, &kSpamKick},
+    {OptionKey(Option::GuardSpam), &TUserVariables::RepeatMessageCount, OptionKey(Option::SpamRepetitionsAllowed), Brings::PassingAbove,
      {}, RepeatsTheLastMessage, &kSpamKick},
 }};
-constexpr GuardRule kQuickRepeatRule{"CheckBox46", &TUserVariables::SpamCount, "SpamAllowed",
-                                     Brings::PassingAbove, {"AntispamMs"}, nullptr, &kSpamKick};
-constexpr GuardRule kBadContentRule{"CheckBox42", &TUserVariables::BadContentCount, "BcAllowed",
+constexpr GuardRule kQuickRepeatRule{OptionKey(Option::GuardSpam), &TUserVariables::SpamCount, OptionKey(Option::SpamAllowed),
+                                     Brings::PassingAbove, {OptionKey(Option::SpamIntervalMs)}, nullptr, &kSpamKick};
+constexpr GuardRule kBadContentRule{OptionKey(Option::GuardBadContent), &TUserVariables::BadContentCount, OptionKey(Option::BadContentAllowed),
                                     Brings::PassingAbove, {}, nullptr, &kBadContentKick};
-constexpr GuardRule kJoinFloodRule{"CheckBox44", &TUserVariables::JoinFloodCount, "JoinFloodAllowed",
-                                   Brings::PassingAbove, {"JoinFloodMs"}, nullptr, &kJoinFloodKick};
-constexpr GuardRule kBadNickRule{"CheckBox41", nullptr, nullptr, Brings::PassingAbove, {}, nullptr,
+constexpr GuardRule kJoinFloodRule{OptionKey(Option::GuardJoinFlood), &TUserVariables::JoinFloodCount, OptionKey(Option::JoinFloodAllowed),
+                                   Brings::PassingAbove, {OptionKey(Option::JoinFloodIntervalMs)}, nullptr, &kJoinFloodKick};
+constexpr GuardRule kBadNickRule{OptionKey(Option::GuardBadNicks), nullptr, nullptr, Brings::PassingAbove, {}, nullptr,
                                  &kBadNickKick};
 // clang-format on
 
@@ -281,7 +281,7 @@ bool BotIsOpOn(Core& core, const QString& channel) {
 
 bool IsExempt(Core& core, const QString& nick, const QString& address) {
   const bool exempt = HasExemptRow(core.db, EncodeUserKey(nick), IrcPrivilegeHost(address),
-                                   core.settings.Box("CheckBox50"));
+                                   core.settings.Box(Option::AdminIncognito));
   Guard(core).UserExempt = exempt ? 1 : 0;
   return exempt;
 }
@@ -347,7 +347,7 @@ void CheckFlood(Core& core, MayActOn& mayAct) {
     AddUser(state, state.Input.UserNick).LastMessageTick = now;
     return;
   }
-  if (Elapsed(now, user->LastMessageTick) >= (*limits)("FloodMs")) {
+  if (Elapsed(now, user->LastMessageTick) >= (*limits)(OptionKey(Option::FloodIntervalMs))) {
     user->FloodLineCount = 0;
   } else {
     // Where the guard may not act, the last-message time stays as it was.
@@ -393,7 +393,7 @@ void CheckSpam(Core& core, MayActOn& mayAct) {
   const std::optional<Limits> limits = ReadLimits(core, kQuickRepeatRule);
   if (!limits) return;
   const bool repeated = std::find(user->History.begin() + 1, user->History.end(), phrase) != user->History.end();
-  if (!repeated || Elapsed(now, user->HistoryTicks[1]) >= (*limits)("AntispamMs")) return;
+  if (!repeated || Elapsed(now, user->HistoryTicks[1]) >= (*limits)(OptionKey(Option::SpamIntervalMs))) return;
   Guard(core).SpamHit = 1;
   if (CountOffence(*user, kQuickRepeatRule, *limits))
     KickStep(core, *user, kSpamKick, *limits, state.Input.UserNick, state.Input.UserAddress, channel);
@@ -471,7 +471,7 @@ void RunJoinGuard(Core& core, const QString& nick, const QString& address, const
     return;
   }
 
-  if (floodLimits && Elapsed(now, user->LastJoinTick) < (*floodLimits)("JoinFloodMs")) {
+  if (floodLimits && Elapsed(now, user->LastJoinTick) < (*floodLimits)(OptionKey(Option::JoinFloodIntervalMs))) {
     if (!mayAct()) return;
     if (CountOffence(*user, kJoinFloodRule, *floodLimits))
       KickStep(core, *user, kJoinFloodKick, *floodLimits, nick, address, {channel});

@@ -40,10 +40,10 @@ void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, 
   if (RunChannelGuard(core)) return;
   if (state.Paused == 1) return;
 
-  state.Input.Highlighted = IsHighlighted(received, core.settings.Text("inickname")) ? 1 : 0;
+  state.Input.Highlighted = IsHighlighted(received, core.settings.Text(Option::Nickname)) ? 1 : 0;
 
   if (!IsAlwaysProcessed(received) && state.Input.Highlighted == 0 && state.Input.IsPrivateInput == 0 &&
-      !core.settings.Box("CheckBox6")) {
+      !core.settings.Box(Option::ProcessPublic)) {
     core.log.Add("A.I. > Public message processing is disabled.");
     core.log.Add("A.I. > NLP skipped.");
     return;
@@ -57,9 +57,9 @@ void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, 
     state.InputPhrase = taken.toUpper();
   }
 
-  if (core.settings.Box("CheckBox9")) ConvertMacrons(core);
+  if (core.settings.Box(Option::LatvianMode)) ConvertMacrons(core);
 
-  if (!core.settings.Box("TForm2.CheckBox1") && core.chatWindow)
+  if (!core.settings.Box(Option::OnlyLocalChat) && core.chatWindow)
     core.chatWindow(SystemTimeText(TimeSource::Now()) + " > " + sender.nick + " : " + received);
 
   FlashTrayIcon(core, "inverted.ico");

@@ -85,7 +85,7 @@ void TakeJoin(Core& core, const QString& channel) {
 
 void ConnectToServer(Core& core, bool automatic) {
   Log(core, QStringLiteral("Trying to connect IRC server.."));
-  const QString portText = Setting(core, "iport");
+  const QString portText = core.settings.Text(Option::Port);
   const std::optional<quint16> port = PortFromText(portText);
   if (!port) {
     Log(core, QStringLiteral("The IRC server port \"%1\" is not a port number (1 to 65535).")
@@ -93,10 +93,10 @@ void ConnectToServer(Core& core, bool automatic) {
     return;
   }
   if (core.irc) {
-    core.irc->SetHost(Setting(core, "iserver"));
+    core.irc->SetHost(core.settings.Text(Option::IrcServer));
     core.irc->SetPort(*port);
-    core.irc->SetNick(Setting(core, "inickname"));
-    core.irc->SetPassword(Setting(core, "nsidentify"));
+    core.irc->SetNick(core.settings.Text(Option::Nickname));
+    core.irc->SetPassword(core.settings.Text(Option::NickServPassword));
     core.irc->SetUsername(core.settings.Username());
     core.irc->SetRealName(core.settings.RealName());
   }
@@ -182,15 +182,15 @@ void ircDisconnected(Core& core) {
 }
 
 void ircPingPong(Core& core) {
-  const QString server = Setting(core, "iserver");
+  const QString server = core.settings.Text(Option::IrcServer);
   if (core.irc) core.irc->Raw(QStringLiteral("PONG ") + server, IrcLineClass::Link);
   PlayConsoleSound(core, QStringLiteral("ping.wav"));
-  if (Ticked(core, "CheckBox18"))
+  if (core.settings.Box(Option::DetailedLog))
     Log(core, QStringLiteral("Pong: ") + server + QStringLiteral(" at ") + LinkConsole::Clock());
 }
 
 void ircJoined(Core& core, const QString& channel) {
-  const bool isDefault = SameChannel(core, channel, Setting(core, "ichannel"));
+  const bool isDefault = SameChannel(core, channel, core.settings.Text(Option::DefaultChannel));
   if (isDefault) core.timers.joiner.stop();
 
   // The bot is in this channel now: it is registered, and never joined a second time.
@@ -207,19 +207,19 @@ void ircJoined(Core& core, const QString& channel) {
   core.timers.irc_ccheck.start();
   core.timers.UptimeOnline.start();
   PlayConsoleSound(core, QStringLiteral("connected.wav"));
-  InsertOnlineUser(core.db, Setting(core, "inickname"), channel);
+  InsertOnlineUser(core.db, core.settings.Text(Option::Nickname), channel);
   Log(core, QStringLiteral("Channel: ") + channel + QStringLiteral(" joined."));
-  if (Ticked(core, "CheckBox18")) Log(core, QStringLiteral("Online user list information changed."));
+  if (core.settings.Box(Option::DetailedLog)) Log(core, QStringLiteral("Online user list information changed."));
 
-  const bool notifications = Ticked(core, "CheckBox13");
+  const bool notifications = core.settings.Box(Option::ShowNotifications);
   RemindOwnerStatus(core, notifications);
-  if (notifications && Ticked(core, "CheckBox19") &&
+  if (notifications && core.settings.Box(Option::AutomaticStartup) &&
       TimeSource::Now().toString(QStringLiteral("MM")) != core.settings.SavedMonth()) {
     Seam::Call(core.seams.showBalloon, kBalloonTitle,
                QStringLiteral("Autostart function succeeded and T.E.L.V™ console is hidden now. "
                               "Whenever you need to restore console click on this tray icon."));
   }
-  if (Ticked(core, "CheckBox33") && core.settings.TestModeNotice()) QueueTestModeNotice(core, channel);
+  if (core.settings.Box(Option::TestMode) && core.settings.TestModeNotice()) QueueTestModeNotice(core, channel);
 }
 
 void FillIrcSeams(Core& core) {

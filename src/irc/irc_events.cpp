@@ -34,7 +34,7 @@ bool SameName(const Core& core, const QString& a, const QString& b) {
 }
 
 void LogOnlineUsersChanged(Core& core) {
-  if (core.settings.Box("CheckBox18")) core.log.Add("A.I. > Online user list information changed.");
+  if (core.settings.Box(Option::DetailedLog)) core.log.Add("A.I. > Online user list information changed.");
 }
 
 void ResetServerSupport(IrcState& state) {
@@ -71,10 +71,10 @@ void TakeServerSupport(IrcState& state, const IrcMessage& message) {
 
 void IdentifyToNickServ(Core& core, IrcClient& client, const IrcMessage& message) {
   if (!SameName(core, message.nick, "NickServ") || message.params.size() < 2) return;
-  if (!SameName(core, message.params[0], core.settings.Text("inickname"))) return;
+  if (!SameName(core, message.params[0], core.settings.Text(Option::Nickname))) return;
   if (FindText("NICKNAME IS REGISTERED AND PROTECTED", message.params[1]) == 0) return;
   // Services rename a nick that is not identified in time: this does not wait behind the answers.
-  client.Raw("NickServ IDENTIFY " + core.settings.Text("nsidentify"), IrcLineClass::Link);
+  client.Raw("NickServ IDENTIFY " + core.settings.Text(Option::NickServPassword), IrcLineClass::Link);
 }
 
 void TakeBotKicked(Core& core, const IrcMessage& message, const QString& ownNick) {
@@ -188,7 +188,7 @@ void RenameInMemory(Core& core, const QString& oldNick, const QString& newNick, 
   }
   for (TUserVariables& user : state.UserVariables)
     if (user.Nick == oldNick) user.Nick = newNick;
-  const bool detailed = core.settings.Box("CheckBox18");
+  const bool detailed = core.settings.Box(Option::DetailedLog);
   for (TLTimers& lonely : state.LonelyTimers) {
     if (lonely.UserKey != oldKey) continue;
     if (detailed)
@@ -231,7 +231,7 @@ void FlashTrayIcon(Core& core, const QString& iconFile) {
 }
 
 void ircReceive(Core& core, IrcClient& client, const IrcMessage& message) {
-  if (core.settings.Box("CheckBox3")) core.log.Add("IRC > " + message.raw);
+  if (core.settings.Box(Option::ShowIrcReceived)) core.log.Add("IRC > " + message.raw);
 
   const QString ownNick = client.CurrentNick();
   if (message.Numeric() == IrcNumeric::Welcome) ResetServerSupport(core.Part<IrcState>());
@@ -259,7 +259,7 @@ void ircAction(Core& core, const IrcUser& user, const QString& target, const QSt
 
 void ircJoin(Core& core, const IrcUser& user, const QString& channel) {
   if (core.state.Paused != 1) {
-    if (core.settings.Box("CheckBox44")) RunJoinGuard(core, user.nick, user.Address(), channel);
+    if (core.settings.Box(Option::GuardJoinFlood)) RunJoinGuard(core, user.nick, user.Address(), channel);
     FlashTrayIcon(core, "green.ico");
   }
   InsertOnlineUser(core.db, EncodeUserKey(user.nick), channel);
@@ -291,7 +291,7 @@ void ircNickChange(Core& core, const IrcUser& oldUser, const QString& newNick) {
   RenameInMemory(core, oldNick, newNick, oldKey, newKey);
   // The guard goes before the table renames, so that a kick does not wait for them.
   const bool kicked =
-      core.settings.Box("CheckBox44") && RunNickChangeGuard(core, oldNick, newNick, oldUser.Address());
+      core.settings.Box(Option::GuardJoinFlood) && RunNickChangeGuard(core, oldNick, newNick, oldUser.Address());
   RenameInTables(core, newNick, oldKey, newKey);
   // Only the enrolled owner's own rename moves the owner: his row and the owner nick setting
   // together, before anything can answer under the new nick.
@@ -308,11 +308,11 @@ void ircKicked(Core& core, IrcClient& client, const QString& channel) {
   // The bot is out of the channel as after a part; a rejoin loads the names afresh.
   DeleteChannelUsers(core.db, channel);
   LogOnlineUsersChanged(core);
-  if (core.settings.Box("CheckBox38")) client.Join(channel);
+  if (core.settings.Box(Option::RejoinAfterKick)) client.Join(channel);
 }
 
 void ircInvite(Core& core, IrcClient& client, const QString& channel) {
-  if (core.settings.Box("CheckBox37")) client.Join(channel);
+  if (core.settings.Box(Option::AutoJoinOnInvite)) client.Join(channel);
 }
 
 void InstallIrcEventHandlers(Core& core, IrcClient& client) {

@@ -17,7 +17,7 @@ void Disconnect(Core& core) {
 
 // The server can be reached without a network only when it runs on this machine.
 bool ServerIsLocal(const Core& core) {
-  const QString server = core.settings.Text(QStringLiteral("iserver")).toUpper();
+  const QString server = core.settings.Text(Option::IrcServer).toUpper();
   return server == QLatin1String("LOCALHOST") || server == QLatin1String("127.0.0.1");
 }
 
@@ -75,7 +75,7 @@ void joinerTimer(Core& core) {
   // A JOIN before the server's welcome is refused; the next tick tries again.
   if (!core.irc->IsRegistered()) return;
   LinkConsole::Log(core, QStringLiteral("Joining default channel.."));
-  core.irc->Join(core.settings.Text(QStringLiteral("ichannel")));
+  core.irc->Join(core.settings.Text(Option::DefaultChannel));
   Seam::Call(core.seams.setRunningControls, true);
 }
 

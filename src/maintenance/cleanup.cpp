@@ -159,7 +159,7 @@ const std::vector<CleanupButton>& Buttons() {
       {"SXSkinButton28", DateCriterion::Ignored, false,
        {{"system_channels", [](Core& core, const CleanupCriteria&) { ClearChannels(core.db); return 0; }}},
        "All misc temporary data cleared!", {}, {},
-       [](Core& core, CleanupResult&) { RegisterChannel(core.db, OptionText(core, "ichannel")); }},
+       [](Core& core, CleanupResult&) { RegisterChannel(core.db, core.settings.Text(Option::DefaultChannel)); }},
   };
   return buttons;
 }
@@ -239,14 +239,14 @@ CleanupResult RunCleanup(Core& core, const QString& button, const QString& typed
   if (!row) return result;
   // The bot stops before anything else, also when the key then turns out wrong.
   if (core.IrcConnected()) StopAI(core);
-  if (!Ticked(core, "CheckBox15") && typedKey != securityKey) {
+  if (!core.settings.Box(Option::ClearWithoutKey) && typedKey != securityKey) {
     Dialogs::Message(kWrongKey);
     return result;
   }
   result.cleared = true;
 
-  const bool dateTicked = Ticked(core, "CheckBox16");
-  const bool nickTicked = Ticked(core, "CheckBox20");
+  const bool dateTicked = core.settings.Box(Option::ClearByDate);
+  const bool nickTicked = core.settings.Box(Option::ClearByTeacher);
   if (row->date == DateCriterion::None && dateTicked) {
     Dialogs::Message(row->zeroMessage);
     return result;
@@ -267,11 +267,11 @@ CleanupResult RunCleanup(Core& core, const QString& button, const QString& typed
 
   if (criteria.byDateTime) {
     criteria.datePattern =
-        OptionText(core, "ComboBox1") + '.' + OptionText(core, "ComboBox3") + '.' + OptionText(core, "ComboBox2");
-    criteria.timePattern = OptionText(core, "ComboBox4") + ':' + OptionText(core, "ComboBox5");
+        core.settings.Text(Option::CleanupYear) + '.' + core.settings.Text(Option::CleanupMonth) + '.' + core.settings.Text(Option::CleanupDay);
+    criteria.timePattern = core.settings.Text(Option::CleanupHour) + ':' + core.settings.Text(Option::CleanupMinute);
     criteria.exactDateTime = row->date == DateCriterion::ExactWhenAlone && !criteria.byUser;
   }
-  const QString nick = OptionText(core, "Edit2");
+  const QString nick = core.settings.Text(Option::CleanupTeacher);
   const QString userKey = EncodeUserKey(nick);
   int count = 0;
   for (const ClearedTable& table : row->tables) {
@@ -290,13 +290,13 @@ CleanupResult RunCleanup(Core& core, const QString& button, const QString& typed
 }
 
 void CheckBox15Click(Core& core) {
-  if (Seam::Ask(core.seams.isMainConsoleActive) && Ticked(core, "CheckBox15"))
+  if (Seam::Ask(core.seams.isMainConsoleActive) && core.settings.Box(Option::ClearWithoutKey))
     Dialogs::Message(kNotRecommended);
   core.timers.safety_checker.setInterval(TimeSource::Ms(kReminderMs));
 }
 
 void safety_checkerTimer(Core& core) {
-  if (!Ticked(core, "CheckBox15") || !Ticked(core, "CheckBox13")) return;
+  if (!core.settings.Box(Option::ClearWithoutKey) || !core.settings.Box(Option::ShowNotifications)) return;
   Seam::Call(core.seams.showWarningBalloon, kBalloonTitle, kUnsafeConfiguration);
   // Twice the pause each time, up to the longest a timer takes (some 24 days).
   QTimer& timer = core.timers.safety_checker;

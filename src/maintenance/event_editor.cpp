@@ -100,7 +100,7 @@ QString DisplayEventMessage(const QString& stored) {
 }
 
 QString EventRowName(const Core& core, const QString& event) {
-  return core.settings.Box(QStringLiteral("CheckBox48")) ? event : event + QStringLiteral("_en");
+  return core.settings.Box(Option::LatvianEvents) ? event : event + QStringLiteral("_en");
 }
 
 void SelectEvent(Core& core, EventEditorView& view) {

@@ -454,7 +454,7 @@ Outcome CountMatches(CommandCall& call) {
 
 template <bool kOn>
 Outcome SetTrainingMode(CommandCall& call) {
-  if (!call.core.settings.Box(QStringLiteral("CheckBox22"))) {
+  if (!call.core.settings.Box(Option::AllowTrainingMode)) {
     call.Act(QStringLiteral("cannot enable or disable \"Ease Teaching\" mode. Option is disabled by the owner."));
     return Outcome::Done;
   }
@@ -506,7 +506,7 @@ template <int kIndex>
 Outcome CountResponses(CommandCall& call) {
   const StatsCount& stats = kStatsCounts[kIndex];
   QString nick = call.s.InputPhrase;
-  const QString botNick = call.core.settings.Text(QStringLiteral("inickname")).toUpper();
+  const QString botNick = call.core.settings.Text(Option::Nickname).toUpper();
   nick = ReplaceAll(nick, botNick, {});
   nick = ReplaceAll(nick, QString::fromUtf8(stats.command), {});
   nick.remove(' ');

@@ -50,7 +50,7 @@ std::optional<int> FixedLevel(const QString& type) {
   return std::nullopt;
 }
 
-bool TestModeOn(const Core& core) { return core.settings.Box(QStringLiteral("CheckBox33")); }
+bool TestModeOn(const Core& core) { return core.settings.Box(Option::TestMode); }
 
 void GrantTestModeModerator(Core& core) {
   core.state.PrivilegeLevel = Privilege::BasicModerator;
@@ -76,11 +76,11 @@ void RemindOwnerOfCode(Core& core) {
   const QDateTime now = TimeSource::Now();
   if (shownAt.isValid() && shownAt <= now && shownAt.msecsTo(now) < TimeSource::Ms(kCodeShownAgainMs)) return;
   shownAt = now;
-  ShowOwnerActivationCode(core, core.settings.Box(QStringLiteral("CheckBox13")));
+  ShowOwnerActivationCode(core, core.settings.Box(Option::ShowNotifications));
 }
 
 void AnnounceOwnerActivation(Core& core) {
-  if (!core.settings.Box(QStringLiteral("CheckBox13"))) return;
+  if (!core.settings.Box(Option::ShowNotifications)) return;
   Seam::Call(core.seams.showBalloon, QStringLiteral("T.E.L.V™"), kOwnerActivated);
   if (core.IrcConnected()) core.irc->Notice(OwnerNick(core), kOwnerActivated);
   PlayConsoleSound(core, QStringLiteral("alert.wav"));
@@ -172,7 +172,7 @@ bool FollowOwnerRename(Core& core, const QString& oldNick, const QString& newNic
   const std::optional<PrivilegeRow> row = FindPrivilegeRow(core.db, OwnerUserKey(core), host);
   if (!row || row->type != kOwnerType) return false;
   MovePrivilegeRow(core.db, row->index, EncodeUserKey(newNick), host);
-  core.settings.SetText(QStringLiteral("ownersnick"), newNick);
+  core.settings.SetText(Option::OwnersNick, newNick);
   // Saved at once: a program that ends without closing its console still knows its owner.
   core.settings.SaveOptionsFile();
   return true;

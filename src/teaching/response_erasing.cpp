@@ -84,7 +84,7 @@ void EraseResponse(Core& core) {
   core.log.Add(mode->received);
 
   // The owner's gate and the user's rights.
-  if (!core.settings.Box("CheckBox4")) {
+  if (!core.settings.Box(Option::AllowErasing)) {
     Reply(core, "On Manual Erasing - Erasing Not Allowed", true, "response erasing restricted by owner.",
           {"A.I. > Response erasing restricted by owner.", "A.I. > Response erasing canceled."});
     return;
@@ -107,7 +107,7 @@ void EraseResponse(Core& core) {
   const QString table = s.InterfaceTable;
 
   // Under "Protect Taught Responses" taught responses are the owner's to erase.
-  if (core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner &&
+  if (core.settings.Box(Option::ProtectTaughtResponses) && s.PrivilegeLevel != Privilege::Owner &&
       HasResponse(core.db, table, question, answer)) {
     Reply(core, "On Manual Erasing - Response - Protected", true, "response is protected from erasing.",
           {"A.I. > Response is protected from erasing.", "A.I. > Response erasing canceled."});
@@ -115,7 +115,7 @@ void EraseResponse(Core& core) {
   }
   // Under "Protect Contextual Data" an answer that contextual responses were taught after stays.
   const QString linkText = ContextLinkText(answer, question);
-  const bool protectContext = core.settings.Box("CheckBox25");
+  const bool protectContext = core.settings.Box(Option::ProtectContextualData);
   if (protectContext) {
     core.log.Add("A.I. > Processing contextual data check..");
     if (const std::optional<QString> linked = FindContextualQuestionHolding(core.db, linkText)) {
@@ -130,7 +130,7 @@ void EraseResponse(Core& core) {
 
   // The erasing, with the contextual responses of the answer unless they are kept.
   core.log.Add(mode->erasing);
-  const bool eraseLinked = !protectContext && !core.settings.Box("CheckBox40");
+  const bool eraseLinked = !protectContext && !core.settings.Box(Option::KeepLinkedContext);
   const int erased = EraseTaughtResponses(core.db, table, question,
                                           mode->multiple ? std::nullopt : std::optional<QString>(answer),
                                           eraseLinked ? linkText : QString());

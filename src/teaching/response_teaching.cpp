@@ -132,7 +132,7 @@ void AskAgain(Core& core) {
 
 // An online user's nick, or the bot's own, among the words of the response.
 bool NamesSomeone(Core& core, const QString& response) {
-  const QString botNick = core.settings.Text("inickname");
+  const QString botNick = core.settings.Text(Option::Nickname);
   const QString botKey = EncodeUserKey(botNick);
   QString spaced = response.toUpper() + ' ';
   for (const char* sign : kNickSplitSigns) {
@@ -243,7 +243,7 @@ bool TakeOperator(Core& core, Teaching& t) {
 // named in what is taught.
 bool MayTeach(Core& core, Teaching& t) {
   const EngineState& s = core.state;
-  if (!core.settings.Box("CheckBox2")) {
+  if (!core.settings.Box(Option::AllowTeaching)) {
     const QString& words = t.form->teaching;
     Refuse(core, "On Manual Learning - Learning Not Allowed", LowerFirst(words) + " restricted by owner.",
            {"A.I. > " + words + " restricted by owner.", "A.I. > " + words + " canceled."});
@@ -254,14 +254,14 @@ bool MayTeach(Core& core, Teaching& t) {
            {"A.I. > Response teaching restricted for user: " + s.Input.UserNick});
     return false;
   }
-  t.restricted = core.settings.Box("CheckBox7") && s.PrivilegeLevel != Privilege::Owner &&
+  t.restricted = core.settings.Box(Option::RestrictAdvancedTeaching) && s.PrivilegeLevel != Privilege::Owner &&
                  s.PrivilegeLevel != Privilege::SuperModerator;
   if (t.extend && t.restricted) {
     Refuse(core, "On Manual Learning - Response Extend - Restricted", "response extend restricted for you.",
            {"A.I. > Response extend restricted for user: " + s.Input.UserNick, "A.I. > Response extend canceled."});
     return false;
   }
-  if (core.settings.Box("CheckBox47") && NamesSomeone(core, t.response)) {
+  if (core.settings.Box(Option::RestrictTeachingNicks) && NamesSomeone(core, t.response)) {
     Answer(core, "On Manual Learning - Nicknames Not Allowed");
     return false;
   }
@@ -378,7 +378,7 @@ bool CorrectLastAnswer(Core& core, const Teaching& t, const FollowUp& counted) {
   const QString corrected = CorrectedAnswer(user.LastAnswer, t.response);
   if (corrected == before || !AnswerFits(t.taught.table, corrected)) return false;
   // Under "Protect Taught Responses" only the owner corrects what another teacher taught.
-  const bool protectedRows = core.settings.Box("CheckBox27") && s.PrivilegeLevel != Privilege::Owner;
+  const bool protectedRows = core.settings.Box(Option::ProtectTaughtResponses) && s.PrivilegeLevel != Privilege::Owner;
   const int changed = ReplaceTaughtAnswer(core.db, t.taught.table, t.question, before, corrected,
                                           protectedRows ? s.CurrentUserKey : QString(), counted);
   if (changed <= 0) return false;

@@ -117,8 +117,8 @@ void Modified(Core& core, int count, const QString& where) {
 // never rewrites a part of a longer word.
 void RewriteStoredData(Core& core, SynonymTable table, const QString& oldText, const QString& newText) {
   if (table == SynonymTable::CommandSynonyms) return;
-  const bool detailed = core.settings.Box("CheckBox18");
-  if (core.settings.Box("CheckBox36")) {
+  const bool detailed = core.settings.Box(Option::DetailedLog);
+  if (core.settings.Box(Option::InterfaceCorrection)) {
     int count = 0;
     const auto rewrite = [&](const InterfaceRewrite& r) {
       if (detailed) core.log.Add(r.before);
@@ -133,10 +133,10 @@ void RewriteStoredData(Core& core, SynonymTable table, const QString& oldText, c
     Modified(core, count, "T.E.L.V™ interface.");
   }
   if (table != SynonymTable::Corrections) return;
-  if (core.settings.Box("CheckBox51"))
+  if (core.settings.Box(Option::ContextKeywordCorrection))
     Modified(core, RewriteContextKeywordWords(core.db, oldText.toUpper(), newText.toUpper()),
              "context keyword database.");
-  if (core.settings.Box("CheckBox26"))
+  if (core.settings.Box(Option::AllowEventCorrection))
     Modified(core, RewriteEventMessageWords(core.db, oldText.toLower(), newText.toLower()),
              "event system messages.");
 }

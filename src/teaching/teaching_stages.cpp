@@ -16,7 +16,7 @@ void RunChatCommands(DialoguePass& pass) {
   core.state.Answered = 1;
 }
 
-bool ChatCommandsAllowed(const DialoguePass& pass) { return pass.core.settings.Box("CheckBox24"); }
+bool ChatCommandsAllowed(const DialoguePass& pass) { return pass.core.settings.Box(Option::AllowChatCommands); }
 
 // An ignored user, and the owner's activation code, go no further than the privilege lookup.
 PassRoute PrivilegeRoute(const DialoguePass& pass) {

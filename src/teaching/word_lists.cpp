@@ -161,7 +161,7 @@ void EraseContextKeyword(Core& core, const Member& m, const QString& operand) {
   const QString padded = ' ' + operand + ' ';
   if (!IsContextKeyword(core.db, padded)) return NotThere(core, m);
   core.log.Add("A.I. > Context keyword(s) found.");
-  if (core.settings.Box("CheckBox25")) {
+  if (core.settings.Box(Option::ProtectContextualData)) {
     const int linked = CountKeywordContextRows(core.db, operand);
     if (linked > 0) {
       const QString what = "\"" + operand.toLower() +
@@ -175,7 +175,7 @@ void EraseContextKeyword(Core& core, const Member& m, const QString& operand) {
   }
   core.log.Add("A.I. > Erasing context keyword(s) from memory..");
   DeleteContextKeyword(core.db, padded);
-  if (!core.settings.Box("CheckBox40")) {
+  if (!core.settings.Box(Option::KeepLinkedContext)) {
     const int erased = EraseKeywordContextRows(core.db, operand);
     if (erased > 0) {
       const QString modified = QString::number(erased) + " occurences in T.E.L.V™ interface.";

@@ -87,10 +87,10 @@ TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
   core_.log.SetColourSink([this](LogColour colour) { SetLogColour(colour); });
 
   const std::pair<const char*, void (TForm1::*)()> clickHandlers[] = {
-      {"CheckBox6", &TForm1::CheckBox6Click},   {"CheckBox5", &TForm1::CheckBox5Click},
-      {"CheckBox9", &TForm1::CheckBox9Click},   {"CheckBox25", &TForm1::CheckBox25Click},
-      {"CheckBox10", &TForm1::CheckBox10Click}, {"CheckBox33", &TForm1::CheckBox33Click},
-      {"CheckBox49", &TForm1::CheckBox49Click}, {"CheckBox19", &TForm1::CheckBox19Click},
+      {OptionKey(Option::ProcessPublic), &TForm1::CheckBox6Click},   {OptionKey(Option::AnswerPublic), &TForm1::CheckBox5Click},
+      {OptionKey(Option::LatvianMode), &TForm1::CheckBox9Click},   {OptionKey(Option::ProtectContextualData), &TForm1::CheckBox25Click},
+      {OptionKey(Option::AllowLonelyTalking), &TForm1::CheckBox10Click}, {OptionKey(Option::TestMode), &TForm1::CheckBox33Click},
+      {OptionKey(Option::IgnoreAdminRepetitions), &TForm1::CheckBox49Click}, {OptionKey(Option::AutomaticStartup), &TForm1::CheckBox19Click},
   };
   for (const auto& [box, handler] : clickHandlers) {
     connect(findChild<QCheckBox*>(QLatin1String(box)), &QCheckBox::clicked, this, handler);
@@ -104,9 +104,9 @@ TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
   connect(ui->SXSkinButton1, &QPushButton::clicked, this, &TForm1::SXSkinButton1Click);
   ui->output->viewport()->installEventFilter(this);
 
-  auto* skinbox = findChild<QComboBox*>(QStringLiteral("Skinbox"));
+  auto* skinbox = findChild<QComboBox*>(OptionKey(Option::ConsoleSkin));
   connect(skinbox, &QComboBox::activated, this, &TForm1::SkinboxSelect);
-  auto* inickname = findChild<QComboBox*>(QStringLiteral("inickname"));
+  auto* inickname = findChild<QComboBox*>(OptionKey(Option::Nickname));
   nickPopup_ = new QMenu(this);
   nickPopup_->setObjectName(QStringLiteral("NickPopup"));
   nickPopup_->addAction(QStringLiteral("Add Entry"), this, &TForm1::AddEntry1Click)->setObjectName("AddEntry1");
@@ -140,8 +140,8 @@ TForm1::TForm1(Core& core, BatchTexts& batchTexts, QWidget* parent)
     connect(core_.irc, &IrcClient::Disconnected, this, &TForm1::ShowTrayHint);
   }
   connect(&core_.settings, &Settings::Changed, this, [this](const QString& name) {
-    if (name == QLatin1String("iserver")) ShowTrayHint();
-    if (name == QLatin1String("serverlink")) update_.serverlinkChange();
+    if (name == OptionKey(Option::IrcServer)) ShowTrayHint();
+    if (name == OptionKey(Option::BrenholtAddress)) update_.serverlinkChange();
   });
 
   update_.view.showProgressBar = [this](bool shown) { ui->ProgressBar->setVisible(shown); };
@@ -239,7 +239,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == ui->output->viewport()) outputDblClick();
-    if (auto* inickname = findChild<QComboBox*>(QStringLiteral("inickname")); inickname && watched == inickname->lineEdit())
+    if (auto* inickname = findChild<QComboBox*>(OptionKey(Option::Nickname)); inickname && watched == inickname->lineEdit())
       inicknameDblClick();
   }
   return QMainWindow::eventFilter(watched, event);
@@ -264,7 +264,7 @@ void TForm1::ShowCreationView() {
 // on, so the start-up chain still runs.
 void TForm1::LoadSkin() {
   try {
-    skin_.Load(core_.settings.Text(QStringLiteral("Skinbox")));
+    skin_.Load(core_.settings.Text(Option::ConsoleSkin));
   } catch (const std::exception& error) {
     Platform::ReportHandlerError("FormCreate", QString::fromUtf8(error.what()));
   }
@@ -280,11 +280,11 @@ void TForm1::SetLogColour(LogColour colour) { SetMemoColour(ui->output, ColourOf
 void TForm1::FocusA() { ui->SXSkinButton1->setFocus(); }
 
 void TForm1::ShowNicknames() {
-  auto* inickname = findChild<QComboBox*>(QStringLiteral("inickname"));
+  auto* inickname = findChild<QComboBox*>(OptionKey(Option::Nickname));
   const QSignalBlocker quiet(inickname);
   inickname->clear();
   inickname->addItems(nicknames_);
-  inickname->setEditText(core_.settings.Text(QStringLiteral("inickname")));
+  inickname->setEditText(core_.settings.Text(Option::Nickname));
 }
 
 void TForm1::ShowTrayHint() { tray_->SetHint(TrayHintText(core_)); }
@@ -362,7 +362,7 @@ void TForm1::outputDblClick() {
 // none of them.
 void TForm1::SkinboxSelect() {
   Platform::Guarded("SkinboxSelect", [this] {
-    skin_.Load(core_.settings.Text(QStringLiteral("Skinbox")));
+    skin_.Load(core_.settings.Text(Option::ConsoleSkin));
     setStyleSheet(skin_.StyleSheet());
     for (const QPointer<QWidget>& window : skinned_)
       if (window) window->setStyleSheet(skin_.StyleSheet());

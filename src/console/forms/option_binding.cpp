@@ -74,10 +74,10 @@ void BindOptionControls(QWidget* form, Settings& settings, bool additionalConsol
   });
 
   if (additionalConsole) return;
-  auto* skinbox = form->findChild<QComboBox*>(QStringLiteral("Skinbox"));
+  auto* skinbox = form->findChild<QComboBox*>(OptionKey(Option::ConsoleSkin));
   if (!skinbox) return;
-  ShowItems(skinbox, settings.SkinNames(), settings.Text(QStringLiteral("Skinbox")));
+  ShowItems(skinbox, settings.SkinNames(), settings.Text(Option::ConsoleSkin));
   QObject::connect(&settings, &Settings::ListChanged, skinbox, [skinbox, &settings](const QString& name) {
-    if (name == QLatin1String("Skinbox")) ShowItems(skinbox, settings.SkinNames(), settings.Text(name));
+    if (name == OptionKey(Option::ConsoleSkin)) ShowItems(skinbox, settings.SkinNames(), settings.Text(name));
   });
 }

@@ -31,7 +31,7 @@ void FillConsoleSeams(Core& core, TForm1& console, TForm2& additional) {
   seams.setTrayIcon = [&tray](const QString& iconFile) { tray.SetIcon(iconFile); };
   seams.flashTrayIcon = [&tray](const QString& iconFile) { tray.SetIcon(iconFile); };
   seams.playSound = [&core](const QString& file) {
-    if (core.settings.Box(QStringLiteral("CheckBox17"))) SoundPlayer::Play(file);
+    if (core.settings.Box(Option::ConsoleSounds)) SoundPlayer::Play(file);
   };
 
   seams.dbReady = [&core] { return core.DbReady; };

@@ -58,7 +58,7 @@ MaintenancePage::MaintenancePage(QWidget& console, Core& core, MaintenanceContex
     Edit1->setText(text.toUpper());
     Edit1->setCursorPosition(at);
   });
-  connect(Control<QCheckBox>(console, "CheckBox15"), &QCheckBox::clicked, this, &MaintenancePage::CheckBox15Click);
+  connect(Control<QCheckBox>(console, OptionKey(Option::ClearWithoutKey)), &QCheckBox::clicked, this, &MaintenancePage::CheckBox15Click);
 
   for (QWidget* control : {static_cast<QWidget*>(ComboBox6), static_cast<QWidget*>(ComboBox7),
                            static_cast<QWidget*>(Edit3), static_cast<QWidget*>(Memo1)})
@@ -81,12 +81,12 @@ MaintenancePage::MaintenancePage(QWidget& console, Core& core, MaintenanceContex
     button->setEnabled(true);
     connect(button, &QPushButton::clicked, this, handler);
   }
-  connect(Control<QCheckBox>(console, "CheckBox48"), &QCheckBox::clicked, this, &MaintenancePage::CheckBox48Click);
+  connect(Control<QCheckBox>(console, OptionKey(Option::LatvianEvents)), &QCheckBox::clicked, this, &MaintenancePage::CheckBox48Click);
   // "Latvian Event System" set as by a click (the language mode ticks it) reacts the same way.
   std::function<void(const QString&)> earlier = core_.seams.otherBoxClicked;
   core_.seams.otherBoxClicked = [this, earlier](const QString& box) {
-    if (box == QLatin1String("CheckBox48")) CheckBox48Click();
-    if (box == QLatin1String("CheckBox15")) CheckBox15Click();
+    if (box == OptionKey(Option::LatvianEvents)) CheckBox48Click();
+    if (box == OptionKey(Option::ClearWithoutKey)) CheckBox15Click();
     if (earlier) earlier(box);
   };
   Memo1->installEventFilter(this);
