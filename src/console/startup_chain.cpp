@@ -29,8 +29,6 @@ const QString kBalloonTitle = QStringLiteral("T.E.L.V™");
 const QString kFirewallName = QStringLiteral("Zodozade Meridane");
 const QString kVersionFormat = QStringLiteral("%d.%d.%d.%d");
 
-bool Ticked(const Core& core, const char* box) { return core.settings.Box(QString::fromLatin1(box)); }
-
 void Log(Core& core, const QString& text) { core.log.Add(QStringLiteral("A.I. > ") + text); }
 
 

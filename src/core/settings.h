@@ -1,8 +1,8 @@
 #pragma once
-// The console's options: every value of Main/Options.ini by the name of its control or value
-// (OptionsFileLayout), with the enabled state and hint of each control, and the console's other
-// settings files (Main/Additional.ini, Main/Lih.dat, Main/SkinContent.dat). The forms bind their
-// controls to this object and the engine reads it.
+// The console's options: every value of Main/Options.ini by its Option, or by its key (the name
+// of its control or value) where the forms loop over OptionsFileLayout; with the enabled state and
+// hint of each control, and the console's other settings files (Main/Additional.ini, Main/Lih.dat,
+// Main/SkinContent.dat). The forms bind their controls to this object and the engine reads it.
 //
 // Reading never stops at a bad file: a missing or short file, or a line that does not hold what its
 // option needs, leaves the option at its value (the shipped default until something else was set)

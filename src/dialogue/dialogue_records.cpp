@@ -57,14 +57,14 @@ bool HoldsContextLink(const QString& phrase) {
 
 // An option that holds minutes; one that is no number counts as its shipped value, so that a
 // mistyped field cannot fail every pass.
-int OptionMinutes(const Core& core, const char* name, int shipped) {
+int OptionMinutes(const Core& core, Option option, int shipped) {
   bool isNumber = false;
-  const int minutes = core.settings.Text(QString::fromLatin1(name)).trimmed().toInt(&isNumber);
+  const int minutes = core.settings.Text(option).trimmed().toInt(&isNumber);
   return isNumber ? minutes : shipped;
 }
 
-int HistoryRepeatings(const Core& core) { return OptionMinutes(core, OptionKey(Option::RepetitionIgnoreMinutes), 5); }
-int HistoryTimeout(const Core& core) { return OptionMinutes(core, OptionKey(Option::HistoryTimeoutMinutes), 30); }
+int HistoryRepeatings(const Core& core) { return OptionMinutes(core, Option::RepetitionIgnoreMinutes, 5); }
+int HistoryTimeout(const Core& core) { return OptionMinutes(core, Option::HistoryTimeoutMinutes, 30); }
 
 qint64 CurrentMinute() { return TimeSource::Now().toSecsSinceEpoch() / 60; }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kDetailedLog = OptionKey(Option::DetailedLog);
+constexpr Option kDetailedLog = Option::DetailedLog;
 
 // The users_personality score stays within these bounds.
 constexpr int kPersonalityScoreMin = -15;

@@ -13,7 +13,7 @@ const QString kEmptyPhrase = "ZODOZADE MERIDANE";
 
 // The edit fields are read as whole numbers each time they are used; anything else is the same
 // conversion error the handler's guard reports.
-int ReadSeconds(const Core& core, const QString& field) {
+int ReadSeconds(const Core& core, Option field) {
   const QString text = core.settings.Text(field);
   bool ok = false;
   const int value = text.toInt(&ok);
@@ -76,7 +76,7 @@ void ApplyIntelligentMode(Core& core) {
   if (TLPRecord* last = FindChannel(s.PublicMessageTimes, channel)) {
     const int elapsed = ElapsedSecondsOfDay(now, last->Hour, last->Minute, last->Second);
     SetStamp(*last, now);
-    if (elapsed >= ReadSeconds(core, OptionKey(Option::PublicTickTimeout))) {
+    if (elapsed >= ReadSeconds(core, Option::PublicTickTimeout)) {
       s.AnsweredPhrases.removeIf([&](const TLPRecord2& entry) { return entry.Channel == channel; });
       core.log.AddAdditional("A.I. > Resetting \"" + channel +
                              "\" input history for algorithm \"Answer On P.M.\" Intelligent Mode at " +
@@ -100,7 +100,7 @@ void ApplyIntelligentMode(Core& core) {
   if (TLPRecord* highlight = FindChannel(s.HighlightTimes, channel)) {
     if (reset) SetStamp(*highlight, now);
     const int elapsed = ElapsedSecondsOfDay(now, highlight->Hour, highlight->Minute, highlight->Second);
-    if (elapsed >= ReadSeconds(core, OptionKey(Option::PublicTickSeconds))) {
+    if (elapsed >= ReadSeconds(core, Option::PublicTickSeconds)) {
       s.IntelligentBlocked = true;
       return;
     }

@@ -21,12 +21,6 @@ namespace {
 
 const QString kBalloonTitle = QStringLiteral("T.E.L.V™");
 
-QString Setting(const Core& core, const char* name) {
-  return core.settings.Text(QString::fromLatin1(name));
-}
-
-bool Ticked(const Core& core, const char* box) { return core.settings.Box(QString::fromLatin1(box)); }
-
 // The port as the client takes it; a text that is no port gives nothing.
 std::optional<quint16> PortFromText(const QString& text) {
   bool isNumber = false;

@@ -43,9 +43,6 @@ const QString kUnsafeConfiguration = QStringLiteral(
     "current program configuration and set unsafe options to safe defaults.");
 constexpr int kReminderMs = 120000;
 
-bool Ticked(const Core& core, const char* name) { return core.settings.Box(QString::fromLatin1(name)); }
-QString OptionText(const Core& core, const char* name) { return core.settings.Text(QString::fromLatin1(name)); }
-
 // Which date and time criterion a button has.
 enum class DateCriterion {
   None,            // none: with "Clear By Date And Time" ticked the button clears nothing

@@ -24,7 +24,7 @@ bool RefusedByGateOrLevel(Core& core, TeachingKind kind, const QString& noun) {
   const QString events = learning ? "On Manual Learning - " : "On Manual Erasing - ";
   const QString lower = noun.toLower();
   const EngineState& s = core.state;
-  if (!core.settings.Box(learning ? OptionKey(Option::AllowTeaching) : OptionKey(Option::AllowErasing))) {
+  if (!core.settings.Box(learning ? Option::AllowTeaching : Option::AllowErasing)) {
     core.log.Add("A.I. > " + noun + " " + doing + " restricted by owner.");
     AnswerTeaching(core, kind, events + (learning ? "Learning Not Allowed" : "Erasing Not Allowed"));
     core.log.Add("A.I. > " + noun + " " + doing + " canceled.");

@@ -112,6 +112,17 @@ QHash<QString, QSet<int>> NameForwardingHelpers(const QVector<SourceFile>& files
   return helpers;
 }
 
+// The enum name of each option and its key, from the rows of the layout's table.
+QHash<QString, QString> KeysByOptionName(const QVector<SourceFile>& files) {
+  static const QRegularExpression row(QStringLiteral(R"re(Option::(\w+),\s*\d+,\s*"([^"]+)")re"));
+  QHash<QString, QString> keys;
+  for (const SourceFile& file : files) {
+    if (file.path != QLatin1String("core/options_layout.h")) continue;
+    for (const QRegularExpressionMatch& match : row.globalMatch(file.text)) keys.insert(match.captured(1), match.captured(2));
+  }
+  return keys;
+}
+
 struct NameUse {
   QString name;
   QString where;  // file:line
@@ -124,6 +135,7 @@ QString Where(const SourceFile& file, qsizetype offset) {
 QVector<NameUse> OptionNamesInSource() {
   const QVector<SourceFile> files = ReadSources();
   const QHash<QString, QSet<int>> helpers = NameForwardingHelpers(files);
+  const QHash<QString, QString> keys = KeysByOptionName(files);
 
   // Settings accessors called on the settings (or from inside them), and the helpers above.
   const QRegularExpression accessorCall(
@@ -131,6 +143,8 @@ QVector<NameUse> OptionNamesInSource() {
   const QRegularExpression anyCall(QStringLiteral(R"re(\b([A-Z]\w*)\()re"));
   // Option controls are named wherever they stand, in tables and constants as well.
   const QRegularExpression boxName(QStringLiteral(R"re("((?:TForm2\.)?CheckBox\d+)")re"));
+  // Options the code names by the enum stand for their keys.
+  const QRegularExpression optionName(QStringLiteral(R"re(\bOption::(\w+))re"));
 
   QVector<NameUse> uses;
   for (const SourceFile& file : files) {
@@ -152,6 +166,8 @@ QVector<NameUse> OptionNamesInSource() {
     }
     for (const QRegularExpressionMatch& literal : boxName.globalMatch(file.text))
       uses.append({literal.captured(1), Where(file, literal.capturedStart(1))});
+    for (const QRegularExpressionMatch& option : optionName.globalMatch(file.text))
+      uses.append({keys.value(option.captured(1), option.captured(1)), Where(file, option.capturedStart(1))});
   }
   return uses;
 }
