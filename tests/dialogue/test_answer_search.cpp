@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
 // The context markers as the engine holds them, and as rows spell them.
@@ -290,6 +292,17 @@ TEST_F(AnswerSearchTest, AdvancedDataMatchingSteps) {
   }
 }
 
+// The first searches after rows were taught read the table's copy anew. On a loaded machine the
+// table's live checksum has been seen to change once more after that first read, and the copy is
+// then read again: the searches that follow are measured once one has read no table.
+void SettleCopy(const std::function<void()>& search) {
+  for (int settle = 0; settle < 5; ++settle) {
+    const qint64 before = ServerCounter("core", "Handler_read_rnd_next");
+    search();
+    if (ServerCounter("core", "Handler_read_rnd_next") - before < 1000) return;
+  }
+}
+
 // A stored pattern taught thousands of times (a one-word question widened, say), more rows than
 // one statement names: the draw is still the one over all rows (the category's rows first, the
 // longest question first, then chance), and the server is never made to read the whole table.
@@ -326,7 +339,7 @@ TEST_F(AnswerSearchTest, AStoredPatternTaughtThousandsOfTimesIsDrawnAsAnyOther) 
     teachMany(4100, "OTHER", "B");
     if (c.ofCategory > 0) teachMany(c.ofCategory, "DEFAULT", "A");
     for (const Taught& row : c.rows) Teach(row);
-    Search("GET O");  // the first search after the rows were taught reads the table's copy anew
+    SettleCopy([&] { Search("GET O"); });
     QSet<QString> answers;
     for (int search = 0; search < 8; ++search) {
       const qint64 scanned = ServerCounter("core", "Handler_read_rnd_next");
@@ -387,7 +400,7 @@ TEST_F(AnswerSearchTest, AQuestionTaughtHundredsOfTimesIsDrawnAsAnyOther) {
     // The worse step: another daytime for MWR (step C), another category for ADM (step D).
     teachMany(600, c.question, adm ? "Morning" : "Night", adm ? "OTHER" : "DEFAULT", "B");
     if (c.ofBestStep > 0) teachMany(c.ofBestStep, c.question, "Morning", "DEFAULT", "A");
-    Search(c.input);  // the first search after the rows were taught reads the table's copy anew
+    SettleCopy([&] { Search(c.input); });
     QSet<QString> answers;
     for (int search = 0; search < 8; ++search) {
       const qint64 before = ServerCounter("core", "Handler_read_key") + ServerCounter("core", "Handler_read_next") +
