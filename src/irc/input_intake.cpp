@@ -5,8 +5,8 @@
 #include "dialogue/input_normalisation.h"
 #include "dialogue/stages.h"
 #include "irc/guard_entry.h"
-#include "irc/irc_events.h"
 #include "irc/irc_state.h"
+#include "irc/link_console.h"
 #include "platform/codepage1257.h"
 #include "platform/irc/irc_client.h"
 #include "platform/shared_helpers.h"
@@ -62,7 +62,7 @@ void TakeInIrcMessage(Core& core, const IrcUser& sender, const QString& target, 
   if (!core.settings.Box(Option::OnlyLocalChat) && core.chatWindow)
     core.chatWindow(SystemTimeText(TimeSource::Now()) + " > " + sender.nick + " : " + received);
 
-  FlashTrayIcon(core, "inverted.ico");
+  LinkConsole::FlashTrayIcon(core, "inverted.ico");
 
   ResolveInputKind(core);
   EnqueueInput(core);

@@ -12,10 +12,10 @@
 #include "irc/guard_entry.h"
 #include "irc/input_intake.h"
 #include "irc/irc_state.h"
+#include "irc/link_console.h"
 #include "platform/error_guard.h"
 #include "platform/irc/irc_client.h"
 #include "platform/irc/irc_message.h"
-#include "platform/program_folder.h"
 #include "platform/shared_helpers.h"
 #include "teaching/privileges.h"
 #include "teaching/response_teaching.h"
@@ -221,15 +221,6 @@ void RenameInTables(Core& core, const QString& newNick, const QString& oldKey, c
 
 }  // namespace
 
-bool IsChannelName(const IrcState& state, const QString& target) {
-  return !target.isEmpty() && state.IrcChannelTypes.contains(target[0]);
-}
-
-void FlashTrayIcon(Core& core, const QString& iconFile) {
-  Seam::Call(core.seams.flashTrayIcon, Paths::Icon(iconFile));
-  core.timers.Iconic.start();
-}
-
 void ircReceive(Core& core, IrcClient& client, const IrcMessage& message) {
   if (core.settings.Box(Option::ShowIrcReceived)) core.log.Add("IRC > " + message.raw);
 
@@ -260,14 +251,14 @@ void ircAction(Core& core, const IrcUser& user, const QString& target, const QSt
 void ircJoin(Core& core, const IrcUser& user, const QString& channel) {
   if (core.state.Paused != 1) {
     if (core.settings.Box(Option::GuardJoinFlood)) RunJoinGuard(core, user.nick, user.Address(), channel);
-    FlashTrayIcon(core, "green.ico");
+    LinkConsole::FlashTrayIcon(core, "green.ico");
   }
   InsertOnlineUser(core.db, EncodeUserKey(user.nick), channel);
   LogOnlineUsersChanged(core);
 }
 
 void ircPart(Core& core, const IrcUser& user, const QString& channel) {
-  if (core.state.Paused != 1) FlashTrayIcon(core, "blue.ico");
+  if (core.state.Paused != 1) LinkConsole::FlashTrayIcon(core, "blue.ico");
   UserLeftChannel(core, user.nick, channel);
 }
 
@@ -276,7 +267,7 @@ void ircUserKicked(Core& core, const QString& channel, const QString& nick) {
 }
 
 void ircQuit(Core& core, const IrcUser& user) {
-  FlashTrayIcon(core, "red.ico");
+  LinkConsole::FlashTrayIcon(core, "red.ico");
   ForgetLonelyTalker(core, user.nick);
   DeleteOnlineUserEverywhere(core.db, EncodeUserKey(user.nick));
   ForgetKeyEvents(core, EncodeUserKey(user.nick));
@@ -284,7 +275,7 @@ void ircQuit(Core& core, const IrcUser& user) {
 }
 
 void ircNickChange(Core& core, const IrcUser& oldUser, const QString& newNick) {
-  if (core.state.Paused != 1) FlashTrayIcon(core, "yellow.ico");
+  if (core.state.Paused != 1) LinkConsole::FlashTrayIcon(core, "yellow.ico");
   const QString& oldNick = oldUser.nick;
   const QString oldKey = EncodeUserKey(oldNick);
   const QString newKey = EncodeUserKey(newNick);

@@ -11,7 +11,6 @@
 class IrcClient;
 struct Core;
 struct IrcMessage;
-struct IrcState;
 struct IrcUser;
 
 // Every received line, as the link parsed it, before its command's event.
@@ -35,9 +34,3 @@ void ircInvite(Core& core, IrcClient& client, const QString& channel);
 void InstallIrcEventHandlers(Core& core, IrcClient& client);
 // The same for core.irc; nothing while there is no client.
 void InstallIrcEventHandlers(Core& core);
-
-// Shows the tray icon from "icons/<iconFile>" and switches `Iconic` on to put the normal one back.
-void FlashTrayIcon(Core& core, const QString& iconFile);
-
-// Whether a message target names a channel: it opens with one of the server's channel prefixes.
-bool IsChannelName(const IrcState& state, const QString& target);

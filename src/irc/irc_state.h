@@ -59,3 +59,8 @@ struct IrcState {
   QSet<QString> GuardPendingChannels;
   QSet<QString> GuardRefusedChannels;
 };
+
+// Whether a message target names a channel: it opens with one of the server's channel prefixes.
+inline bool IsChannelName(const IrcState& state, const QString& target) {
+  return !target.isEmpty() && state.IrcChannelTypes.contains(target[0]);
+}
