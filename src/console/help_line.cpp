@@ -1,8 +1,14 @@
 #include "console/help_line.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <deque>
+#include <iterator>
+#include <vector>
 
 #include "core/options_layout.h"
+#include "maintenance/data_exchange.h"
 
 namespace HelpLine {
 namespace {
@@ -271,29 +277,12 @@ constexpr const char* kMainConsoleRestart[] = {
     "GroupBox3",  "GroupBox4",  "GroupBox8", "GroupBox7", "GroupBox5", "GroupBox6",
 };
 
-constexpr HintRow kManagerHints[] = {
-    {"RunningText1", "Use manager to export or import separate data out or into T.E.L.V™ database. To get help for any object in the form move cursor over it.",
-     "Use manager to export or import separate data out or into T.E.L.V™ database. To get help for any object in the form move cursor over it."},
-    {"CheckBox1", "Question Responses",
-     "Select this item to add question responses to export data file."},
-    {"CheckBox2", "Standard Responses",
-     "Select this item to add standard responses to export data file."},
-    {"CheckBox3", "Context Keywords",
-     "Select this item to add context keywords to export data file."},
-    {"CheckBox4", "Word Synonyms",
-     "Select this item to add word synonyms to export data file."},
-    {"CheckBox5", "Word Corrections",
-     "Select this item to add word corrections to export data file."},
-    {"CheckBox6", "Command Synonyms",
-     "Select this item to add command synonyms to export data file."},
-    {"CheckBox7", "Positives",
-     "Select this item to add positives to export data file."},
-    {"CheckBox8", "Negatives",
-     "Select this item to add negatives to export data file."},
-    {"CheckBox9", "Case Sensitive Words",
-     "Select this item to add case sensitive words to export data file."},
-    {"CheckBox10", "Event System Msg.",
-     "Select this item to add event system messages to export data file."},
+// The manager's hints around its export boxes, which come from the exchange's item table.
+constexpr HintRow kManagerStripHint{
+    "RunningText1", "Use manager to export or import separate data out or into T.E.L.V™ database. To get help for any object in the form move cursor over it.",
+    "Use manager to export or import separate data out or into T.E.L.V™ database. To get help for any object in the form move cursor over it."};
+
+constexpr HintRow kManagerFileHints[] = {
     {"FileListBox1", "",
      "Use this file list to select a data file. There you can drag in data files also from other locations."},
     {"description", "",
@@ -307,6 +296,27 @@ constexpr HintRow kManagerHints[] = {
     {"SXSkinButton4", "Modify Description",
      "Use this function to modify the selected data file description."},
 };
+
+// The manager's table: the strip, each export box (its hint names the item's words), the rest.
+std::span<const HintRow> ManagerHints() {
+  struct Table {
+    std::deque<QByteArray> texts;  // the box rows' texts, where their pointers point
+    std::vector<HintRow> rows;
+  };
+  static const Table table = [] {
+    Table built;
+    const auto kept = [&built](const QString& text) { return built.texts.emplace_back(text.toUtf8()).constData(); };
+    built.rows.push_back(kManagerStripHint);
+    for (int i = 0; i < kExportItemCount; ++i) {
+      const ExportItem& item = ExportItems()[i];
+      built.rows.push_back({kept(ExportItemBox(i)), kept(item.caption),
+                            kept("Select this item to add " + item.words + " to export data file.")});
+    }
+    built.rows.insert(built.rows.end(), std::begin(kManagerFileHints), std::end(kManagerFileHints));
+    return built;
+  }();
+  return table.rows;
+}
 
 constexpr const char* kManagerRestart[] = {"GroupBox1", "GroupBox2"};
 
@@ -329,7 +339,7 @@ QString OptionsButtonHint(int optionsPanelOpen) {
 
 std::span<const HintRow> Hints(Window window) {
   if (window == Window::MainConsole) return kMainConsoleHints;
-  return kManagerHints;
+  return ManagerHints();
 }
 
 std::span<const char* const> RestartControls(Window window) {

@@ -149,19 +149,21 @@ bool RunExportDump(BatchRunner& runner, const QStringList& tables, const QString
 
 const QList<ExportItem>& ExportItems() {
   static const QList<ExportItem> items{
-      {"CheckBox1", "Question Responses", {"interface_q"}, "question responses"},
-      {"CheckBox2", "Standard Responses", {"interface_s"}, "standard responses"},
-      {"CheckBox3", "Context Keywords", {"words_context"}, "context keywords"},
-      {"CheckBox4", "Word Synonyms", {"words_relationship"}, "word synonyms"},
-      {"CheckBox5", "Word Corrections", {"words_correction"}, "word corrections"},
-      {"CheckBox6", "Command Synonyms", {"words_cmd_syn"}, "command synonyms"},
-      {"CheckBox7", "Positives", {"words_positive"}, "positives"},
-      {"CheckBox8", "Negatives", {"words_negative"}, "negatives"},
-      {"CheckBox9", "Case Sensitive Words", {"words_cs", "words_css"}, "case sensitive words"},
-      {"CheckBox10", "Event System Msg.", {"system_messages"}, "event system messages"},
+      {"Question Responses", {"interface_q"}, "question responses"},
+      {"Standard Responses", {"interface_s"}, "standard responses"},
+      {"Context Keywords", {"words_context"}, "context keywords"},
+      {"Word Synonyms", {"words_relationship"}, "word synonyms"},
+      {"Word Corrections", {"words_correction"}, "word corrections"},
+      {"Command Synonyms", {"words_cmd_syn"}, "command synonyms"},
+      {"Positives", {"words_positive"}, "positives"},
+      {"Negatives", {"words_negative"}, "negatives"},
+      {"Case Sensitive Words", {"words_cs", "words_css"}, "case sensitive words"},
+      {"Event System Msg.", {"system_messages"}, "event system messages"},
   };
   return items;
 }
+
+QString ExportItemBox(int item) { return QStringLiteral("CheckBox%1").arg(item + 1); }
 
 QString ApplyDataFileNameRule(const QString& typed) {
   QString name = ReplaceAll(ReplaceAll(typed, "   ", " "), "  ", " ");

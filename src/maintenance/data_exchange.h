@@ -21,15 +21,17 @@ class JobWindows;
 class MySQL;
 struct Core;
 
-// One export item: its box, its caption, the tables it dumps, the words of the default description.
+// One export item: its box's caption, the tables it dumps, the words of the default description.
 struct ExportItem {
-  QString box;
   QString caption;
   QStringList tables;
   QString words;
 };
 inline constexpr int kExportItemCount = 10;
+// The items in the order of their boxes on the manager window and of the lines of Main/Iemanager.ini.
 const QList<ExportItem>& ExportItems();
+// The designer name of the item's box: the boxes are numbered from 1 in the items' order.
+QString ExportItemBox(int item);
 
 // The data file name rule for a typed name; empty when it leaves no name.
 QString ApplyDataFileNameRule(const QString& typed);

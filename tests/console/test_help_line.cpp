@@ -197,4 +197,39 @@ TEST(HelpLineTable, ControlsAreFoundByTheirExactNames) {
   EXPECT_EQ(HelpLine::MouseMove(Window::ExportImportManager, "GroupBox12", 0).move, HelpLine::Move::Ignored);
 }
 
+// The manager's boxes take their names and captions from the exchange's item table; their hints
+// read as the window always wrote them.
+TEST(HelpLineTable, TheManagerBoxesKeepTheirHints) {
+  struct Case {
+    const char* box;
+    const char* caption;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"CheckBox1", "Question Responses", "Select this item to add question responses to export data file."},
+      {"CheckBox2", "Standard Responses", "Select this item to add standard responses to export data file."},
+      {"CheckBox3", "Context Keywords", "Select this item to add context keywords to export data file."},
+      {"CheckBox4", "Word Synonyms", "Select this item to add word synonyms to export data file."},
+      {"CheckBox5", "Word Corrections", "Select this item to add word corrections to export data file."},
+      {"CheckBox6", "Command Synonyms", "Select this item to add command synonyms to export data file."},
+      {"CheckBox7", "Positives", "Select this item to add positives to export data file."},
+      {"CheckBox8", "Negatives", "Select this item to add negatives to export data file."},
+      {"CheckBox9", "Case Sensitive Words", "Select this item to add case sensitive words to export data file."},
+      {"CheckBox10", "Event System Msg.", "Select this item to add event system messages to export data file."},
+  };
+  const auto rows = HelpLine::Hints(Window::ExportImportManager);
+  ASSERT_EQ(rows.size(), 17u);
+  EXPECT_STREQ(rows[0].control, "RunningText1");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.box);
+    EXPECT_STREQ(rows[i + 1].control, c.box);
+    EXPECT_STREQ(rows[i + 1].caption, c.caption);
+    const HelpLine::Reaction reaction = HelpLine::MouseMove(Window::ExportImportManager, c.box, 0);
+    EXPECT_EQ(reaction.move, HelpLine::Move::ShowHint);
+    EXPECT_EQ(reaction.text, c.hint);
+  }
+  EXPECT_STREQ(rows[11].control, "FileListBox1");
+}
+
 }  // namespace

@@ -71,7 +71,7 @@ TForm5::TForm5(QWidget* parent)
   connect(ui->FileListBox1, &QListWidget::itemDoubleClicked, this, &TForm5::SXSkinButton3Click);
   ui->FileListBox1->installEventFilter(this);
   for (int i = 0; i < kExportItemCount; ++i) {
-    auto* box = findChild<QCheckBox*>(ExportItems()[i].box);
+    auto* box = findChild<QCheckBox*>(ExportItemBox(i));
     connect(box, &QCheckBox::clicked, this, [this] { ui->description->clear(); });
   }
 
@@ -110,11 +110,11 @@ void TForm5::Handle(const char* name, F&& body) {
 
 QList<bool> TForm5::Ticked() const {
   QList<bool> ticked;
-  for (const ExportItem& item : ExportItems()) ticked << findChild<QCheckBox*>(item.box)->isChecked();
+  for (int i = 0; i < kExportItemCount; ++i) ticked << findChild<QCheckBox*>(ExportItemBox(i))->isChecked();
   return ticked;
 }
 
-void TForm5::SetTicked(int item, bool ticked) { findChild<QCheckBox*>(ExportItems()[item].box)->setChecked(ticked); }
+void TForm5::SetTicked(int item, bool ticked) { findChild<QCheckBox*>(ExportItemBox(item))->setChecked(ticked); }
 
 QString TForm5::SelectedDataFile() const {
   const QList<QListWidgetItem*> selected = ui->FileListBox1->selectedItems();

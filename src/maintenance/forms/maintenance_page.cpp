@@ -108,7 +108,7 @@ void MaintenancePage::JobClick(const QString& button) {
 }
 
 void MaintenancePage::CheckBox15Click() {
-  Guarded("CheckBox15Click", [this] { ::CheckBox15Click(core_); });
+  Guarded(QLatin1String(OptionKey(Option::ClearWithoutKey)) + "Click", [this] { ::CheckBox15Click(core_); });
 }
 
 EventEditorView MaintenancePage::ReadEditor() const {
