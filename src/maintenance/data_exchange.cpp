@@ -48,7 +48,7 @@ void StopBotForJob(Core& core) {
 
 // The manager's view of progress, as a percentage.
 DataFiles::Progress ProgressOf(ExchangeView& view) {
-  return [&view](int percent) { view.ShowProgress(percent); };
+  return [&view](int percent) { view.showProgress(percent); };
 }
 
 // The end of a job: the manager is shown again however the job ends. A job that raised also has
@@ -62,8 +62,8 @@ class ManagerComesBack {
       if (std::uncaught_exceptions() > exceptions_) context_.windows.ClosePleaseWait();
       if (hideConsoleFirst_) context_.windows.HideConsole();
       TimeSource::Hold(1200);
-      context_.view.RefreshFileList();
-      context_.view.ShowManager();
+      context_.view.refreshFileList();
+      context_.view.showManager();
     } catch (...) {
       // Nothing more can be done for the owner here; the job's own error is what is reported.
     }
@@ -117,7 +117,7 @@ struct SelectedFile {
 };
 
 std::optional<SelectedFile> Selected(ExchangeView& view) {
-  const QString file = view.SelectedDataFile();
+  const QString file = view.selectedDataFile();
   if (file.isEmpty()) return std::nullopt;
   return SelectedFile{file, DataFiles::BaseName(file)};
 }
@@ -382,27 +382,27 @@ ImportResult ImportDataRows(MySQL& db, ConsoleLog& log, const QString& sqlFile, 
 void OpenExchangeManager(ExchangeContext& context) {
   context.windows.HideConsole();
   TimeSource::Hold(1200);
-  context.view.ShowManager();
+  context.view.showManager();
 }
 
 void ExchangeManagerCreate(ExchangeView& view) {
-  view.SetDescription({});
-  view.RefreshFileList();
+  view.setDescription({});
+  view.refreshFileList();
   const QList<std::optional<bool>> selection = ReadExchangeSelection();
   for (int i = 0; i < selection.size(); ++i) {
-    if (selection[i]) view.SetTicked(i, *selection[i]);
+    if (selection[i]) view.setTicked(i, *selection[i]);
   }
 }
 
 void ExchangeManagerShow(ExchangeContext& context) {
   DataFiles::DeleteFilesByMask(Paths::ExchangeDir(), "*.sql");
   DataFiles::DeleteFilesByMask(Paths::ExchangeDir(), "*.txt");
-  context.view.RefreshFileList();
+  context.view.refreshFileList();
   context.windows.HideConsole();
 }
 
 void ExchangeManagerClose(ExchangeView& view) {
-  if (!SaveExchangeSelection(view.Ticked())) Fail("Cannot write file \"" + Paths::IemanagerIni() + "\".");
+  if (!SaveExchangeSelection(view.tickedItems())) Fail("Cannot write file \"" + Paths::IemanagerIni() + "\".");
 }
 
 void ExchangeManagerTimer1(ExchangeContext& context) { context.windows.RestoreConsole(); }
@@ -411,17 +411,17 @@ void ShowDataFileDescription(ExchangeView& view) {
   const std::optional<SelectedFile> selected = Selected(view);
   if (!selected) return;
   // A file that cannot be read shows no description, not the one clicked before.
-  view.SetDescription({});
+  view.setDescription({});
   DataFiles::WorkFolder work;
   const QStringList loose = DataFiles::Extract(DataFiles::PathOf(selected->file), {selected->Sql(), selected->Txt()},
                                                work.Path(), ProgressOf(view));
-  view.SetDescription(ReadDescription(loose[1]));
+  view.setDescription(ReadDescription(loose[1]));
   DataFiles::DeleteLooseFile(loose[0]);
   DataFiles::DeleteLooseFile(loose[1]);
 }
 
 void StartExport(Core& core, ExchangeContext& context) {
-  if (!context.view.Ticked().contains(true)) {
+  if (!context.view.tickedItems().contains(true)) {
     Dialogs::Message(QStringLiteral("Please, select at least one item to export!"));
     return;
   }
@@ -429,8 +429,8 @@ void StartExport(Core& core, ExchangeContext& context) {
                                        "It can take some time to complete!")))
     return;
   if (!MayDisconnect(core)) return;
-  context.view.CloseManager();
-  context.view.SetTimer1(false);
+  context.view.closeManager();
+  context.view.setTimer1(false);
   core.timers.DB_Export.start();
 }
 
@@ -449,9 +449,9 @@ void ExportSteps(Core& core, ExchangeContext& context) {
     return;
   }
 
-  const QList<bool> ticked = context.view.Ticked();
-  if (context.view.Description().isEmpty())
-    context.view.SetDescription({DefaultExportDescription(ticked)});
+  const QList<bool> ticked = context.view.tickedItems();
+  if (context.view.descriptionLines().isEmpty())
+    context.view.setDescription({DefaultExportDescription(ticked)});
 
   BatchTexts& texts = context.runner.Texts();
   texts.StatusText = QStringLiteral("checking database..");
@@ -478,7 +478,7 @@ void ExportSteps(Core& core, ExchangeContext& context) {
   const QString txt = work.File(name + ".txt");
   FilterExportDump(dump, sql);
   QFile::remove(dump);
-  WriteDescription(txt, context.view.Description());
+  WriteDescription(txt, context.view.descriptionLines());
   DataFiles::Pack(DataFiles::PathOf(name + ".xpt"), {sql, txt}, false, ProgressOf(context.view));
   TimeSource::Hold(1000);
   DataFiles::DeleteLooseFile(sql);
@@ -504,8 +504,8 @@ void StartImport(Core& core, ExchangeContext& context) {
                         selected->name + "\" now? Sometimes it can take a long time to complete!"))
     return;
   if (!MayDisconnect(core)) return;
-  context.view.CloseManager();
-  context.view.SetTimer1(false);
+  context.view.closeManager();
+  context.view.setTimer1(false);
   context.runner.Texts().StatusText = QStringLiteral("importing data..");
   core.timers.DB_Import.start();
 }
@@ -570,12 +570,12 @@ void ModifyDataFileDescription(ExchangeView& view) {
   DataFiles::WorkFolder work;
   const QStringList loose = DataFiles::Extract(DataFiles::PathOf(selected->file), {selected->Sql(), selected->Txt()},
                                                work.Path(), ProgressOf(view));
-  WriteDescription(loose[1], view.Description());
+  WriteDescription(loose[1], view.descriptionLines());
   // The new file takes the old one's place only when it is whole.
   DataFiles::Pack(DataFiles::PathOf(selected->file), loose, true, ProgressOf(view));
   DataFiles::DeleteLooseFile(loose[0]);
   DataFiles::DeleteLooseFile(loose[1]);
-  view.RefreshFileList();
+  view.refreshFileList();
   Dialogs::Message(QStringLiteral("Data file description modified."));
 }
 
@@ -606,7 +606,7 @@ void RenameDataFile(ExchangeView& view) {
   if (!samePlace) DataFiles::DeleteLooseFile(DataFiles::PathOf(selected->file));
   DataFiles::DeleteLooseFile(renamed[0]);
   DataFiles::DeleteLooseFile(renamed[1]);
-  view.RefreshFileList();
+  view.refreshFileList();
   Dialogs::Message(QStringLiteral("Data file renamed."));
 }
 
@@ -615,8 +615,8 @@ void EraseDataFile(ExchangeView& view) {
   if (!selected) return;
   if (!AskJobQuestion("Do you want to erase selected data file \"" + selected->file + "\"?")) return;
   const bool erased = DataFiles::DeleteLooseFile(DataFiles::PathOf(selected->file));
-  view.SetDescription({});
-  view.RefreshFileList();
+  view.setDescription({});
+  view.refreshFileList();
   if (erased) Dialogs::Message(QStringLiteral("Data file erased."));
 }
 
@@ -625,7 +625,7 @@ void AcceptDroppedFiles(ExchangeView& view, const QStringList& paths) {
     ExchangeView& view;
     ~RefreshAfter() {
       try {
-        view.RefreshFileList();
+        view.refreshFileList();
       } catch (...) {
       }
     }

@@ -72,25 +72,24 @@ struct ImportResult {
 ImportResult ImportDataRows(MySQL& db, ConsoleLog& log, const QString& sqlFile, const QString& dataFileName,
                             const std::function<void(int percent)>& progress = {});
 
-// What the engine needs of the manager window.
-class ExchangeView {
- public:
-  virtual ~ExchangeView() = default;
-  // CheckBox1 .. CheckBox10.
-  virtual QList<bool> Ticked() const = 0;
-  virtual void SetTicked(int item, bool ticked) = 0;
+// What the engine needs of the manager window, filled in by the window (as the backup box's view
+// is): the engine calls the window only through these.
+struct ExchangeView {
+  // The items' boxes, ticked or not, in the items' order.
+  std::function<QList<bool>()> tickedItems;
+  std::function<void(int item, bool ticked)> setTicked;
   // The selected item of FileListBox1 (a file name with its extension); empty when none is.
-  virtual QString SelectedDataFile() const = 0;
+  std::function<QString()> selectedDataFile;
   // The description memo's lines.
-  virtual QStringList Description() const = 0;
-  virtual void SetDescription(const QStringList& lines) = 0;
-  virtual void RefreshFileList() = 0;
-  virtual void ShowManager() = 0;
+  std::function<QStringList()> descriptionLines;
+  std::function<void(const QStringList& lines)> setDescription;
+  std::function<void()> refreshFileList;
+  std::function<void()> showManager;
   // Closes the manager as "X" does (its close event saves the selection and starts Timer1).
-  virtual void CloseManager() = 0;
-  virtual void SetTimer1(bool on) = 0;
+  std::function<void()> closeManager;
+  std::function<void(bool on)> setTimer1;
   // ProgressBar1, 0 to 100.
-  virtual void ShowProgress(int percent) = 0;
+  std::function<void(int percent)> showProgress;
 };
 
 // What the manager's handlers and jobs work with besides the Core.

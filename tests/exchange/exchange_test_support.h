@@ -39,19 +39,23 @@ class RecordingExchangeView : public ExchangeView {
   QList<int> progress;
   bool timer1 = true;
 
-  QList<bool> Ticked() const override { return ticked; }
-  void SetTicked(int item, bool on) override { ticked[item] = on; }
-  QString SelectedDataFile() const override { return selected; }
-  QStringList Description() const override { return description; }
-  void SetDescription(const QStringList& lines) override { description = lines; }
-  void RefreshFileList() override { events << "refresh"; }
-  void ShowManager() override { events << "show manager"; }
-  void CloseManager() override {
-    events << "close manager";
-    timer1 = true;  // as the window's close event does
+  RecordingExchangeView() {
+    tickedItems = [this] { return ticked; };
+    setTicked = [this](int item, bool on) { ticked[item] = on; };
+    selectedDataFile = [this] { return selected; };
+    descriptionLines = [this] { return description; };
+    setDescription = [this](const QStringList& lines) { description = lines; };
+    refreshFileList = [this] { events << "refresh"; };
+    showManager = [this] { events << "show manager"; };
+    closeManager = [this] {
+      events << "close manager";
+      timer1 = true;  // as the window's close event does
+    };
+    setTimer1 = [this](bool on) { timer1 = on; };
+    showProgress = [this](int percent) { progress << percent; };
   }
-  void SetTimer1(bool on) override { timer1 = on; }
-  void ShowProgress(int percent) override { progress << percent; }
+  RecordingExchangeView(const RecordingExchangeView&) = delete;
+  RecordingExchangeView& operator=(const RecordingExchangeView&) = delete;
 };
 
 // A folder nobody may create, rename or remove files in while the object lives; for the root user

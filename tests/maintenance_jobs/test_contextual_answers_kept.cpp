@@ -29,16 +29,21 @@ const QString kStoredQuestion = QStringLiteral("%WHY%0Y1Z0X1Y%I%LIKE%CARS%1Y0Z1X
 class ManagerView : public ExchangeView {
  public:
   QString selected;
-  QList<bool> Ticked() const override { return QList<bool>(kExportItemCount, true); }
-  void SetTicked(int, bool) override {}
-  QString SelectedDataFile() const override { return selected; }
-  QStringList Description() const override { return {}; }
-  void SetDescription(const QStringList&) override {}
-  void RefreshFileList() override {}
-  void ShowManager() override {}
-  void CloseManager() override {}
-  void SetTimer1(bool) override {}
-  void ShowProgress(int) override {}
+
+  ManagerView() {
+    tickedItems = [] { return QList<bool>(kExportItemCount, true); };
+    setTicked = [](int, bool) {};
+    selectedDataFile = [this] { return selected; };
+    descriptionLines = [] { return QStringList(); };
+    setDescription = [](const QStringList&) {};
+    refreshFileList = [] {};
+    showManager = [] {};
+    closeManager = [] {};
+    setTimer1 = [](bool) {};
+    showProgress = [](int) {};
+  }
+  ManagerView(const ManagerView&) = delete;
+  ManagerView& operator=(const ManagerView&) = delete;
 };
 
 class ContextualAnswersKeptTest : public TeachingTest {

@@ -28,20 +28,25 @@ class RecordingManager : public ExchangeView {
  public:
   QString selected;
   QStringList events;
-  QList<bool> Ticked() const override {
-    QList<bool> ticked(kExportItemCount, false);
-    ticked[9] = true;
-    return ticked;
+
+  RecordingManager() {
+    tickedItems = [] {
+      QList<bool> ticked(kExportItemCount, false);
+      ticked[9] = true;
+      return ticked;
+    };
+    setTicked = [](int, bool) {};
+    selectedDataFile = [this] { return selected; };
+    descriptionLines = [] { return QStringList(); };
+    setDescription = [](const QStringList&) {};
+    refreshFileList = [] {};
+    showManager = [this] { events << "show manager"; };
+    closeManager = [this] { events << "close manager"; };
+    setTimer1 = [](bool) {};
+    showProgress = [](int) {};
   }
-  void SetTicked(int, bool) override {}
-  QString SelectedDataFile() const override { return selected; }
-  QStringList Description() const override { return {}; }
-  void SetDescription(const QStringList&) override {}
-  void RefreshFileList() override {}
-  void ShowManager() override { events << "show manager"; }
-  void CloseManager() override { events << "close manager"; }
-  void SetTimer1(bool) override {}
-  void ShowProgress(int) override {}
+  RecordingManager(const RecordingManager&) = delete;
+  RecordingManager& operator=(const RecordingManager&) = delete;
 };
 
 class LinkedMaintenanceTest : public IrcLinkTest {

@@ -75,6 +75,17 @@ TForm5::TForm5(QWidget* parent)
     connect(box, &QCheckBox::clicked, this, [this] { ui->description->clear(); });
   }
 
+  view_.tickedItems = [this] { return Ticked(); };
+  view_.setTicked = [this](int item, bool ticked) { SetTicked(item, ticked); };
+  view_.selectedDataFile = [this] { return SelectedDataFile(); };
+  view_.descriptionLines = [this] { return Description(); };
+  view_.setDescription = [this](const QStringList& lines) { SetDescription(lines); };
+  view_.refreshFileList = [this] { RefreshFileList(); };
+  view_.showManager = [this] { ShowManager(); };
+  view_.closeManager = [this] { CloseManager(); };
+  view_.setTimer1 = [this](bool on) { SetTimer1(on); };
+  view_.showProgress = [this](int percent) { ShowProgress(percent); };
+
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(TimeSource::Ms(1200));
   timer1_->setSingleShot(true);
@@ -83,7 +94,7 @@ TForm5::TForm5(QWidget* parent)
   timer1_->start();
 
   setAcceptDrops(true);
-  Handle("FormCreate", [this] { ExchangeManagerCreate(*this); });
+  Handle("FormCreate", [this] { ExchangeManagerCreate(view_); });
 }
 
 TForm5::~TForm5() { delete ui; }
@@ -92,7 +103,7 @@ RunningText& TForm5::HelpStrip() { return *ui->RunningText1; }
 
 void TForm5::Attach(Core& core, BatchRunner& runner, JobWindows& windows, QAbstractButton* openButton) {
   core_ = &core;
-  context_ = std::make_unique<ExchangeContext>(ExchangeContext{runner, windows, *this});
+  context_ = std::make_unique<ExchangeContext>(ExchangeContext{runner, windows, view_});
   InstallExchangeHandlers(core, *context_);
   if (openButton) {
     openButton->setEnabled(true);
@@ -211,7 +222,7 @@ void TForm5::hideEvent(QHideEvent* event) {
 
 void TForm5::closeEvent(QCloseEvent* event) {
   setAcceptDrops(false);
-  Handle("FormClose", [this] { ExchangeManagerClose(*this); });
+  Handle("FormClose", [this] { ExchangeManagerClose(view_); });
   timer1_->start();
   QWidget::closeEvent(event);
 }
@@ -240,7 +251,7 @@ void TForm5::dropEvent(QDropEvent* event) {
     if (url.isLocalFile()) paths << url.toLocalFile();
   }
   event->acceptProposedAction();
-  Handle("AcceptFiles", [this, &paths] { AcceptDroppedFiles(*this, paths); });
+  Handle("AcceptFiles", [this, &paths] { AcceptDroppedFiles(view_, paths); });
 }
 
 // --- handlers ---------------------------------------------------------------------------------
@@ -254,19 +265,19 @@ void TForm5::SXSkinButton3Click() {
 }
 
 void TForm5::SXSkinButton4Click() {
-  Handle("SXSkinButton4Click", [this] { ModifyDataFileDescription(*this); });
+  Handle("SXSkinButton4Click", [this] { ModifyDataFileDescription(view_); });
 }
 
 void TForm5::FileListBox1Click() {
-  Handle("FileListBox1Click", [this] { ShowDataFileDescription(*this); });
+  Handle("FileListBox1Click", [this] { ShowDataFileDescription(view_); });
 }
 
 void TForm5::RenameDataFile1Click() {
-  Handle("RenameDataFile1Click", [this] { RenameDataFile(*this); });
+  Handle("RenameDataFile1Click", [this] { RenameDataFile(view_); });
 }
 
 void TForm5::EraseDataFile1Click() {
-  Handle("EraseDataFile1Click", [this] { EraseDataFile(*this); });
+  Handle("EraseDataFile1Click", [this] { EraseDataFile(view_); });
 }
 
 void TForm5::Timer1Timer() {

@@ -19,7 +19,7 @@ class QMenu;
 class RunningText;
 struct Core;
 
-class TForm5 : public QWidget, public ExchangeView {
+class TForm5 : public QWidget {
   Q_OBJECT
  public:
   // FormCreate: takes dropped files, reads the data file list and Main/Iemanager.ini.
@@ -30,17 +30,17 @@ class TForm5 : public QWidget, public ExchangeView {
   // console's "Export / Import Manager" button (when given) opening it.
   void Attach(Core& core, BatchRunner& runner, JobWindows& windows, QAbstractButton* openButton);
 
-  // ExchangeView.
-  QList<bool> Ticked() const override;
-  void SetTicked(int item, bool ticked) override;
-  QString SelectedDataFile() const override;
-  QStringList Description() const override;
-  void SetDescription(const QStringList& lines) override;
-  void RefreshFileList() override;
-  void ShowManager() override;
-  void CloseManager() override;
-  void SetTimer1(bool on) override;
-  void ShowProgress(int percent) override;
+  // The window's part of the exchange; the engine reaches these through the window's ExchangeView.
+  QList<bool> Ticked() const;
+  void SetTicked(int item, bool ticked);
+  QString SelectedDataFile() const;
+  QStringList Description() const;
+  void SetDescription(const QStringList& lines);
+  void RefreshFileList();
+  void ShowManager();
+  void CloseManager();
+  void SetTimer1(bool on);
+  void ShowProgress(int percent);
 
   QTimer& Timer1() { return *timer1_; }
   // The help line strip and its timer `scroolhelp`, which brings the default text back.
@@ -78,6 +78,7 @@ class TForm5 : public QWidget, public ExchangeView {
   QMenu* filemenu_ = nullptr;
   bool keyMoveAwaited_ = false;  // a key pressed on the file list, its move not yet looked at
   bool fitted_ = false;  // the window has its controls and its first size
+  ExchangeView view_;  // filled in with the operations above
   Core* core_ = nullptr;
   std::unique_ptr<ExchangeContext> context_;
 };
