@@ -151,7 +151,7 @@ void TeachByChat(Core& core, int number) {
                 .arg(number));
   static_cast<PassFlags&>(s) = PassFlags{};
   s.Input.UserNick = "BENCHUSER";
-  s.Input.InputKind = 0;
+  s.Input.InputKind = InputFrom::Local;
   s.PrivilegeLevel = 1;
   s.InputPhrase = QString("#BENCH ANSWER %1").arg(number);
   TeachResponse(core);

@@ -15,7 +15,7 @@ MmasRow RowAt(const MySQL& db, int i) {
   row.original = db.Text(i, "original");
   row.channel = db.Text(i, "channel");
   row.total = db.Int(i, "total");
-  row.type = db.Int(i, "type");
+  row.type = InputFromNumber(db.Int(i, "type"));
   return row;
 }
 
@@ -37,15 +37,16 @@ QVector<MmasRow> UnfinishedMmasRows(MySQL& db) {
 void RewriteMmasRow(MySQL& db, const MmasRow& row) {
   db.ExecuteHeld("mmas", "UPDATE `mmas` SET `user` = ?, `phrase` = ?, `finished` = ?, `original` = ?, "
                  "`channel` = ?, `total` = ?, `type` = ? WHERE `index` = ?",
-                 {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type,
-                  row.index},
+                 {row.user, row.phrase, row.finished, row.original, row.channel, row.total,
+                  KindNumber(row.type), row.index},
                  WholeRowKey(row.index));
 }
 
 void InsertMmasRow(MySQL& db, const MmasRow& row) {
   db.Execute("INSERT INTO `mmas` (`user`, `phrase`, `finished`, `original`, `channel`, `total`, "
              "`type`) VALUES (?, ?, ?, ?, ?, ?, ?)",
-             {row.user, row.phrase, row.finished, row.original, row.channel, row.total, row.type},
+             {row.user, row.phrase, row.finished, row.original, row.channel, row.total,
+              KindNumber(row.type)},
              {"mmas"});
 }
 

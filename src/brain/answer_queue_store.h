@@ -2,6 +2,8 @@
 // Statements of the answer queue: the users' `mmas` rows. Every value travels bound; a failing
 // statement throws DbError.
 
+#include "core/input_from.h"
+
 #include <QString>
 #include <QVector>
 
@@ -19,7 +21,7 @@ struct MmasRow {
   QString original;      // the whole answer as queued
   QString channel;       // the reply target; the user key once a private answer's first line is sent
   int total = 0;         // lines of the answer
-  int type = 0;          // the input kind 0 to 3
+  InputFrom type = InputFrom::Local;  // stored as its number
 };
 
 // The first row of the user key, if any.

@@ -92,7 +92,7 @@ LocalInputResult SubmitLocalInput(Core& core, const QString& typed) {
 }
 
 void ResolveLocalInputKind(Core& core) {
-  core.state.Input.InputKind = 0;
+  core.state.Input.InputKind = InputFrom::Local;
   core.state.IsLocalInput = 0;
 }
 
@@ -112,8 +112,8 @@ bool EnqueueLocalInput(Core& core) {
   return true;
 }
 
-bool ShowsInChatWindow(const Core& core, int kind) {
-  return kind == 0 || !core.settings.Box(Option::OnlyLocalChat);
+bool ShowsInChatWindow(const Core& core, InputFrom kind) {
+  return kind == InputFrom::Local || !core.settings.Box(Option::OnlyLocalChat);
 }
 
 void CloseAdditionalConsole(Core& core) {

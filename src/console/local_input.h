@@ -3,6 +3,8 @@
 // engine under the owner's nick, as if it came privately from him, without touching IRC. The
 // additional console's handlers call these; none of them needs a window.
 
+#include "core/input_from.h"
+
 #include <QString>
 
 struct Core;
@@ -25,7 +27,7 @@ bool EnqueueLocalInput(Core& core);
 
 // Whether the chat window shows the lines of an input of this kind: local lines always, IRC lines
 // unless "Show Only Local Chat" is ticked.
-bool ShowsInChatWindow(const Core& core, int kind);
+bool ShowsInChatWindow(const Core& core, InputFrom kind);
 
 // The additional console closed: the main console's log view goes when the bot is offline, and the
 // options file is written (lines 51 and 54 are this window's).

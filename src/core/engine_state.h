@@ -5,6 +5,8 @@
 // server values and channel status, the console's start-up values, the pending context-learning
 // choices) and is reached through Core::Part.
 
+#include "core/input_from.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -15,9 +17,9 @@
 // One input as it came in: queued oldest first, and the current input from its intake to its reply.
 // The texts are copies of the working texts at queueing time; the stages rewrite those in EngineState.
 struct TInput {
-  int InputKind = 0;       // 0 local console, 1 channel, 2 channel naming the bot, 3 private
+  InputFrom InputKind = InputFrom::Local;
   QString UserAddress;     // the user's IRC address, "127.0.0.1" for local input
-  QString ReplyTarget;     // the channel for kinds 1 and 2, the user's nick for kinds 0 and 3
+  QString ReplyTarget;     // the channel of a channel input, else the user's nick
   QString UserNick;        // the nick as received
   QString Text;            // the message as received
   QString TextWide;        // the message in its original letter case
@@ -32,8 +34,8 @@ struct TInput {
 struct TMMAS {
   QString UserKey;  // the addressee's user key (the channel name for the test-mode notice)
   QString Answer;   // the whole answer, upper case, lines separated by "#"
-  QString Target;   // the channel for kinds 1 and 2, the user's nick for kinds 0 and 3
-  int Kind = 0;
+  QString Target;   // the channel of a channel input, else the user's nick
+  InputFrom Kind = InputFrom::Local;
 };
 
 // The in-memory state of one nick while the program runs, found by the nick as received.
@@ -71,7 +73,7 @@ struct TUserVariables {
 
 // One Lonely Talking entry.
 struct TLTimers {
-  int Kind = 0;
+  InputFrom Kind = InputFrom::Local;
   QString Target;
   QString UserKey;   // unique in the list
   QString LastTalk;  // "hh:mm:ss"

@@ -105,18 +105,18 @@ void AppendChatLogInputLine(Core& core, const TInput& input) {
   const QString bot = core.settings.Text(Option::Nickname);
   const QString phrase = input.Phrase.toLower();
   QString line = Stamp() + " | " + input.UserNick + " > ";
-  if (input.InputKind == 0) line += bot + " (LOCAL) > ";
-  if (input.InputKind == 2) line += bot + " > ";
+  if (input.InputKind == InputFrom::Local) line += bot + " (LOCAL) > ";
+  if (input.InputKind == InputFrom::ChannelNamingBot) line += bot + " > ";
   Append(ChatLogPath(ConversationName(input.ReplyTarget, input.UserNick)), line + phrase + "\n",
          "CHAT LOG CREATED IN: " + Stamp());
 }
 
-void AppendChatLogOutputLine(Core& core, int kind, const QString& conversation, const QString& nick,
-                             const QString& text) {
+void AppendChatLogOutputLine(Core& core, InputFrom kind, const QString& conversation,
+                             const QString& nick, const QString& text) {
   const QString bot = core.settings.Text(Option::Nickname);
   QString line = Stamp() + " | " + bot;
-  if (kind == 0) line += " (LOCAL) > " + nick;
-  if (kind == 2) line += " > " + nick;
+  if (kind == InputFrom::Local) line += " (LOCAL) > " + nick;
+  if (kind == InputFrom::ChannelNamingBot) line += " > " + nick;
   line += " > " + text + "\n";
   Append(ChatLogPath(ApplyChain(conversation, kConversationNameRules)), line);
 }

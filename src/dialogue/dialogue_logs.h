@@ -4,6 +4,8 @@
 // of a conversation carry the same name. Files are UTF-8 with LF line ends, readable by the owner
 // only (0600, folders 0700). A file that cannot be created or written raises LogFileError.
 
+#include "core/input_from.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -40,7 +42,8 @@ void CompleteNlpLogRecord(const QString& replyTarget, const QString& answer);
 void AppendChatLogInputLine(Core& core, const TInput& input);
 
 // The chat log line of one delivered answer line. `conversation` is the conversation's name as the
-// delivery knows it (the owner's nick for kind 0, the channel for kinds 1 and 2, the addressee's
-// nick for kind 3); `nick` the addressee's nick. A missing file starts with this line.
-void AppendChatLogOutputLine(Core& core, int kind, const QString& conversation, const QString& nick,
-                             const QString& text);
+// delivery knows it (the owner's nick for local input, the channel for channel input, the
+// addressee's nick for a private one); `nick` the addressee's nick. A missing file starts with this
+// line.
+void AppendChatLogOutputLine(Core& core, InputFrom kind, const QString& conversation,
+                             const QString& nick, const QString& text);

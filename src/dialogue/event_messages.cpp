@@ -80,7 +80,7 @@ void SelectEventMessage(Core& core) {
 
 void SendTrainingHint(Core& core) {
   const EngineState& s = core.state;
-  if (s.Input.InputKind == 0 || !core.settings.Box(Option::AllowTrainingMode)) return;
+  if (s.Input.InputKind == InputFrom::Local || !core.settings.Box(Option::AllowTrainingMode)) return;
   const std::optional<QString> easeTeaching = ReadEaseTeaching(core.db, s.CurrentUserKey);
   if (!easeTeaching) {
     InsertUserOptions(core.db, s.CurrentUserKey);

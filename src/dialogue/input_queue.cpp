@@ -25,11 +25,11 @@ void BeginInput(Core& core, const QString& nick, const QString& address, const Q
 void ResolveInputKind(Core& core) {
   EngineState& s = core.state;
   if (s.IsLocalInput)
-    s.Input.InputKind = 0;
+    s.Input.InputKind = InputFrom::Local;
   else if (s.Input.IsPrivateInput)
-    s.Input.InputKind = 3;
+    s.Input.InputKind = InputFrom::Private;
   else
-    s.Input.InputKind = s.Input.Highlighted ? 2 : 1;
+    s.Input.InputKind = s.Input.Highlighted ? InputFrom::ChannelNamingBot : InputFrom::Channel;
   s.IsLocalInput = 0;
 }
 
@@ -56,10 +56,10 @@ int WaitingIrcInputs(const Core& core, const QString& nick, IrcCaseMapping mappi
   const QString folded = IrcFold(nick, mapping);
   const auto isNick = [&](const QString& other) { return IrcFold(other, mapping) == folded; };
   int waiting = int(std::count_if(s.InputQueue.cbegin(), s.InputQueue.cend(), [&](const TInput& entry) {
-    return entry.InputKind != 0 && isNick(entry.UserNick);
+    return entry.InputKind != InputFrom::Local && isNick(entry.UserNick);
   }));
   waiting += int(std::count_if(s.MmasQueue.cbegin(), s.MmasQueue.cend(), [&](const TMMAS& answer) {
-    return answer.Kind != 0 && isNick(DecodeUserKey(answer.UserKey));
+    return answer.Kind != InputFrom::Local && isNick(DecodeUserKey(answer.UserKey));
   }));
   return waiting;
 }
@@ -68,7 +68,7 @@ int WaitingIrcInputs(const Core& core, const QString& nick, IrcCaseMapping mappi
 // wait, the lines that come while they do are dropped, and the console says so once per burst.
 bool DropForWaitingInputs(Core& core, const QString& nick) {
   EngineState& s = core.state;
-  if (s.Input.InputKind == 0 || nick.isEmpty()) return false;
+  if (s.Input.InputKind == InputFrom::Local || nick.isEmpty()) return false;
   const IrcCaseMapping mapping = core.irc ? core.irc->CaseMapping() : IrcCaseMapping::Rfc1459;
   const QString folded = IrcFold(nick, mapping);
   const int waiting = WaitingIrcInputs(core, nick, mapping);

@@ -58,15 +58,16 @@ void StampChannelHighlight(EngineState& state, const QString& channel, const QTi
 void ApplyIntelligentMode(Core& core) {
   EngineState& s = core.state;
   s.IntelligentBlocked = false;
-  if (s.Input.InputKind == 0 || s.Answered != 1) return;
+  if (s.Input.InputKind == InputFrom::Local || s.Answered != 1) return;
   if (!core.settings.Box(Option::ProcessPublic) || !core.settings.Box(Option::AnswerPublic) ||
       !core.settings.Box(Option::IntelligentPublic))
     return;
-  if (s.Input.InputKind != 3) core.log.Add("A.I. > Processing \"Answer On P.M.\" Intelligent Mode..");
+  if (s.Input.InputKind != InputFrom::Private)
+    core.log.Add("A.I. > Processing \"Answer On P.M.\" Intelligent Mode..");
 
   const QString& channel = s.Input.ReplyTarget;
   if (CountChannelUsers(core.db, channel) <= 2) return;
-  if (s.AnsweredByAdm == 1 && s.Input.InputKind != 2) {
+  if (s.AnsweredByAdm == 1 && s.Input.InputKind != InputFrom::ChannelNamingBot) {
     s.IntelligentBlocked = true;
     return;
   }
@@ -91,11 +92,11 @@ void ApplyIntelligentMode(Core& core) {
     s.IntelligentBlocked = true;
     return;
   }
-  if (s.Input.InputKind == 2) {
+  if (s.Input.InputKind == InputFrom::ChannelNamingBot) {
     StampChannelHighlight(s, channel, now);
     return;
   }
-  if (s.Input.InputKind != 1) return;
+  if (s.Input.InputKind != InputFrom::Channel) return;
 
   if (TLPRecord* highlight = FindChannel(s.HighlightTimes, channel)) {
     if (reset) SetStamp(*highlight, now);

@@ -79,7 +79,7 @@ void RegisterLonelyTalker(Core& core) {
   EngineState& s = core.state;
   if (!s.Input.MeantForTheBot()) return;
   // Quiet processing sends nothing to IRC, so only the local console is kept company.
-  if (core.settings.Box(Option::QuietProcessing) && s.Input.InputKind != 0) return;
+  if (core.settings.Box(Option::QuietProcessing) && s.Input.InputKind != InputFrom::Local) return;
 
   TUserVariables& user = s.UserVariablesFor(s.Input.UserNick);
   user.LonelyDialogCount += 1;

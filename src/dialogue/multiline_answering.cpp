@@ -68,7 +68,7 @@ int MmasLinePause(int linesLeft, bool typingSimulation) {
 }
 
 void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, const QString& target,
-                     int kind) {
+                     InputFrom kind) {
   if (Detailed(core)) core.log.Add(QStringLiteral("A.I. > MMAS preparing.."));
   QVector<TMMAS>& queue = core.state.MmasQueue;
   const bool queued = std::any_of(queue.begin(), queue.end(), [&](const TMMAS& entry) {
@@ -159,7 +159,7 @@ void MultiLineAnsweringTimer(Core& core, bool* lineTaken) {
   }
   // A key cut to its column names nobody by itself: with its nick not known in this run, the line
   // has no addressee and is not sent.
-  const bool addressed = !delivery.nick.isEmpty() || row.type == 0 || row.user.isEmpty();
+  const bool addressed = !delivery.nick.isEmpty() || row.type == InputFrom::Local || row.user.isEmpty();
   if (!addressed) {
     core.log.Add(QStringLiteral("A.I. > No nick is known for the user key of this answer: its line is not sent."));
     delivery.line.clear();

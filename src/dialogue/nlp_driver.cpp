@@ -70,7 +70,7 @@ void PopInput(Core& core) {
 
 void AnnouncePublicMessage(DialoguePass& pass) {
   Core& core = pass.core;
-  if (core.settings.Box(Option::ProcessPublic) && core.state.Input.InputKind != 3)
+  if (core.settings.Box(Option::ProcessPublic) && core.state.Input.InputKind != InputFrom::Private)
     core.log.Add("A.I. > Processing public message..");
   PlayConsoleSound(core, QStringLiteral("nlp.wav"));
 }
@@ -182,7 +182,8 @@ bool AddressedWithoutLink(const DialoguePass& pass) {
 }
 
 bool PublicMessageFiltered(const DialoguePass& pass) {
-  return pass.core.state.Input.InputKind == 1 && pass.core.settings.Box(Option::ProcessPublic);
+  return pass.core.state.Input.InputKind == InputFrom::Channel &&
+         pass.core.settings.Box(Option::ProcessPublic);
 }
 
 // Every pass that ends without a reply, an ignored user's included; the owner's activation code is

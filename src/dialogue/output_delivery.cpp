@@ -20,12 +20,12 @@ const QString kTypingTimer = QStringLiteral("TypingSimulation");
 
 bool Detailed(const Core& core) { return core.settings.Box(Option::DetailedLog); }
 
-QString KindWord(int kind) {
+QString KindWord(InputFrom kind) {
   switch (kind) {
-    case 0: return QStringLiteral("local");
-    case 1: return QStringLiteral("channel");
-    case 2: return QStringLiteral("channel + highlight");
-    case 3: return QStringLiteral("private");
+    case InputFrom::Local: return QStringLiteral("local");
+    case InputFrom::Channel: return QStringLiteral("channel");
+    case InputFrom::ChannelNamingBot: return QStringLiteral("channel + highlight");
+    case InputFrom::Private: return QStringLiteral("private");
     default: return {};
   }
 }
@@ -52,9 +52,9 @@ QTimer* TypingTimer(Core& core) {
 
 QString ConversationOf(const Core& core, const MmasDelivery& d) {
   switch (d.kind) {
-    case 0: return OwnerNick(core);
-    case 1:
-    case 2: return d.channel;
+    case InputFrom::Local: return OwnerNick(core);
+    case InputFrom::Channel:
+    case InputFrom::ChannelNamingBot: return d.channel;
     default: return d.nick;
   }
 }
@@ -62,13 +62,13 @@ QString ConversationOf(const Core& core, const MmasDelivery& d) {
 void SendToIrc(Core& core, const MmasDelivery& d, const QString& text, bool action) {
   if (!core.irc) return;
   switch (d.kind) {
-    case 3:
+    case InputFrom::Private:
       action ? core.irc->Action(d.nick, text) : core.irc->Say(d.nick, text);
       break;
-    case 1:
+    case InputFrom::Channel:
       action ? core.irc->Action(d.channel, text) : core.irc->Say(d.channel, text);
       break;
-    case 2:
+    case InputFrom::ChannelNamingBot:
       if (action) {
         core.irc->Action(d.channel, text);
       } else if (d.firstLine && FindText(d.nick, text) == 0) {
@@ -100,12 +100,17 @@ void SendPreparedLine(Core& core, const PreparedLine& p) {
     text = ReplaceAll(text, QStringLiteral("[action]"), QString(), Qt::CaseInsensitive);
   }
 
-  if (d.kind >= 1 && d.kind <= 3) {
-    SendToIrc(core, d, text, s.IsAction);
-    s.LineSent = 1;
-  } else if (d.kind == 0) {
-    Seam::Call(core.seams.showLocalChat);
-    s.LineSent = 1;
+  switch (d.kind) {
+    case InputFrom::Channel:
+    case InputFrom::ChannelNamingBot:
+    case InputFrom::Private:
+      SendToIrc(core, d, text, s.IsAction);
+      s.LineSent = 1;
+      break;
+    case InputFrom::Local:
+      Seam::Call(core.seams.showLocalChat);
+      s.LineSent = 1;
+      break;
   }
 
   if (Detailed(core))
@@ -117,7 +122,7 @@ void SendPreparedLine(Core& core, const PreparedLine& p) {
   const QString conversation = ConversationOf(core, d);
   const QString bot = core.settings.Text(Option::Nickname);
   const QString shown = s.IsAction ? QStringLiteral("*") + bot + QStringLiteral(" ") + text : text;
-  if (!core.settings.Box(Option::OnlyLocalChat) || d.kind == 0) {
+  if (!core.settings.Box(Option::OnlyLocalChat) || d.kind == InputFrom::Local) {
     const QString time = SystemTimeText(TimeSource::Now());
     const bool bareMark = shown == QStringLiteral(".") || shown == QStringLiteral("!") ||
                           shown == QStringLiteral("?");
@@ -155,7 +160,7 @@ void DeliverOutputLine(Core& core, const MmasDelivery& d, const std::function<vo
   s.LineSent = 0;
   s.IsAction = 0;
 
-  if (core.settings.Box(Option::QuietProcessing) && d.kind != 0) {
+  if (core.settings.Box(Option::QuietProcessing) && d.kind != InputFrom::Local) {
     core.log.Add(QStringLiteral(
         "A.I. > Unable to respond, because quiet processing mode in IRC is enabled."));
     then();

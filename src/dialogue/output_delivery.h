@@ -3,6 +3,8 @@
 // action to the nick or the channel) or the additional console's chat window for local input, the
 // chat window echo, the chat log, and the bot's last phrase to the user in `lastphrase_ai`.
 
+#include "core/input_from.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,7 +16,7 @@ struct MmasDelivery {
   QString userKey;         // DeliveryUserKey
   QString nick;            // DeliveryNick: the user key decoded
   QString channel;         // DeliveryChannel: the target decoded; the nick for a private answer
-  int kind = 0;            // 0 local, 1 channel, 2 channel naming the bot, 3 private
+  InputFrom kind = InputFrom::Local;
   QString line;            // the line to send, in the stored answer form
   QString answer;          // the whole answer
   bool firstLine = false;  // no line of this answer has gone out before

@@ -5,6 +5,8 @@
 // privilege, chat command and teaching steps belong to the teaching layer, which adds them to the
 // plan from above.
 
+#include "core/input_from.h"
+
 #include <QString>
 
 struct Core;
@@ -85,7 +87,7 @@ void PrepareOutput(Core& core, const QString& nick);
 
 // The answer queue: one answer (lines separated by "#") for a user key and a reply target.
 void QueueMmasAnswer(Core& core, const QString& userKey, const QString& answer, const QString& target,
-                     int kind);
+                     InputFrom kind);
 void StartMmas(Core& core);
 // The current input's reply (ResponseText, to its user and reply target) queued and started.
 void QueueInputReply(Core& core);

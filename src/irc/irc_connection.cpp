@@ -54,12 +54,12 @@ void RemindOwnerStatus(Core& core, bool notifications) {
 
 // The test-mode notice goes into the channel as a queued answer whose user key is the channel.
 void QueueTestModeNotice(Core& core, const QString& channel) {
-  core.state.Input.InputKind = 1;
+  core.state.Input.InputKind = InputFrom::Channel;
   core.state.EventName = QStringLiteral("On Test Mode - Notice");
   SelectEventMessage(core);
   core.state.Input.ReplyTarget = channel;
   core.state.CurrentUserKey = channel;
-  QueueMmasAnswer(core, channel, core.state.ResponseText, channel, 1);
+  QueueMmasAnswer(core, channel, core.state.ResponseText, channel, InputFrom::Channel);
   StartMmas(core);
 }
 

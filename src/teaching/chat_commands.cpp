@@ -689,7 +689,7 @@ QStringList ChatCommandNames() {
 void ProcessChatCommands(Core& core) {
   EngineState& s = core.state;
   s.CommandDone = 0;
-  if (s.Input.InputKind == 0 || !core.irc) return;
+  if (s.Input.InputKind == InputFrom::Local || !core.irc) return;
 
   for (const ChatCommand& command : kCommands) {
     const std::optional<qsizetype> at = Recognise(command, s);

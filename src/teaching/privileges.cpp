@@ -91,7 +91,7 @@ void AnnounceOwnerActivation(Core& core) {
 bool IsOwnerActivation(Core& core, bool ownerNick) {
   const EngineState& s = core.state;
   const QString& code = core.Part<TeachingState>().OwnerActivationCode;
-  if (!ownerNick || s.Input.InputKind != 3 || code.isEmpty()) return false;
+  if (!ownerNick || s.Input.InputKind != InputFrom::Private || code.isEmpty()) return false;
   if (s.OriginalText.trimmed().compare(code, Qt::CaseInsensitive) != 0) return false;
   return OwnerAwaitsActivation(core);
 }
@@ -133,7 +133,8 @@ void DecideByRow(Core& core, const PrivilegeRow& row, bool ownerNick) {
 }  // namespace
 
 QString PrivilegeHostFor(const EngineState& state) {
-  return state.Input.InputKind == 0 ? kLocalConsoleHost : IrcPrivilegeHost(state.Input.UserAddress);
+  return state.Input.InputKind == InputFrom::Local ? kLocalConsoleHost
+                                                   : IrcPrivilegeHost(state.Input.UserAddress);
 }
 
 QString IrcPrivilegeHost(const QString& address) {
@@ -193,7 +194,8 @@ void ResolveUserPrivileges(Core& core) {
   // An owner row for an IRC host, found here, already says that the owner has enrolled: the brain
   // is asked only when it does not.
   const bool enrolledHere = row && row->type == kOwnerType && row->host != kLocalConsoleHost;
-  if (ownerNick && s.Input.InputKind != 0 && !activation && !enrolledHere && OwnerAwaitsActivation(core))
+  if (ownerNick && s.Input.InputKind != InputFrom::Local && !activation && !enrolledHere &&
+      OwnerAwaitsActivation(core))
     RemindOwnerOfCode(core);
 
   if (row) {
@@ -206,7 +208,7 @@ void ResolveUserPrivileges(Core& core) {
     DecideByRow(core, *row, ownerNick);
     return;
   }
-  if (ownerNick && s.Input.InputKind == 0) {
+  if (ownerNick && s.Input.InputKind == InputFrom::Local) {
     InsertPrivilegeRow(core.db, userKey, host, kOwnerType);
     s.PrivilegeLevel = Privilege::Owner;
     return;

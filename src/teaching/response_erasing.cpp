@@ -77,7 +77,7 @@ QString LinkedKeyword(const QString& contextualQuestion, const QString& linkText
 void EraseResponse(Core& core) {
   EngineState& s = core.state;
   // The operator, in a message meant for the bot.
-  if (s.Input.InputKind == 1) return;
+  if (s.Input.InputKind == InputFrom::Channel) return;
   const QString phrase = s.InputPhrase.toUpper();
   const Mode* mode = phrase.contains("[ERASE]") ? &kSingle : phrase.contains("[ERASEALL]") ? &kMultiple : nullptr;
   if (!mode) return;

@@ -227,7 +227,7 @@ bool TakePendingChoice(Core& core, Teaching& t) {
 // replays a choice.
 bool TakeOperator(Core& core, Teaching& t) {
   EngineState& s = core.state;
-  if (!t.replay && s.Input.InputKind == 1) return false;
+  if (!t.replay && s.Input.InputKind == InputFrom::Channel) return false;
   if (!s.InputPhrase.startsWith('#')) return false;
   t.extend = s.InputPhrase.startsWith("##");
   t.form = t.extend ? &kExtendForm : &kTeachForm;

@@ -223,7 +223,7 @@ int CorrectionDistanceTolerance(int rightLength) {
 
 void LearnSynonym(Core& core) {
   EngineState& s = core.state;
-  if (s.Input.InputKind == 1 || !s.InputPhrase.contains('=')) return;
+  if (s.Input.InputKind == InputFrom::Channel || !s.InputPhrase.contains('=')) return;
   const qsizetype at = s.InputPhrase.indexOf('=');
   QString left = s.InputPhrase.left(at);
   QString right = s.InputPhrase.mid(at + 1);
@@ -266,7 +266,7 @@ void LearnSynonym(Core& core) {
 
 void EraseSynonym(Core& core) {
   EngineState& s = core.state;
-  if (s.Input.InputKind == 1) return;
+  if (s.Input.InputKind == InputFrom::Channel) return;
   static const QStringList kLeftToLearning = {"<>=<>", "<>==", "<>=<<", "<>=>>", "<>=#", "<>=##"};
   if (kLeftToLearning.contains(s.InputPhrase) || !s.InputPhrase.contains("<>")) return;
   if (s.InputPhrase.contains('=') && !s.InputPhrase.left(s.InputPhrase.indexOf('=')).contains("<>")) return;

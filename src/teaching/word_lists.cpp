@@ -205,7 +205,7 @@ const Member kNegativeErase{"[NONEGATIVE]",   "Negative word(s)", TeachingKind::
 
 void RunMember(Core& core, const Member& m) {
   const EngineState& s = core.state;
-  if (s.Input.InputKind == 1) return;
+  if (s.Input.InputKind == InputFrom::Channel) return;
   const QString op = QString::fromLatin1(m.op);
   if (!s.InputPhrase.contains(op, Qt::CaseInsensitive)) return;
   QString operand = s.InputPhrase;

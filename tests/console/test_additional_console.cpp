@@ -269,7 +269,7 @@ TEST_F(AdditionalConsoleOnBrainTest, ShowOnlyLocalChatStillShowsTheLocalAnswer) 
   ASSERT_NE(onlyLocal, nullptr);
   onlyLocal->click();
   EXPECT_TRUE(core.settings.Box("TForm2.CheckBox1"));
-  EXPECT_FALSE(ShowsInChatWindow(core, 3));
+  EXPECT_FALSE(ShowsInChatWindow(core, InputFrom::Private));
 
   auto* input = form->findChild<QComboBox*>("ComboBox1");
   auto* chat = form->findChild<QPlainTextEdit*>("chat_window");
@@ -277,7 +277,7 @@ TEST_F(AdditionalConsoleOnBrainTest, ShowOnlyLocalChatStillShowsTheLocalAnswer) 
   input->setEditText("hi");
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
   QApplication::sendEvent(input->lineEdit(), &enter);
-  QueueMmasAnswer(core, "Owner", "HELLO OWNER", "Owner", 0);
+  QueueMmasAnswer(core, "Owner", "HELLO OWNER", "Owner", InputFrom::Local);
   StartMmas(core);
   const auto lines = [&] { return chat->toPlainText().split('\n', Qt::SkipEmptyParts); };
   ASSERT_TRUE(ProcessEventsUntil([&] { return lines().size() == 2; })) << chat->toPlainText().toStdString();

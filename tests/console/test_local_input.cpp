@@ -5,6 +5,7 @@
 
 #include "console/local_input.h"
 #include "core/core.h"
+#include "fixtures/input_from_print.h"
 #include "fixtures/test_dialogs.h"
 #include "settings_test_support.h"
 
@@ -36,14 +37,14 @@ struct LocalInputTest : SettingsFolderTest {
 };
 
 TEST_F(LocalInputTest, ALineBecomesTheOwnersPrivateInputOfKindZero) {
-  core.state.Input.InputKind = 3;
+  core.state.Input.InputKind = InputFrom::Private;
   const LocalInputResult result = SubmitLocalInput(core, "Hello there");
   EXPECT_TRUE(result.taken);
   EXPECT_TRUE(result.queued);
 
   ASSERT_EQ(core.state.InputQueue.size(), 1);
   const TInput& input = core.state.InputQueue.first();
-  EXPECT_EQ(input.InputKind, 0);
+  EXPECT_EQ(input.InputKind, InputFrom::Local);
   EXPECT_EQ(input.UserAddress, "127.0.0.1");
   EXPECT_EQ(input.ReplyTarget, "Owner");
   EXPECT_EQ(input.UserNick, "Owner");
@@ -51,7 +52,7 @@ TEST_F(LocalInputTest, ALineBecomesTheOwnersPrivateInputOfKindZero) {
   EXPECT_EQ(input.TextWide, "Hello there");
   EXPECT_EQ(input.Phrase, "HELLO THERE");
   EXPECT_EQ(input.Highlighted, 0);
-  EXPECT_EQ(core.state.Input.InputKind, 0);
+  EXPECT_EQ(core.state.Input.InputKind, InputFrom::Local);
   EXPECT_EQ(core.state.IsLocalInput, 0);
   EXPECT_EQ(core.state.Input.IsPrivateInput, 1);
 
@@ -79,7 +80,7 @@ TEST_F(LocalInputTest, AnEmptyLineDoesNothingButBlanksAreALine) {
 
 TEST_F(LocalInputTest, ASecondLineIsRefusedWhileTheOwnersInputIsQueued) {
   TInput other;
-  other.InputKind = 3;
+  other.InputKind = InputFrom::Private;
   other.UserNick = "Bob";
   core.state.InputQueue.append(other);
 
@@ -182,8 +183,9 @@ TEST_F(LocalInputTest, ALogFileThatCannotBeCreatedLeavesTheInputUnqueued) {
 TEST_F(LocalInputTest, ShowOnlyLocalChatKeepsIrcLinesOutOfTheChatWindow) {
   for (const bool onlyLocal : {false, true}) {
     core.settings.SetBox("TForm2.CheckBox1", onlyLocal);
-    EXPECT_TRUE(ShowsInChatWindow(core, 0));
-    for (const int kind : {1, 2, 3}) EXPECT_EQ(ShowsInChatWindow(core, kind), !onlyLocal) << kind;
+    EXPECT_TRUE(ShowsInChatWindow(core, InputFrom::Local));
+    for (const InputFrom kind : {InputFrom::Channel, InputFrom::ChannelNamingBot, InputFrom::Private})
+      EXPECT_EQ(ShowsInChatWindow(core, kind), !onlyLocal) << kind;
   }
 }
 

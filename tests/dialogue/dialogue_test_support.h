@@ -7,6 +7,7 @@
 #include "platform/program_folder.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
+#include "tests/fixtures/input_from_print.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,16 +32,17 @@ class DialogueTest : public CoreTest {
     CoreTest::TearDown();
   }
 
-  // A message as the intake hands it over: kind 0 local, 1 channel, 2 channel naming the bot,
-  // 3 private; the reply target is the channel for kinds 1 and 2 and the nick otherwise.
-  void Receive(int kind, const QString& nick, const QString& text, const QString& channel = "#chan") {
+  // A message as the intake hands it over; the reply target is the channel for a channel message
+  // and the nick otherwise.
+  void Receive(InputFrom kind, const QString& nick, const QString& text, const QString& channel = "#chan") {
     EngineState& s = core.state;
-    s.IsLocalInput = kind == 0;
-    s.Input.IsPrivateInput = kind == 0 || kind == 3;
-    s.Input.Highlighted = kind == 2;
+    s.IsLocalInput = kind == InputFrom::Local;
+    s.Input.IsPrivateInput = kind == InputFrom::Local || kind == InputFrom::Private;
+    s.Input.Highlighted = kind == InputFrom::ChannelNamingBot;
     ResolveInputKind(core);
-    s.Input.UserAddress = kind == 0 ? "127.0.0.1" : "user@host.example";
-    s.Input.ReplyTarget = (kind == 1 || kind == 2) ? channel : nick;
+    s.Input.UserAddress = kind == InputFrom::Local ? "127.0.0.1" : "user@host.example";
+    const bool onChannel = kind == InputFrom::Channel || kind == InputFrom::ChannelNamingBot;
+    s.Input.ReplyTarget = onChannel ? channel : nick;
     s.Input.UserNick = nick;
     s.OriginalText = text;
     s.OriginalTextWide = text;

@@ -71,7 +71,7 @@ class MmasTest : public CoreTest {
   // The nominal interval as the timers are armed with it in this test.
   static QString Tick(int nominalMs) { return "tick " + QString::number(TimeSource::Ms(nominalMs)); }
 
-  void Answer(const QString& userKey, const QString& answer, const QString& target, int kind) {
+  void Answer(const QString& userKey, const QString& answer, const QString& target, InputFrom kind) {
     QueueMmasAnswer(core, userKey, answer, target, kind);
     StartMmas(core);
   }

@@ -176,7 +176,7 @@ TEST_F(ContextKeywordTest, APassAnswersTheContextWithTheResponseTaughtForIt) {
       "' BECAUSE THEY ARE FAST ')");
   Sql("INSERT INTO lastphrase_ai (user, phrase) VALUES ('Ann', ' I LIKE CARS ')");
   Sql("INSERT INTO lastphrase_user (user, phrase, original_question) VALUES ('Ann', 'X', 'WHAT DO YOU LIKE')");
-  Receive(3, "Ann", "why?");
+  Receive(InputFrom::Private, "Ann", "why?");
   NLPtimerTimer(core);
   EXPECT_TRUE(core.log.Lines().contains("A.I. > Context deepth is 2 phrases (50 symbols)."));
   EXPECT_EQ(core.state.ResponseText, " BECAUSE THEY ARE FAST ");
@@ -186,7 +186,7 @@ TEST_F(ContextKeywordTest, APassAnswersTheContextWithTheResponseTaughtForIt) {
   // A long bot phrase nests that context one level deeper; the pass stores it as it is.
   const QString longLine = QString("A LONG LINE OF WORDS ").repeated(25).trimmed();  // 524 characters
   Sql("UPDATE lastphrase_ai SET phrase = ?", {longLine});
-  Receive(3, "Ann", "why");
+  Receive(InputFrom::Private, "Ann", "why");
   NLPtimerTimer(core);
   const QString nested = "WHY " + kLink + " " + longLine + " " + kBack + " " + contextual;
   EXPECT_TRUE(core.log.Lines().contains(
@@ -197,7 +197,7 @@ TEST_F(ContextKeywordTest, APassAnswersTheContextWithTheResponseTaughtForIt) {
   // what is left.
   const QString level = "WHY " + kLink + " " + longLine + " " + kBack + " ";
   Sql("UPDATE lastphrase_user SET original_question = ?", {Spelt(level + level + level + contextual)});
-  Receive(3, "Ann", "why");
+  Receive(InputFrom::Private, "Ann", "why");
   NLPtimerTimer(core);
   EXPECT_TRUE(core.log.Lines().contains("A.I. > NLP finished."));
   EXPECT_TRUE(core.log.Lines().contains("A.I. > Context kept at 3 phrases: a stored question holds 2046 symbols."))

@@ -28,16 +28,15 @@ class DialogueRecordsTest : public DialogueTest {
     core.state.NowText = now.toString("HH:mm:ss");
   }
 
-  // The current input as the pass holds it after the reset: kind 3 private, 2 naming the bot in a
-  // channel, 1 a channel message.
-  void Input(const QString& phrase, int kind = 3, const QString& nick = "al") {
+  // The current input as the pass holds it after the reset.
+  void Input(const QString& phrase, InputFrom kind = InputFrom::Private, const QString& nick = "al") {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
     s.Input.InputKind = kind;
     s.Input.UserNick = nick;
     s.CurrentUserKey = nick;
-    s.Input.IsPrivateInput = kind == 3 ? 1 : 0;
-    s.Input.Highlighted = kind == 2 ? 1 : 0;
+    s.Input.IsPrivateInput = kind == InputFrom::Private ? 1 : 0;
+    s.Input.Highlighted = kind == InputFrom::ChannelNamingBot ? 1 : 0;
     s.InputPhrase = phrase;
     s.InterfaceTable = phrase.endsWith('?') ? "interface_q" : "interface_s";
     s.PrivilegeLevel = 0;
@@ -73,20 +72,20 @@ TEST_F(DialogueRecordsTest, TheInputContextIsTheCleanedPhraseOfInputsMeantForThe
   Sql("INSERT INTO system_commands (command) VALUES ('XXSTATUSYY')");
   struct Case {
     const char* name;
-    int kind;
+    InputFrom kind;
     QString phrase;
     QString stored;  // the row after the step; empty: no row
     QString phraseAfter;
   };
   const Case cases[] = {
-      {"private", 3, "HELLO THERE", "HELLO THERE|NO|NO|ZODOZADE|MERIDANE|ZODOZADE MERIDANE|interface_s",
+      {"private", InputFrom::Private, "HELLO THERE", "HELLO THERE|NO|NO|ZODOZADE|MERIDANE|ZODOZADE MERIDANE|interface_s",
        "HELLO THERE"},
-      {"naming the bot", 2, "HELLO", "HELLO|NO|NO|ZODOZADE|MERIDANE|ZODOZADE MERIDANE|interface_s", "HELLO"},
-      {"a channel message", 1, "HELLO", "", "HELLO"},
-      {"pattern signs", 3, "%HOW%ARE%YOU%", "HOW ARE YOU|NO|NO|ZODOZADE|MERIDANE|ZODOZADE MERIDANE|interface_s",
+      {"naming the bot", InputFrom::ChannelNamingBot, "HELLO", "HELLO|NO|NO|ZODOZADE|MERIDANE|ZODOZADE MERIDANE|interface_s", "HELLO"},
+      {"a channel message", InputFrom::Channel, "HELLO", "", "HELLO"},
+      {"pattern signs", InputFrom::Private, "%HOW%ARE%YOU%", "HOW ARE YOU|NO|NO|ZODOZADE|MERIDANE|ZODOZADE MERIDANE|interface_s",
        "HOW ARE YOU"},
-      {"only signs", 3, "%%", "", ""},
-      {"a teach phrase", 3, "# HELLO", "", "# HELLO"},
+      {"only signs", InputFrom::Private, "%%", "", ""},
+      {"a teach phrase", InputFrom::Private, "# HELLO", "", "# HELLO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,23 +161,23 @@ TEST_F(DialogueRecordsTest, RepetitionsAreNotCheckedWhereTheyAreAllowed) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
-    int kind;
+    InputFrom kind;
   };
   const Case cases[] = {
-      {"a channel message", [] {}, 1},
-      {"a teacher", [&] { Sql("UPDATE lastphrase_user SET teacher = 'YES'"); }, 3},
+      {"a channel message", [] {}, InputFrom::Channel},
+      {"a teacher", [&] { Sql("UPDATE lastphrase_user SET teacher = 'YES'"); }, InputFrom::Private},
       {"the owner while admin repetitions are ignored",
        [&] {
          core.state.PrivilegeLevel = 1;
          core.settings.SetBox("CheckBox49", true);
        },
-       3},
+       InputFrom::Private},
       {"a user in training mode",
        [&] {
          core.settings.SetBox("CheckBox22", true);
          Sql("INSERT INTO users_options (user, ease_teaching) VALUES ('al', 'YES')");
        },
-       3},
+       InputFrom::Private},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,7 +290,7 @@ TEST_F(DialogueRecordsTest, OtherUsersSayingThePhraseIsHistoryNotRepetition) {
     SCOPED_TRACE(nick.toStdString());
     At(QTime(9, 7, 3 + n));
     core.log.TakeLines();
-    Input("HELLO EVERYONE", 3, nick);
+    Input("HELLO EVERYONE", InputFrom::Private, nick);
     UpdateDialogueHistory(core);
     EXPECT_EQ(core.state.RepetitionState, 0);
     EXPECT_EQ(core.state.EventName, n == 0 ? "" : "On User Repeated History - Standard");
@@ -299,7 +298,7 @@ TEST_F(DialogueRecordsTest, OtherUsersSayingThePhraseIsHistoryNotRepetition) {
     EXPECT_FALSE(core.log.Lines().join('\n').contains("Ignoring user"));
   }
   At(QTime(9, 8, 0));
-  Input("HELLO EVERYONE", 3, "user9");
+  Input("HELLO EVERYONE", InputFrom::Private, "user9");
   UpdateDialogueHistory(core);
   EXPECT_EQ(core.state.EventName, "On User Repeated Himself");
   EXPECT_EQ(Text(HistoryRows()), "1|user9|HELLO EVERYONE|Standard|2024.03.05|09:08:00|11");
@@ -394,7 +393,7 @@ TEST_F(DialogueRecordsTest, AnUnansweredPhraseIsKeptOnceWithItsLastSpeaker) {
   EXPECT_EQ(Text(UnsolvedRows()), "1|al|WHAT IS A QUASAR?|2024.03.05|09:07:03");
 
   At(QTime(9, 30, 0));
-  Input("what is a quasar?", 3, "bo");
+  Input("what is a quasar?", InputFrom::Private, "bo");
   SaveUnsolvedPhrase(core);
   EXPECT_EQ(Text(UnsolvedRows()), "1|bo|WHAT IS A QUASAR?|2024.03.05|09:30:00");
 

@@ -117,7 +117,7 @@ class TrainingHintTest : public DialogueTest {
     DialogueTest::SetUp();
     core.settings.SetBox("CheckBox22", true);
     EngineState& s = core.state;
-    s.Input.InputKind = 3;
+    s.Input.InputKind = InputFrom::Private;
     s.CurrentUserKey = "AnnSPCUNDRSMBL";
     s.Input.UserNick = "Ann_";
     s.Input.ReplyTarget = "Ann_";
@@ -130,11 +130,11 @@ class TrainingHintTest : public DialogueTest {
 };
 
 TEST_F(TrainingHintTest, NothingForLocalInputOrWithTrainingModeOff) {
-  core.state.Input.InputKind = 0;
+  core.state.Input.InputKind = InputFrom::Local;
   SendTrainingHint(core);
   EXPECT_TRUE(OptionsOf("AnnSPCUNDRSMBL").isEmpty());
 
-  core.state.Input.InputKind = 3;
+  core.state.Input.InputKind = InputFrom::Private;
   core.settings.SetBox("CheckBox22", false);
   SendTrainingHint(core);
   EXPECT_TRUE(OptionsOf("AnnSPCUNDRSMBL").isEmpty());
@@ -161,7 +161,7 @@ TEST_F(TrainingHintTest, HintsGoToTheChannelForOwnersAndToTheNickOtherwise) {
   core.irc = &client;
 
   Sql("INSERT INTO users_options (user, ease_teaching) VALUES (?, ?)", {"AnnSPCUNDRSMBL", "YES"});
-  core.state.Input.InputKind = 2;
+  core.state.Input.InputKind = InputFrom::ChannelNamingBot;
   core.state.Input.ReplyTarget = "#chan";
   core.state.PrivilegeLevel = 1;
   SendTrainingHint(core);

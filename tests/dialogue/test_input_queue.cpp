@@ -22,10 +22,13 @@ QStringList QueuedNicksAndPhrases(const EngineState& s) {
 
 TEST_F(InputQueueTest, TheKindFollowsLocalPrivateAndHighlight) {
   struct Case {
-    int local, priv, highlighted, kind;
+    int local, priv, highlighted;
+    InputFrom kind;
   };
   const Case cases[] = {
-      {1, 1, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 2}, {0, 1, 0, 3}, {0, 1, 1, 3},
+      {1, 1, 0, InputFrom::Local},   {1, 0, 1, InputFrom::Local},
+      {0, 0, 0, InputFrom::Channel}, {0, 0, 1, InputFrom::ChannelNamingBot},
+      {0, 1, 0, InputFrom::Private}, {0, 1, 1, InputFrom::Private},
   };
   for (const Case& c : cases) {
     core.state.IsLocalInput = c.local;
@@ -38,9 +41,9 @@ TEST_F(InputQueueTest, TheKindFollowsLocalPrivateAndHighlight) {
 }
 
 TEST_F(InputQueueTest, TheSameTextFromOneNickIsQueuedOnceUntilItIsProcessed) {
-  Receive(3, "Ann", "hello");
-  Receive(3, "Ann", "HELLO");  // the phrase is compared in upper case
-  Receive(3, "Bob", "hello");
+  Receive(InputFrom::Private, "Ann", "hello");
+  Receive(InputFrom::Private, "Ann", "HELLO");  // the phrase is compared in upper case
+  Receive(InputFrom::Private, "Bob", "hello");
   EXPECT_EQ(QueuedNicksAndPhrases(core.state), QStringList({"Ann:HELLO", "Bob:HELLO"}));
   EXPECT_EQ(core.log.Lines().filter("preparing process").join("|"),
             "A.I. > NLP (Natural Language Processing) preparing process: 1|"
@@ -48,7 +51,7 @@ TEST_F(InputQueueTest, TheSameTextFromOneNickIsQueuedOnceUntilItIsProcessed) {
             "A.I. > NLP (Natural Language Processing) preparing process: 2");
 
   NLPtimerTimer(core);
-  Receive(3, "Ann", "hello");
+  Receive(InputFrom::Private, "Ann", "hello");
   EXPECT_EQ(QueuedNicksAndPhrases(core.state), QStringList({"Bob:HELLO", "Ann:HELLO"}));
 }
 
@@ -71,7 +74,7 @@ TEST_F(InputQueueTest, AnInputIsDroppedOnlyForTheSameNickAndPhrase) {
     core.state.InputQueue.clear();
     for (const QString& input : c.received) {
       const QStringList parts = input.split(':');
-      Receive(3, parts[0], parts[1]);
+      Receive(InputFrom::Private, parts[0], parts[1]);
     }
     EXPECT_EQ(QueuedNicksAndPhrases(core.state), c.queued) << c.name;
   }
@@ -82,12 +85,12 @@ TEST_F(InputQueueTest, AnInputIsDroppedOnlyForTheSameNickAndPhrase) {
 // taken again (a new burst is named again).
 TEST_F(InputQueueTest, OneUsersFloodKeepsAFewInputsAndTheOthersTheirOrder) {
   const auto floodLines = [this] { return core.log.Lines().filter("further lines from this user are dropped"); };
-  Receive(3, "Bob", "first");
+  Receive(InputFrom::Private, "Bob", "first");
   for (int line = 1; line <= 40; ++line) {
-    Receive(3, "Ann", "line " + QString::number(line));
-    if (line == 3) Receive(3, "Cid", "between");
+    Receive(InputFrom::Private, "Ann", "line " + QString::number(line));
+    if (line == 3) Receive(InputFrom::Private, "Cid", "between");
   }
-  Receive(3, "Bob", "second");
+  Receive(InputFrom::Private, "Bob", "second");
   QStringList expected{"Bob:FIRST"};
   for (int line = 1; line <= kMaxWaitingInputsPerUser; ++line) {
     expected << "Ann:LINE " + QString::number(line);
@@ -100,8 +103,8 @@ TEST_F(InputQueueTest, OneUsersFloodKeepsAFewInputsAndTheOthersTheirOrder) {
 
   NLPtimerTimer(core);  // Bob's
   NLPtimerTimer(core);  // Ann's first: one of hers is taken again
-  Receive(3, "Ann", "line 41");
-  Receive(3, "Ann", "line 42");
+  Receive(InputFrom::Private, "Ann", "line 41");
+  Receive(InputFrom::Private, "Ann", "line 42");
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Ann:").size(), kMaxWaitingInputsPerUser);
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).last(), "Ann:LINE 41");
   EXPECT_EQ(floodLines().size(), 2);
@@ -111,11 +114,12 @@ TEST_F(InputQueueTest, OneUsersFloodKeepsAFewInputsAndTheOthersTheirOrder) {
 // count among his waiting inputs, those of others do not.
 TEST_F(InputQueueTest, AnswersNotStartedYetCountAsWaitingInputs) {
   for (int answer = 0; answer < 3; ++answer)
-    core.state.MmasQueue.append(TMMAS{EncodeUserKey("Dan_x"), "ANSWER " + QString::number(answer), "Dan_x", 3});
-  core.state.MmasQueue.append(TMMAS{EncodeUserKey("Eve"), "ANSWER", "Eve", 3});
+    core.state.MmasQueue.append(
+        TMMAS{EncodeUserKey("Dan_x"), "ANSWER " + QString::number(answer), "Dan_x", InputFrom::Private});
+  core.state.MmasQueue.append(TMMAS{EncodeUserKey("Eve"), "ANSWER", "Eve", InputFrom::Private});
   for (int line = 1; line <= 4; ++line) {
-    Receive(3, "Dan_x", "line " + QString::number(line));
-    Receive(3, "Eve", "line " + QString::number(line));
+    Receive(InputFrom::Private, "Dan_x", "line " + QString::number(line));
+    Receive(InputFrom::Private, "Eve", "line " + QString::number(line));
   }
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Dan_x:").size(), kMaxWaitingInputsPerUser - 3);
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Eve:").size(), 4);
@@ -127,27 +131,28 @@ TEST_F(InputQueueTest, AnswersNotStartedYetCountAsWaitingInputs) {
 TEST_F(InputQueueTest, TheCapDropsOnlyAUsersFurtherIrcChatLines) {
   struct Case {
     const char* name;
-    int kind;
+    InputFrom kind;
     QString nick, text;
     bool queued;
   };
   const Case cases[] = {
-      {"a sixth chat line", 3, "Ann[", "line six", false},
-      {"in a channel", 1, "Ann[", "line six", false},
-      {"the nick in upper case", 3, "ANN[", "line six", false},
-      {"the nick as rfc1459 folds it", 2, "ann{", "line six", false},
-      {"a bang that names no command", 3, "Ann[", "wow!", false},
-      {"[STOPMAS]", 3, "Ann[", "[stopmas]", true},
-      {"[STOPMAS] in a channel line", 2, "ANN{", "MeridaneBOT please [STOPMAS]", true},
-      {"!HELP", 3, "Ann[", "!help", true},
-      {"a command within the message", 1, "Ann[", "so !LAST PHRASE please", true},
-      {"a local line", 0, "Ann[", "line six", true},
-      {"another user", 3, "Bob", "line six", true},
+      {"a sixth chat line", InputFrom::Private, "Ann[", "line six", false},
+      {"in a channel", InputFrom::Channel, "Ann[", "line six", false},
+      {"the nick in upper case", InputFrom::Private, "ANN[", "line six", false},
+      {"the nick as rfc1459 folds it", InputFrom::ChannelNamingBot, "ann{", "line six", false},
+      {"a bang that names no command", InputFrom::Private, "Ann[", "wow!", false},
+      {"[STOPMAS]", InputFrom::Private, "Ann[", "[stopmas]", true},
+      {"[STOPMAS] in a channel line", InputFrom::ChannelNamingBot, "ANN{", "MeridaneBOT please [STOPMAS]", true},
+      {"!HELP", InputFrom::Private, "Ann[", "!help", true},
+      {"a command within the message", InputFrom::Channel, "Ann[", "so !LAST PHRASE please", true},
+      {"a local line", InputFrom::Local, "Ann[", "line six", true},
+      {"another user", InputFrom::Private, "Bob", "line six", true},
   };
   for (const Case& c : cases) {
     core.state.InputQueue.clear();
     core.state.InputFloodNicks.clear();
-    for (int line = 1; line <= kMaxWaitingInputsPerUser; ++line) Receive(3, "Ann[", "line " + QString::number(line));
+    for (int line = 1; line <= kMaxWaitingInputsPerUser; ++line)
+      Receive(InputFrom::Private, "Ann[", "line " + QString::number(line));
     Receive(c.kind, c.nick, c.text);
     EXPECT_EQ(QueuedNicksAndPhrases(core.state).contains(c.nick + ":" + c.text.toUpper()), c.queued) << c.name;
   }
@@ -156,12 +161,14 @@ TEST_F(InputQueueTest, TheCapDropsOnlyAUsersFurtherIrcChatLines) {
 // Local inputs and local answers are not counted among a user's waiting inputs.
 TEST_F(InputQueueTest, LocalInputsAndAnswersAreNotCounted) {
   for (int line = 1; line <= 3; ++line) {
-    Receive(0, "Owner", "local " + QString::number(line));
-    core.state.MmasQueue.append(TMMAS{EncodeUserKey("Owner"), "ANSWER " + QString::number(line), "Owner", 0});
+    Receive(InputFrom::Local, "Owner", "local " + QString::number(line));
+    core.state.MmasQueue.append(
+        TMMAS{EncodeUserKey("Owner"), "ANSWER " + QString::number(line), "Owner", InputFrom::Local});
   }
-  for (int line = 1; line <= kMaxWaitingInputsPerUser; ++line) Receive(3, "Owner", "irc " + QString::number(line));
+  for (int line = 1; line <= kMaxWaitingInputsPerUser; ++line)
+    Receive(InputFrom::Private, "Owner", "irc " + QString::number(line));
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Owner:IRC").size(), kMaxWaitingInputsPerUser);
-  Receive(3, "Owner", "irc six");
+  Receive(InputFrom::Private, "Owner", "irc six");
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).filter("Owner:IRC").size(), kMaxWaitingInputsPerUser);
 }
 
@@ -169,16 +176,17 @@ TEST_F(InputQueueTest, LocalInputsAndAnswersAreNotCounted) {
 TEST_F(InputQueueTest, AnswersOfALongNickCountAsHisWaitingInputs) {
   const QString nick = QString(49, u'_') + "z";
   for (int answer = 0; answer < 3; ++answer)
-    core.state.MmasQueue.append(TMMAS{EncodeUserKey(nick), "ANSWER " + QString::number(answer), nick, 3});
-  for (int line = 1; line <= 4; ++line) Receive(3, nick, "line " + QString::number(line));
+    core.state.MmasQueue.append(
+        TMMAS{EncodeUserKey(nick), "ANSWER " + QString::number(answer), nick, InputFrom::Private});
+  for (int line = 1; line <= 4; ++line) Receive(InputFrom::Private, nick, "line " + QString::number(line));
   EXPECT_EQ(QueuedNicksAndPhrases(core.state).size(), kMaxWaitingInputsPerUser - 3);
 }
 
 TEST_F(InputQueueTest, TheQueuedEntryKeepsTheInputAsReceived) {
-  Receive(2, "Ann", "MeridaneBOT hi there", "#room");
+  Receive(InputFrom::ChannelNamingBot, "Ann", "MeridaneBOT hi there", "#room");
   ASSERT_EQ(core.state.InputQueue.size(), 1);
   const TInput& input = core.state.InputQueue.first();
-  EXPECT_EQ(input.InputKind, 2);
+  EXPECT_EQ(input.InputKind, InputFrom::ChannelNamingBot);
   EXPECT_EQ(input.UserAddress, "user@host.example");
   EXPECT_EQ(input.ReplyTarget, "#room");
   EXPECT_EQ(input.UserNick, "Ann");
@@ -189,13 +197,14 @@ TEST_F(InputQueueTest, TheQueuedEntryKeepsTheInputAsReceived) {
 
 // A pass works on the input it popped, as it was queued, whatever was taken in after it.
 TEST_F(InputQueueTest, EachPassTakesItsQueuedInputWhole) {
-  Receive(3, "Ann", "hello");
-  Receive(1, "Bob", "hi all", "#room");
+  Receive(InputFrom::Private, "Ann", "hello");
+  Receive(InputFrom::Channel, "Bob", "hi all", "#room");
   struct Pass {
     QString nick, target;
-    int kind, isPrivate;
+    InputFrom kind;
+    int isPrivate;
   };
-  const Pass passes[] = {{"Ann", "Ann", 3, 1}, {"Bob", "#room", 1, 0}};
+  const Pass passes[] = {{"Ann", "Ann", InputFrom::Private, 1}, {"Bob", "#room", InputFrom::Channel, 0}};
   for (const Pass& p : passes) {
     NLPtimerTimer(core);
     const TInput& current = core.state.Input;
@@ -211,16 +220,16 @@ TEST_F(InputQueueTest, EachPassTakesItsQueuedInputWhole) {
 // the file stays inside its log folder.
 TEST_F(InputQueueTest, EnqueueCreatesBothLogsUnderASafeName) {
   struct Case {
-    int kind;
+    InputFrom kind;
     QString nick, channel, file;
   };
   const Case cases[] = {
-      {1, "Ann", "#Chat|Room", "#ChatRoom.log"},
-      {3, "a*b", "", "a_b.log"},
-      {3, "x\\y", "", "xy.log"},
-      {3, "../x", "", "..x.log"},
-      {3, "..", "", "...log"},
-      {0, "Owner", "", "Owner.log"},
+      {InputFrom::Channel, "Ann", "#Chat|Room", "#ChatRoom.log"},
+      {InputFrom::Private, "a*b", "", "a_b.log"},
+      {InputFrom::Private, "x\\y", "", "xy.log"},
+      {InputFrom::Private, "../x", "", "..x.log"},
+      {InputFrom::Private, "..", "", "...log"},
+      {InputFrom::Local, "Owner", "", "Owner.log"},
   };
   for (const Case& c : cases) {
     Receive(c.kind, c.nick, "hi", c.channel);
@@ -245,9 +254,9 @@ TEST_F(InputQueueTest, EnqueueCreatesBothLogsUnderASafeName) {
 // The folders are looked at when a log is new: a log folder removed while the bot runs comes back,
 // private, with the log started again in it.
 TEST_F(InputQueueTest, ALogFolderRemovedWhileRunningIsMadeAgain) {
-  Receive(3, "Ann", "one");
+  Receive(InputFrom::Private, "Ann", "one");
   ASSERT_TRUE(QDir(Paths::LogsDir()).removeRecursively());
-  Receive(3, "Ann", "two");
+  Receive(InputFrom::Private, "Ann", "two");
   for (const QString& dir : {Paths::NlpLogDir(), Paths::ChatLogDir()}) {
     EXPECT_TRUE(QFileInfo(dir + "/Ann.log").isFile()) << dir.toStdString();
     EXPECT_EQ(QFileInfo(dir).permissions(), kPrivateFolder) << dir.toStdString();
@@ -257,9 +266,9 @@ TEST_F(InputQueueTest, ALogFolderRemovedWhileRunningIsMadeAgain) {
 }
 
 TEST_F(InputQueueTest, AnExistingLogIsNotStartedAgain) {
-  Receive(3, "Ann", "one");
+  Receive(InputFrom::Private, "Ann", "one");
   TimeSource::SetNowForTests(QDateTime(QDate(2024, 3, 6), QTime(10, 0, 0)));
-  Receive(3, "Ann", "two");
+  Receive(InputFrom::Private, "Ann", "two");
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
 }
 

@@ -1,6 +1,7 @@
 #include "dialogue/intelligent_mode.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
+#include "tests/fixtures/input_from_print.h"
 
 #include <QDateTime>
 
@@ -9,7 +10,7 @@ namespace {
 // One input reaching Intelligent Mode at a pinned time of day.
 struct Message {
   const char* time;  // "hh:mm:ss"
-  int kind;          // 1 public, 2 public naming the bot, 3 private, 0 local
+  InputFrom kind;
   const char* phrase;
   bool blocked;
   int answeredByAdm = 0;
@@ -35,7 +36,7 @@ class IntelligentModeTest : public CoreTest {
     TimeSource::SetNowForTests(QDateTime(day, QTime::fromString(m.time, "hh:mm:ss")));
     EngineState& s = core.state;
     s.Input.InputKind = m.kind;
-    s.Input.ReplyTarget = m.kind == 3 || m.kind == 0 ? "ANNA" : "#chat";
+    s.Input.ReplyTarget = m.kind == InputFrom::Private || m.kind == InputFrom::Local ? "ANNA" : "#chat";
     s.InputPhrase = m.phrase;
     s.Answered = 1;
     s.AnsweredByAdm = m.answeredByAdm;
@@ -53,19 +54,19 @@ class IntelligentModeTest : public CoreTest {
 TEST_F(IntelligentModeTest, PublicMessagesAreAnsweredShortlyAfterAHighlight) {
   RunAll({
       // No highlight seen yet: the clock starts, the phrase is recorded, nothing is sent.
-      {"12:00:00", 1, "HELLO", true},
-      {"12:00:05", 1, "HELLO", true},
-      {"12:00:10", 2, "HI BOT", false},
-      {"12:00:40", 1, "HOW ARE YOU", false},
-      {"12:00:50", 1, "HOW ARE YOU", true},
-      {"12:01:09", 1, "NICE DAY", false},
-      {"12:01:10", 1, "ANOTHER ONE", true},
-      {"12:01:20", 2, "BOT AGAIN", false},
-      {"12:01:30", 1, "ANOTHER ONE", false},
+      {"12:00:00", InputFrom::Channel, "HELLO", true},
+      {"12:00:05", InputFrom::Channel, "HELLO", true},
+      {"12:00:10", InputFrom::ChannelNamingBot, "HI BOT", false},
+      {"12:00:40", InputFrom::Channel, "HOW ARE YOU", false},
+      {"12:00:50", InputFrom::Channel, "HOW ARE YOU", true},
+      {"12:01:09", InputFrom::Channel, "NICE DAY", false},
+      {"12:01:10", InputFrom::Channel, "ANOTHER ONE", true},
+      {"12:01:20", InputFrom::ChannelNamingBot, "BOT AGAIN", false},
+      {"12:01:30", InputFrom::Channel, "ANOTHER ONE", false},
       // Private input and an empty phrase.
-      {"12:01:40", 3, "SECRET", false},
-      {"12:01:45", 1, "", false},
-      {"12:01:46", 1, "", true},
+      {"12:01:40", InputFrom::Private, "SECRET", false},
+      {"12:01:45", InputFrom::Channel, "", false},
+      {"12:01:46", InputFrom::Channel, "", true},
   });
   EXPECT_EQ(core.state.AnsweredPhrases.last().Phrase, "ZODOZADE MERIDANE");
   EXPECT_EQ(core.state.HighlightTimes.size(), 1);
@@ -73,8 +74,8 @@ TEST_F(IntelligentModeTest, PublicMessagesAreAnsweredShortlyAfterAHighlight) {
 }
 
 TEST_F(IntelligentModeTest, AHighlightBeforeMidnightCoversTheMessagesAfterIt) {
-  EXPECT_FALSE(Run({"23:59:50", 2, "HI BOT", false}, QDate(2024, 5, 17)));
-  EXPECT_FALSE(Run({"00:00:10", 1, "STILL HERE", false}, QDate(2024, 5, 18)));
+  EXPECT_FALSE(Run({"23:59:50", InputFrom::ChannelNamingBot, "HI BOT", false}, QDate(2024, 5, 17)));
+  EXPECT_FALSE(Run({"00:00:10", InputFrom::Channel, "STILL HERE", false}, QDate(2024, 5, 18)));
   EXPECT_EQ(ElapsedSecondsOfDay(QTime(0, 0, 10), 23, 59, 50), 0);
   EXPECT_EQ(ElapsedSecondsOfDay(QTime(12, 0, 0), 12, 0, 0), 0);
   EXPECT_EQ(ElapsedSecondsOfDay(QTime(12, 1, 1), 12, 0, 0), 61);
@@ -84,14 +85,14 @@ TEST_F(IntelligentModeTest, SilenceForgetsTheChannelsPhrases) {
   Sql("INSERT INTO users_online (user, channel) VALUES ('X', '#other'), ('Y', '#other'), ('Z', '#other')");
   core.state.AnsweredPhrases.append(TLPRecord2{"#other", "HELLO"});
   RunAll({
-      {"10:00:00", 2, "HI BOT", false},
-      {"10:00:10", 1, "HELLO", false},
-      {"10:00:20", 1, "HELLO", true},
+      {"10:00:00", InputFrom::ChannelNamingBot, "HI BOT", false},
+      {"10:00:10", InputFrom::Channel, "HELLO", false},
+      {"10:00:20", InputFrom::Channel, "HELLO", true},
       // 299 s of silence is not enough.
-      {"10:05:19", 1, "HELLO", true},
+      {"10:05:19", InputFrom::Channel, "HELLO", true},
       // 300 s: the phrases go, the highlight clock starts again, so this is answered.
-      {"10:10:19", 1, "HELLO", false},
-      {"10:10:30", 1, "HELLO", true},
+      {"10:10:19", InputFrom::Channel, "HELLO", false},
+      {"10:10:30", InputFrom::Channel, "HELLO", true},
   });
   EXPECT_EQ(core.log.AdditionalLines(),
             QStringList({"A.I. > Resetting \"#chat\" input history for algorithm \"Answer On P.M.\" "
@@ -110,16 +111,16 @@ TEST_F(IntelligentModeTest, WhatIsAlwaysAllowedAndWhatIsAlwaysBlocked) {
     int answered = 1;
   };
   const GateCase cases[] = {
-      {"answer on public messages off", "CheckBox5", 3, {"12:00:00", 1, "HELLO", false}},
-      {"process public messages off", "CheckBox6", 3, {"12:00:00", 1, "HELLO", false}},
-      {"intelligent mode off", "CheckBox52", 3, {"12:00:00", 1, "HELLO", false}},
-      {"local input", nullptr, 3, {"12:00:00", 0, "HELLO", false}},
-      {"nothing answered", nullptr, 3, {"12:00:00", 1, "HELLO", false}, 0},
-      {"two users online", nullptr, 2, {"12:00:00", 1, "HELLO", false}},
-      {"an ADM answer to a public message", nullptr, 3, {"12:00:00", 1, "HELLO", true, 1}},
-      {"an ADM answer to a highlight", nullptr, 3, {"12:00:00", 2, "HELLO", false, 1}},
-      {"another online user named", nullptr, 3, {"12:00:00", 2, "HELLO ANNA", true, 0, true}},
-      {"the first public message", nullptr, 3, {"12:00:00", 1, "HELLO", true}},
+      {"answer on public messages off", "CheckBox5", 3, {"12:00:00", InputFrom::Channel, "HELLO", false}},
+      {"process public messages off", "CheckBox6", 3, {"12:00:00", InputFrom::Channel, "HELLO", false}},
+      {"intelligent mode off", "CheckBox52", 3, {"12:00:00", InputFrom::Channel, "HELLO", false}},
+      {"local input", nullptr, 3, {"12:00:00", InputFrom::Local, "HELLO", false}},
+      {"nothing answered", nullptr, 3, {"12:00:00", InputFrom::Channel, "HELLO", false}, 0},
+      {"two users online", nullptr, 2, {"12:00:00", InputFrom::Channel, "HELLO", false}},
+      {"an ADM answer to a public message", nullptr, 3, {"12:00:00", InputFrom::Channel, "HELLO", true, 1}},
+      {"an ADM answer to a highlight", nullptr, 3, {"12:00:00", InputFrom::ChannelNamingBot, "HELLO", false, 1}},
+      {"another online user named", nullptr, 3, {"12:00:00", InputFrom::ChannelNamingBot, "HELLO ANNA", true, 0, true}},
+      {"the first public message", nullptr, 3, {"12:00:00", InputFrom::Channel, "HELLO", true}},
   };
   for (const GateCase& c : cases) {
     Core fresh;
@@ -132,7 +133,7 @@ TEST_F(IntelligentModeTest, WhatIsAlwaysAllowedAndWhatIsAlwaysBlocked) {
     EngineState& s = fresh.state;
     s.IntelligentBlocked = true;  // left from an earlier input
     s.Input.InputKind = c.message.kind;
-    s.Input.ReplyTarget = c.message.kind == 0 ? "ANNA" : "#chat";
+    s.Input.ReplyTarget = c.message.kind == InputFrom::Local ? "ANNA" : "#chat";
     s.InputPhrase = c.message.phrase;
     s.Answered = c.answered;
     s.AnsweredByAdm = c.message.answeredByAdm;
@@ -143,9 +144,9 @@ TEST_F(IntelligentModeTest, WhatIsAlwaysAllowedAndWhatIsAlwaysBlocked) {
 }
 
 TEST_F(IntelligentModeTest, AFieldThatIsNotANumberIsAnError) {
-  Run({"12:00:00", 2, "HI BOT", false});
+  Run({"12:00:00", InputFrom::ChannelNamingBot, "HI BOT", false});
   core.settings.SetText("PubTickSec", "soon");
-  EXPECT_THROW(Run({"12:00:10", 1, "HELLO", false}), std::invalid_argument);
+  EXPECT_THROW(Run({"12:00:10", InputFrom::Channel, "HELLO", false}), std::invalid_argument);
 }
 
 }  // namespace

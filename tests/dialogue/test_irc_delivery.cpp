@@ -106,14 +106,14 @@ class IrcDeliveryTest : public MmasTest {
 };
 
 TEST_F(IrcDeliveryTest, AnswersReachTheNickOrTheChannelAsMessagesOrActions) {
-  Answer(nick, "HELLO THERE", nick, 3);
-  Answer(nick, "HI ROOM", channel, 1);
-  Answer(nick, "[ACTION] WAVES", nick, 3);
-  Answer(nick, "[ACTION] NODS", channel, 1);
+  Answer(nick, "HELLO THERE", nick, InputFrom::Private);
+  Answer(nick, "HI ROOM", channel, InputFrom::Channel);
+  Answer(nick, "[ACTION] WAVES", nick, InputFrom::Private);
+  Answer(nick, "[ACTION] NODS", channel, InputFrom::Channel);
   // Naming the user: the first line carries the nick unless it names the user already.
-  Answer(nick, "FIRST # SECOND", channel, 2);
-  Answer(nick, nick.toUpper() + " IS HERE", channel, 2);
-  Answer(nick, "[ACTION] BOWS # THIRD", channel, 2);
+  Answer(nick, "FIRST # SECOND", channel, InputFrom::ChannelNamingBot);
+  Answer(nick, nick.toUpper() + " IS HERE", channel, InputFrom::ChannelNamingBot);
+  Answer(nick, "[ACTION] BOWS # THIRD", channel, InputFrom::ChannelNamingBot);
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
 
   const QStringList expected = {
@@ -135,12 +135,12 @@ TEST_F(IrcDeliveryTest, AnswersReachTheNickOrTheChannelAsMessagesOrActions) {
 // In quiet mode nothing reaches IRC; the first message the listener sees is the one sent after.
 TEST_F(IrcDeliveryTest, QuietModeSendsNothingToIrc) {
   core.settings.SetBox("CheckBox39", true);
-  Answer(nick, "SECRET", nick, 3);
-  Answer(nick, "ALSO SECRET", channel, 1);
-  Answer(nick, "[ACTION] HIDES", channel, 2);
+  Answer(nick, "SECRET", nick, InputFrom::Private);
+  Answer(nick, "ALSO SECRET", channel, InputFrom::Channel);
+  Answer(nick, "[ACTION] HIDES", channel, InputFrom::ChannelNamingBot);
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
   core.settings.SetBox("CheckBox39", false);
-  Answer(nick, "VISIBLE", nick, 3);
+  Answer(nick, "VISIBLE", nick, InputFrom::Private);
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
   EXPECT_EQ(Spoken(listener.NextMessage()), nick + " :visible");
 }

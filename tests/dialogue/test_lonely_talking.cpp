@@ -40,22 +40,21 @@ class LonelyTalkingTest : public DialogueTest {
     TimeSource::SetTickOffsetForTests(tickOffset);
   }
 
-  // The current input as the pass holds it at the start: kind 0 local, 1 channel, 2 naming the bot,
-  // 3 private.
-  void Input(int kind, const QString& nick = "al") {
+  // The current input as the pass holds it at the start.
+  void Input(InputFrom kind, const QString& nick = "al") {
     EngineState& s = core.state;
     s.Input.InputKind = kind;
     s.Input.UserNick = nick;
     s.CurrentUserKey = nick;
-    s.Input.ReplyTarget = kind == 1 || kind == 2 ? "#chan" : nick;
-    s.Input.IsPrivateInput = kind == 0 || kind == 3 ? 1 : 0;
-    s.Input.Highlighted = kind == 2 ? 1 : 0;
+    s.Input.ReplyTarget = kind == InputFrom::Channel || kind == InputFrom::ChannelNamingBot ? "#chan" : nick;
+    s.Input.IsPrivateInput = kind == InputFrom::Local || kind == InputFrom::Private ? 1 : 0;
+    s.Input.Highlighted = kind == InputFrom::ChannelNamingBot ? 1 : 0;
   }
 
   QStringList Listed() const {
     QStringList entries;
     for (const TLTimers& e : core.state.LonelyTimers)
-      entries << QString("%1|%2|%3|%4").arg(e.UserKey, e.Target).arg(e.Kind).arg(e.LastTalk);
+      entries << QString("%1|%2|%3|%4").arg(e.UserKey, e.Target).arg(KindNumber(e.Kind)).arg(e.LastTalk);
     return entries;
   }
 
@@ -73,17 +72,17 @@ TEST_F(LonelyTalkingTest, AUserIsListedAtHisMinimumInputMeantForTheBot) {
   core.settings.SetText("LTT_MinDgCnt", "3");
   struct Step {
     const char* name;
-    int kind;
+    InputFrom kind;
     bool quiet;
     QStringList listed;
   } steps[] = {
-      {"first", 3, false, {}},
-      {"a channel message does not count", 1, false, {}},
-      {"second", 3, false, {}},
-      {"third", 3, false, {"al|al|3|09:07:03"}},
-      {"naming the bot later", 2, false, {"al|#chan|2|09:07:03"}},
-      {"private in quiet mode", 3, true, {"al|#chan|2|09:07:03"}},
-      {"local in quiet mode", 0, true, {"al|al|0|09:07:03"}},
+      {"first", InputFrom::Private, false, {}},
+      {"a channel message does not count", InputFrom::Channel, false, {}},
+      {"second", InputFrom::Private, false, {}},
+      {"third", InputFrom::Private, false, {"al|al|3|09:07:03"}},
+      {"naming the bot later", InputFrom::ChannelNamingBot, false, {"al|#chan|2|09:07:03"}},
+      {"private in quiet mode", InputFrom::Private, true, {"al|#chan|2|09:07:03"}},
+      {"local in quiet mode", InputFrom::Local, true, {"al|al|0|09:07:03"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -100,7 +99,7 @@ TEST_F(LonelyTalkingTest, AUserIsListedAtHisMinimumInputMeantForTheBot) {
   core.settings.SetText("LTT_MinDgCnt", "five");
   core.settings.SetBox("CheckBox39", false);
   for (int i = 1; i <= 5; ++i) {
-    Input(3, "bo");
+    Input(InputFrom::Private, "bo");
     RegisterLonelyTalker(core);
     EXPECT_EQ(core.state.LonelyTimers.size(), i < 5 ? 1 : 2) << i;
   }
@@ -110,9 +109,9 @@ TEST_F(LonelyTalkingTest, AUserIsListedAtHisMinimumInputMeantForTheBot) {
 // but leaves a running one alone, so a busy chat never holds back the silent users' minute.
 TEST_F(LonelyTalkingTest, ThePassListsUsersAfterThePrivilegeLookupAndLeavesTheMinuteRunning) {
   Sql("INSERT INTO users_privileges (user, host, type) VALUES ('shh', 'user@host.example', 'IGNORED')");
-  Receive(3, "shh", "hello");
+  Receive(InputFrom::Private, "shh", "hello");
   NLPtimerTimer(core);
-  Receive(3, "al", "hello");
+  Receive(InputFrom::Private, "al", "hello");
   NLPtimerTimer(core);
   EXPECT_EQ(Listed(), QStringList{"al|al|3|09:07:03"});
   EXPECT_TRUE(core.timers.LonelyTimer.isActive());
@@ -122,7 +121,7 @@ TEST_F(LonelyTalkingTest, ThePassListsUsersAfterThePrivilegeLookupAndLeavesTheMi
   timer.setTimerType(Qt::PreciseTimer);
   timer.start(60000);
   QThread::msleep(50);
-  Receive(3, "al", "hello again");
+  Receive(InputFrom::Private, "al", "hello again");
   NLPtimerTimer(core);
   EXPECT_TRUE(timer.isActive());
   EXPECT_LE(timer.remainingTime(), 60000 - 40);
@@ -150,7 +149,7 @@ TEST_F(LonelyTalkingTest, TheSilenceIsMeasuredInElapsedMinutes) {
     core.state.LonelyTimers.clear();
     Sql("DELETE FROM mmas");
     At(c.lastTalk);
-    Input(3);
+    Input(InputFrom::Private);
     RegisterLonelyTalker(core);
     At(c.now, c.minutes);
     draw = c.wait;
@@ -166,7 +165,7 @@ TEST_F(LonelyTalkingTest, TheSilenceIsMeasuredInElapsedMinutes) {
   // A scaled run: a minute is 60 ms at 0.001.
   TimeSource::SetScale(0.001);
   core.state.LonelyTimers.clear();
-  Input(3);
+  Input(InputFrom::Private);
   RegisterLonelyTalker(core);
   tickOffset += 600;
   TimeSource::SetTickOffsetForTests(tickOffset);
@@ -178,13 +177,14 @@ TEST_F(LonelyTalkingTest, TheSilenceIsMeasuredInElapsedMinutes) {
 // pass's own texts are as they were.
 TEST_F(LonelyTalkingTest, TheTimerSpeaksToEverySilentUserAndTakesThemOff) {
   At(QTime(9, 0));
-  for (auto [kind, nick] : {std::pair{3, "al"}, std::pair{2, "b[o]"}, std::pair{3, "cy"}}) {
+  for (auto [kind, nick] : {std::pair{InputFrom::Private, "al"}, std::pair{InputFrom::ChannelNamingBot, "b[o]"},
+                            std::pair{InputFrom::Private, "cy"}}) {
     Input(kind, nick);
     core.state.CurrentUserKey = EncodeUserKey(nick);
     RegisterLonelyTalker(core);
   }
   At(QTime(9, 6), 6);
-  Input(3, "cy");
+  Input(InputFrom::Private, "cy");
   RegisterLonelyTalker(core);  // cy spoke again just now
   core.state.EventName = "On Something Else";
   core.state.ResponseText = "THE PASS'S ANSWER";

@@ -63,7 +63,7 @@ class MmasPacing : public MmasTest, public ::testing::WithParamInterface<PacedAn
 // of lines left gives, and the tick after the last line finds nothing more to send.
 TEST_P(MmasPacing, LinesGoOutInOrderWithThePausesOfTheLinesLeft) {
   const PacedAnswer& p = GetParam();
-  Answer("Owner", p.answer, "Owner", 0);
+  Answer("Owner", p.answer, "Owner", InputFrom::Local);
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
 
   QStringList expected{Tick(100)};
@@ -90,8 +90,8 @@ TEST_F(MmasTest, UsersAreServedInTheOrderTheirAnswersWereQueued) {
   // Bob's row is the older one; Ann's answer is queued first all the same.
   Sql("INSERT INTO `mmas` (`user`, `phrase`, `finished`, `original`, `channel`, `total`, `type`) "
       "VALUES ('Bob', '', 'YES', 'OLD', 'Bob', 1, 3)");
-  Answer("Ann", "A1 # A2", "Ann", 3);
-  Answer("Bob", "B1 # B2", "Bob", 3);
+  Answer("Ann", "A1 # A2", "Ann", InputFrom::Private);
+  Answer("Bob", "B1 # B2", "Bob", InputFrom::Private);
   ASSERT_TRUE(core.state.MmasQueue.isEmpty());
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
   EXPECT_EQ(LinesOnly(), (QStringList{"Ann: a1", "Ann: a2", "Bob: b1", "Bob: b2"}));
@@ -100,9 +100,9 @@ TEST_F(MmasTest, UsersAreServedInTheOrderTheirAnswersWereQueued) {
 }
 
 TEST_F(MmasTest, AUsersNextAnswerWaitsUntilTheRunningOneIsDone) {
-  Answer("Ann", "A1 # A2", "Ann", 3);
-  Answer("Ann", "A3", "Ann", 3);
-  Answer("Bob", "B1", "Bob", 3);
+  Answer("Ann", "A1 # A2", "Ann", InputFrom::Private);
+  Answer("Ann", "A3", "Ann", InputFrom::Private);
+  Answer("Bob", "B1", "Bob", InputFrom::Private);
   // Ann's second answer waits at the head, and Bob's behind it.
   ASSERT_EQ(core.state.MmasQueue.size(), 2);
   EXPECT_EQ(core.state.MmasQueue[0].Answer, QString("A3"));
@@ -118,10 +118,10 @@ TEST_F(MmasTest, AUsersNextAnswerWaitsUntilTheRunningOneIsDone) {
 // A log that is not there yet starts with its header, as every NLP log does.
 TEST_F(MmasTest, TheSameAnswerForTheSameUserIsQueuedOnceButLoggedTwice) {
   TimeSource::SetNowForTests(QDateTime(QDate(2024, 2, 1), QTime(10, 5, 7)));
-  QueueMmasAnswer(core, "Bob", "HELLO , BOB !", "Bob", 3);
-  QueueMmasAnswer(core, "Bob", "HELLO , BOB !", "Bob", 3);
-  QueueMmasAnswer(core, "Bob", "SOMETHING ELSE", "Bob", 3);
-  QueueMmasAnswer(core, "Ann", "HELLO , BOB !", "Ann", 3);
+  QueueMmasAnswer(core, "Bob", "HELLO , BOB !", "Bob", InputFrom::Private);
+  QueueMmasAnswer(core, "Bob", "HELLO , BOB !", "Bob", InputFrom::Private);
+  QueueMmasAnswer(core, "Bob", "SOMETHING ELSE", "Bob", InputFrom::Private);
+  QueueMmasAnswer(core, "Ann", "HELLO , BOB !", "Ann", InputFrom::Private);
   ASSERT_EQ(core.state.MmasQueue.size(), 3);
   EXPECT_EQ(core.state.MmasQueue[0].Answer, QString("HELLO , BOB !"));
   EXPECT_EQ(core.state.MmasQueue[1].Answer, QString("SOMETHING ELSE"));
@@ -140,7 +140,7 @@ TEST_F(MmasTest, TheNlpRecordIsCompletedInTheConversationsLog) {
   ASSERT_TRUE(open.open(QIODevice::WriteOnly));
   open.write("NLP LOG CREATED IN: 01.02.2024 AT 10:00:00\nSystem language: english | System received: hi");
   open.close();
-  QueueMmasAnswer(core, "Bob", "  WHAT ?  ", "#Chat|Room", 1);
+  QueueMmasAnswer(core, "Bob", "  WHAT ?  ", "#Chat|Room", InputFrom::Channel);
   EXPECT_EQ(FileText(Paths::NlpLogDir() + "/#ChatRoom.log"),
             QString("NLP LOG CREATED IN: 01.02.2024 AT 10:00:00\n"
                     "System language: english | System received: hi | System response: what?\n"));
@@ -162,7 +162,7 @@ TEST_F(MmasTest, EventMessagesAreStoredAsLastPhraseButNeverAsLastAnswer) {
       "`unknowns`) VALUES ('Bob', 'ZODOZADE MERIDANE', 1, 2, 3, 4)");
   for (const Case& c : cases) {
     core.state.UserVariablesFor("Bob").LastAnswer = "EARLIER";
-    Answer("Bob", c.answer, "Bob", 3);
+    Answer("Bob", c.answer, "Bob", InputFrom::Private);
     ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
     EXPECT_EQ(core.state.UserVariablesFor("Bob").LastAnswer, QString(c.lastAnswer)) << c.answer;
     EXPECT_EQ(Column("SELECT `phrase` FROM `lastphrase_ai` WHERE `user` = 'Bob'"),
@@ -174,7 +174,7 @@ TEST_F(MmasTest, EventMessagesAreStoredAsLastPhraseButNeverAsLastAnswer) {
 }
 
 TEST_F(MmasTest, AUserWithoutAnOutputContextGetsARowWithZeroCounters) {
-  Answer("Ann", "HI", "Ann", 3);
+  Answer("Ann", "HI", "Ann", InputFrom::Private);
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
   EXPECT_EQ(Column("SELECT CONCAT_WS(',', `phrase`, `unanswered`, `answered`, `dialogcount`, "
                    "`unknowns`) FROM `lastphrase_ai` WHERE `user` = 'Ann'"),
@@ -182,7 +182,7 @@ TEST_F(MmasTest, AUserWithoutAnOutputContextGetsARowWithZeroCounters) {
 }
 
 TEST_F(MmasTest, APrivateRowKeepsTheNickUntilItsFirstLineAndTheKeyAfter) {
-  Answer("SPCLFTBRCKTBobSPCRGTBRCKT", "ONE # TWO", "[Bob]", 3);
+  Answer("SPCLFTBRCKTBobSPCRGTBRCKT", "ONE # TWO", "[Bob]", InputFrom::Private);
   EXPECT_EQ(Column("SELECT `channel` FROM `mmas`"), QStringList{"[Bob]"});
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
   EXPECT_EQ(Column("SELECT `channel` FROM `mmas`"), QStringList{"SPCLFTBRCKTBobSPCRGTBRCKT"});
@@ -199,8 +199,8 @@ TEST_F(MmasTest, ALineWhoseDeliveryFailsIsReportedAndTheRestFollows) {
     if (line.endsWith(" : b") || line.endsWith(" : B.")) throw std::runtime_error("chat window gone");
     events << "line " + Plain(line.section(" : ", 1));
   };
-  Answer("Ann", "A # B # C", "Ann", 3);
-  Answer("Bob", "D", "Bob", 3);
+  Answer("Ann", "A # B # C", "Ann", InputFrom::Private);
+  Answer("Bob", "D", "Bob", InputFrom::Private);
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
 
   EXPECT_EQ(LinesOnly(), (QStringList{"a", "c", "d"}));
@@ -217,7 +217,7 @@ TEST_F(MmasTest, AStatementThatFailsInATickIsReportedAndTheRestFollows) {
     if (line.startsWith("Error in MultiLineAnsweringTimer"))
       QSqlQuery(db).exec("RENAME TABLE `lastphrase_ai_away` TO `lastphrase_ai`");
   });
-  Answer("Ann", "A # B # C", "Ann", 3);
+  Answer("Ann", "A # B # C", "Ann", InputFrom::Private);
   const bool sent = RunUntil([&] { return AllSent(); });
   QSqlQuery(db).exec("RENAME TABLE `lastphrase_ai_away` TO `lastphrase_ai`");
   ASSERT_TRUE(sent);
@@ -236,7 +236,7 @@ TEST_F(MmasTest, StartingAnAnswerRestartsAStoppedTimerOfAnUnfinishedRow) {
   Sql("INSERT INTO `mmas` (`user`, `phrase`, `finished`, `original`, `channel`, `total`, `type`) "
       "VALUES ('Ann', 'X#Y#', 'NO', 'W # X # Y', 'Ann', 3, 3)");
   ASSERT_FALSE(core.timers.MultiLineAnswering.isActive());
-  Answer("Ann", "Z", "Ann", 3);
+  Answer("Ann", "Z", "Ann", InputFrom::Private);
   EXPECT_TRUE(core.log.Lines().contains("A.I. > MMAS is already busy with user Ann and will launch later."));
   EXPECT_TRUE(core.timers.MultiLineAnswering.isActive());
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
@@ -246,9 +246,9 @@ TEST_F(MmasTest, StartingAnAnswerRestartsAStoppedTimerOfAnUnfinishedRow) {
 
 // The one-second retry must not keep pushing back a longer pause between lines.
 TEST_F(MmasTest, RetryingAWaitingAnswerDoesNotRestartTheRunningPause) {
-  Answer("Ann", "A1 # A2 # A3 # A4 # A5", "Ann", 3);
+  Answer("Ann", "A1 # A2 # A3 # A4 # A5", "Ann", InputFrom::Private);
   ASSERT_TRUE(RunUntil([&] { return !LinesOnly().isEmpty(); }));
-  QueueMmasAnswer(core, "Ann", "A6", "Ann", 3);
+  QueueMmasAnswer(core, "Ann", "A6", "Ann", InputFrom::Private);
   // A restarted timer gets a new id.
   const int running = core.timers.MultiLineAnswering.timerId();
   ASSERT_GT(running, 0);
@@ -270,7 +270,7 @@ class MmasTypingTest : public MmasTest {
 // out meanwhile, and the line and the ones after it keep their order.
 TEST_F(MmasTypingTest, ALineWaitsForItsTypingPauseWithoutHoldingTheProgram) {
   core.settings.SetBox("CheckBox21", true);
-  Answer("Ann", "AB # CD", "Ann", 3);
+  Answer("Ann", "AB # CD", "Ann", InputFrom::Private);
   ASSERT_TRUE(RunUntil([&] { return LineBeingTyped(core); }));
   EXPECT_TRUE(LinesOnly().isEmpty());
   EXPECT_FALSE(core.timers.MultiLineAnswering.isActive());
@@ -285,7 +285,7 @@ TEST_F(MmasTypingTest, ALineWaitsForItsTypingPauseWithoutHoldingTheProgram) {
   EXPECT_TRUE(possible.contains(typing->interval())) << typing->interval();
 
   // Another answer started meanwhile waits for the typed line.
-  Answer("Bob", "EF", "Bob", 3);
+  Answer("Bob", "EF", "Bob", InputFrom::Private);
   EXPECT_FALSE(core.timers.MultiLineAnswering.isActive());
 
   ASSERT_TRUE(RunUntil([&] { return AllSent(); }));

@@ -52,8 +52,8 @@ TEST_F(NlpDriverTest, AnEmptyQueueCancelsThePass) {
 
 TEST_F(NlpDriverTest, OneInputPerTickAndTheTimerStaysOnWhileInputsRemain) {
   core.settings.SetBox("CheckBox1", true);  // clear the memo before each pass: no separator line
-  Receive(3, "Ann", "one");
-  Receive(3, "Bob", "two");
+  Receive(InputFrom::Private, "Ann", "one");
+  Receive(InputFrom::Private, "Bob", "two");
   core.timers.NLPtimer.start();
 
   NLPtimerTimer(core);
@@ -75,9 +75,9 @@ TEST_F(NlpDriverTest, TheInstalledTimerWorksThroughTheQueue) {
   TimeSource::SetScale(0.001);
   core.timers.Configure(false);
   InstallDialogueDriverHandlers(core);
-  Receive(3, "Ann", "one");
-  Receive(3, "Bob", "two");
-  Receive(1, "Cid", "three");
+  Receive(InputFrom::Private, "Ann", "one");
+  Receive(InputFrom::Private, "Bob", "two");
+  Receive(InputFrom::Channel, "Cid", "three");
   core.timers.NLPtimer.start();
   QDeadlineTimer deadline(10000);
   while (core.state.NlpCount < 3 && !deadline.hasExpired())
@@ -93,7 +93,7 @@ TEST_F(NlpDriverTest, ResetTakesTheNickAndItsUserKeyAndClearsTheFlags) {
   core.state.PrivilegeLevel = 3;
   core.state.Category = "OTHER";
   core.state.Input.UserNick = "a[b]-_^`|\\";
-  core.state.Input.InputKind = 1;
+  core.state.Input.InputKind = InputFrom::Channel;
   ResetInputState(core);
   EXPECT_EQ(core.state.Input.UserNick, "a[b]-_^`|\\");
   EXPECT_EQ(core.state.CurrentUserKey,
@@ -112,7 +112,7 @@ TEST_F(NlpDriverTest, TheNlpRecordIsCompletedByTheQueuedAnswer) {
     p.core.state.ResponseText = " HELLO , ANN ! HOW ARE YOU ? ";
   });
   core.settings.SetBox("CheckBox23", false);  // no dialogue intro in place of the answer
-  Receive(3, "Ann", "hello there");
+  Receive(InputFrom::Private, "Ann", "hello there");
   RunDialoguePass(core, answering);
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/Ann.log"),
             "NLP LOG CREATED IN: " + Stamp() + "\n" + Stamp() +
@@ -124,8 +124,8 @@ TEST_F(NlpDriverTest, TheNlpRecordIsCompletedByTheQueuedAnswer) {
 
 TEST_F(NlpDriverTest, ARecordWithoutAnAnswerLeavesTheNextOnTheSameLine) {
   core.settings.SetBox("CheckBox9", true);
-  Receive(1, "Ann", "one", "#Chat|Room");
-  Receive(1, "Bob", "a context", "#Chat|Room");
+  Receive(InputFrom::Channel, "Ann", "one", "#Chat|Room");
+  Receive(InputFrom::Channel, "Bob", "a context", "#Chat|Room");
   core.settings.SetBox("CheckBox6", false);  // public inputs reach the reply stage unanswered
   // A user ignored for repeating himself gets no answer: his record stays open. Bob's phrase is
   // made contextual with nothing before the link, once substitution has tidied it.
@@ -148,14 +148,14 @@ TEST_F(NlpDriverTest, ARecordWithoutAnAnswerLeavesTheNextOnTheSameLine) {
 
 TEST_F(NlpDriverTest, TheChatLogHoldsTheInputLineOfEachKind) {
   struct Case {
-    int kind;
+    InputFrom kind;
     QString nick, file, line;
   };
   const Case cases[] = {
-      {0, "Owner", "Owner.log", "Owner > MeridaneBOT (LOCAL) > what is love"},
-      {1, "Ann", "#chan.log", "Ann > what is love"},
-      {2, "Bob", "#chan.log", "Bob > MeridaneBOT > what is love"},
-      {3, "Cid", "Cid.log", "Cid > what is love"},
+      {InputFrom::Local, "Owner", "Owner.log", "Owner > MeridaneBOT (LOCAL) > what is love"},
+      {InputFrom::Channel, "Ann", "#chan.log", "Ann > what is love"},
+      {InputFrom::ChannelNamingBot, "Bob", "#chan.log", "Bob > MeridaneBOT > what is love"},
+      {InputFrom::Private, "Cid", "Cid.log", "Cid > what is love"},
   };
   for (const Case& c : cases) {
     Receive(c.kind, c.nick, "What is LOVE");
@@ -186,7 +186,7 @@ TEST_F(NlpDriverTest, TheConvertedInputTurnsTokensBackAndCutsTheContextLink) {
                                         [](DialoguePass& p) { p.core.state.InputPhrase = LeftPhrase(); });
   for (const Case& c : cases) {
     LeftPhrase() = c.phrase;
-    Receive(3, "Ann", "anything");
+    Receive(InputFrom::Private, "Ann", "anything");
     RunDialoguePass(core, leaving);
     EXPECT_TRUE(core.state.TrainingHint.endsWith("Your input after conversion: \"" + c.converted + "\"."))
         << core.state.TrainingHint.toStdString();
@@ -210,7 +210,7 @@ TEST_F(NlpDriverTest, TheNormalisedInputIsWhatTheLogAndTheHintShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.received.toStdString());
-    Receive(3, "Ann", c.received);
+    Receive(InputFrom::Private, "Ann", c.received);
     NLPtimerTimer(core);
     EXPECT_TRUE(ReadText(Paths::NlpLogDir() + "/Ann.log").contains("System received: " + c.converted));
     EXPECT_TRUE(core.state.TrainingHint.endsWith("Your input after conversion: \"" + c.converted + "\"."))
@@ -235,7 +235,7 @@ TEST_F(NlpDriverTest, TypedTokenNamesStayPlainText) {
       {"what is it 0Y1Z0X1Y the context", "what is it 0y1z0x1y the context"},
   };
   for (const Case& c : cases) {
-    Receive(3, "Ann", c.typed);
+    Receive(InputFrom::Private, "Ann", c.typed);
     NLPtimerTimer(core);
     EXPECT_TRUE(core.state.TrainingHint.endsWith("Your input after conversion: \"" + c.converted + "\"."))
         << core.state.TrainingHint.toStdString();
@@ -256,7 +256,7 @@ class CounterTest : public NlpDriverTest {
 };
 
 TEST_F(CounterTest, ANewUserIsGreetedAndThenCountedUnknown) {
-  Receive(3, "Ann", "hi");
+  Receive(InputFrom::Private, "Ann", "hi");
   NLPtimerTimer(core);
   EXPECT_EQ(Counters("Ann"), "1,0,1,1");
   EXPECT_EQ(Column("SELECT phrase FROM lastphrase_ai WHERE user = ?", {"Ann"}),
@@ -266,7 +266,7 @@ TEST_F(CounterTest, ANewUserIsGreetedAndThenCountedUnknown) {
   EXPECT_TRUE(core.state.ResponseText.endsWith(" [SYSMSG]"));
   EXPECT_FALSE(core.state.ResponseText.startsWith("SYSTEM MESSAGE"));
 
-  Receive(3, "Ann", "what now");
+  Receive(InputFrom::Private, "Ann", "what now");
   NLPtimerTimer(core);
   EXPECT_EQ(Counters("Ann"), "2,0,2,2");
   EXPECT_EQ(core.state.EventName, "On Unknown Answer - Standard Level 2");
@@ -277,7 +277,7 @@ TEST_F(CounterTest, UnknownsStopAtSevenAndAnAnswerTakesOneOff) {
   Sql("INSERT INTO lastphrase_ai (user, phrase, unanswered, answered, dialogcount, unknowns) "
       "VALUES (?, ?, ?, ?, ?, ?)",
       {"Ann", "SAID BEFORE", 9, 2, 11, 7});
-  Receive(3, "Ann", "one");
+  Receive(InputFrom::Private, "Ann", "one");
   NLPtimerTimer(core);
   EXPECT_EQ(Counters("Ann"), "10,2,12,7");
   EXPECT_EQ(core.state.EventName, "On Unknown Answer - Standard Level 5");
@@ -286,7 +286,7 @@ TEST_F(CounterTest, UnknownsStopAtSevenAndAnAnswerTakesOneOff) {
     p.core.state.Answered = 1;
     p.core.state.ResponseText = "AN ANSWER";
   });
-  Receive(3, "Ann", "two");
+  Receive(InputFrom::Private, "Ann", "two");
   RunDialoguePass(core, answering);
   EXPECT_EQ(Counters("Ann"), "10,3,13,6");
   EXPECT_EQ(core.state.ResponseText, "AN ANSWER");
@@ -296,10 +296,10 @@ TEST_F(CounterTest, UnknownsStopAtSevenAndAnAnswerTakesOneOff) {
 
 TEST_F(CounterTest, GuestsAreRowedOnceAndNeverCounted) {
   for (const QString nick : {"Guest42", "vIeSiS7"}) {
-    Receive(3, nick, "hi");
+    Receive(InputFrom::Private, nick, "hi");
     NLPtimerTimer(core);
     EXPECT_EQ(Counters(nick), "0,0,0,0");
-    Receive(3, nick, "again");
+    Receive(InputFrom::Private, nick, "again");
     NLPtimerTimer(core);
     EXPECT_EQ(Counters(nick), "0,0,0,0");
   }
@@ -307,16 +307,16 @@ TEST_F(CounterTest, GuestsAreRowedOnceAndNeverCounted) {
 
 TEST_F(CounterTest, OnlyPrivateAndHighlightedInputsAreCounted) {
   core.settings.SetBox("CheckBox6", false);  // public inputs reach the reply stage
-  Receive(1, "Ann", "just talking");
+  Receive(InputFrom::Channel, "Ann", "just talking");
   NLPtimerTimer(core);
   EXPECT_EQ(Counters("Ann"), "");
-  Receive(2, "Ann", "MeridaneBOT hi");
+  Receive(InputFrom::ChannelNamingBot, "Ann", "MeridaneBOT hi");
   NLPtimerTimer(core);
   EXPECT_EQ(Counters("Ann"), "1,0,1,1");
 }
 
 TEST_F(NlpDriverTest, UnansweredPublicMessagesEndWithoutAReplyWhileProcessed) {
-  Receive(1, "Ann", "just talking");
+  Receive(InputFrom::Channel, "Ann", "just talking");
   NLPtimerTimer(core);
   EXPECT_TRUE(core.log.Lines().contains("A.I. > Processing public message.."));
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/#chan.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
@@ -326,7 +326,7 @@ TEST_F(NlpDriverTest, UnansweredPublicMessagesEndWithoutAReplyWhileProcessed) {
   const DialoguePassPlan answering = With(StandardDialoguePass(), "SearchAnswer", [](DialoguePass& p) {
     p.core.state.Answered = 1;
   });
-  Receive(1, "Ann", "a question");
+  Receive(InputFrom::Channel, "Ann", "a question");
   RunDialoguePass(core, answering);
   EXPECT_TRUE(core.log.Lines().contains("A.I. > Notice! Option \"Answer On Public Messages\" is disabled."));
   EXPECT_EQ(ReadText(Paths::NlpLogDir() + "/#chan.log"), "NLP LOG CREATED IN: " + Stamp() + "\n");
@@ -353,13 +353,13 @@ TEST_F(NlpDriverTest, AnIgnoredUserGetsNothingButHisPhraseIsKeptAsUnsolved) {
 
   // The same road for a user who is not ignored reaches all three.
   Calls().clear();
-  Receive(3, "Bob", "hello");
+  Receive(InputFrom::Private, "Bob", "hello");
   RunDialoguePass(core, plan);
   EXPECT_EQ(Calls(), QStringList({"lonely", "credits"}));  // answered by the dialogue intro
 
   Calls().clear();
   core.log.TakeLines();
-  Receive(3, "Ann", "hello");
+  Receive(InputFrom::Private, "Ann", "hello");
   RunDialoguePass(core, ignoring);
   EXPECT_EQ(Calls(), QStringList({"unsolved"}));
   EXPECT_EQ(ReadText(Paths::ChatLogDir() + "/Ann.log"), "CHAT LOG CREATED IN: " + Stamp() + "\n");
@@ -374,12 +374,12 @@ TEST_F(NlpDriverTest, AnIgnoredUserGetsNothingButHisPhraseIsKeptAsUnsolved) {
 TEST_F(NlpDriverTest, UnansweredPhrasesAreKeptAsUnsolvedIgnoredUsersIncluded) {
   // A user already met, so the dialogue intro does not answer.
   Sql("INSERT INTO lastphrase_ai (user, dialogcount) VALUES (?, ?)", {"Bob", 5});
-  Receive(3, "Bob", "something unknown");
+  Receive(InputFrom::Private, "Bob", "something unknown");
   RunDialoguePass(core, StandardDialoguePass());
   const DialoguePassPlan ignoring = With(StandardDialoguePass(), "ResolveUserPrivileges", [](DialoguePass& p) {
     p.core.state.PrivilegeLevel = 4;
   });
-  Receive(3, "Ann", "buy cheap stuff");
+  Receive(InputFrom::Private, "Ann", "buy cheap stuff");
   RunDialoguePass(core, ignoring);
   EXPECT_EQ(Column("SELECT CONCAT_WS('|', user, phrase) FROM unsolved_data ORDER BY `index`"),
             QStringList({"Bob|SOMETHING UNKNOWN", "Ann|BUY CHEAP STUFF"}));
@@ -393,8 +393,8 @@ TEST_F(NlpDriverTest, APassThatFailsOnAFileReArmsTheTimer) {
   QFile blocker(elsewhere.path() + "/Logs");  // a file where the log folder belongs
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  core.state.InputQueue = {TInput{3, "h", "Ann", "Ann", "hi", "hi", "HI", 0, 1},
-                           TInput{3, "h", "Bob", "Bob", "hi", "hi", "HI", 0, 1}};
+  core.state.InputQueue = {TInput{InputFrom::Private, "h", "Ann", "Ann", "hi", "hi", "HI", 0, 1},
+                           TInput{InputFrom::Private, "h", "Bob", "Bob", "hi", "hi", "HI", 0, 1}};
 
   NLPtimerTick(core);
   TestDb::Get().UseProgramFolder();
@@ -410,8 +410,8 @@ TEST_F(NlpDriverTest, APassThatFailsOnAFileReArmsTheTimer) {
 }
 
 TEST_F(NlpDriverTest, APassThatFailsOnAStatementReArmsTheTimer) {
-  Receive(3, "Ann", "hi");
-  Receive(3, "Bob", "hi");
+  Receive(InputFrom::Private, "Ann", "hi");
+  Receive(InputFrom::Private, "Bob", "hi");
   Sql("RENAME TABLE lastphrase_ai TO lastphrase_ai_away");
   NLPtimerTick(core);
   Sql("RENAME TABLE lastphrase_ai_away TO lastphrase_ai");
@@ -452,7 +452,7 @@ TEST_F(NlpDriverTest, APassIsFinishedWithItsChangesOnTheServer) {
   const QStringList expected{"phrase HELLO THERE", "history HELLO THERE", "queued  HELLO , ANN !#"};
   DialoguePassPlan plan = With(StandardDialoguePass(), "SearchAnswer", AnswerAnn);
   InsertStagesAfter(plan.close, "FinishPass", {{"LookFromElsewhere", LookFromElsewhere}});
-  Receive(3, "Ann", "hello there");
+  Receive(InputFrom::Private, "Ann", "hello there");
   RunDialoguePass(core, plan);
   EXPECT_TRUE(core.log.Lines().contains("A.I. > NLP finished."));
   EXPECT_EQ(SeenElsewhere().join(" | ").toStdString(), expected.join(" | ").toStdString());
@@ -462,7 +462,7 @@ TEST_F(NlpDriverTest, APassIsFinishedWithItsChangesOnTheServer) {
   Sql("TRUNCATE TABLE mmas");
   DialoguePassPlan failing = With(StandardDialoguePass(), "SearchAnswer", AnswerAnn);
   failing.close.insert(failing.close.begin(), {"FailAfterTheChanges", FailAfterTheChanges});
-  Receive(3, "Ann", "hello there");
+  Receive(InputFrom::Private, "Ann", "hello there");
   EXPECT_THROW(RunDialoguePass(core, failing), std::runtime_error);
   SeeFromElsewhere();
   EXPECT_EQ(SeenElsewhere().join(" | ").toStdString(), expected.join(" | ").toStdString());
@@ -622,7 +622,7 @@ TEST_F(NlpDriverTest, ThePassFollowsTheRouteOfEachStage) {
     firstRoute = c.route;
     firstGate = c.gate;
     Calls().clear();
-    Receive(3, "Ann", "hello");
+    Receive(InputFrom::Private, "Ann", "hello");
     RunDialoguePass(core, plan);
     EXPECT_EQ(Calls(), c.road) << RouteName(c.route) << (c.gate ? "" : " behind a shut gate");
   }
@@ -685,8 +685,8 @@ TEST_F(NlpDriverTest, AFailedStatementHasTheBrainLinkProbedFirst) {
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
     core.state.InputQueue.clear();
-    Receive(3, "Ann", "hi");
-    Receive(3, "Bob", "hello");
+    Receive(InputFrom::Private, "Ann", "hi");
+    Receive(InputFrom::Private, "Bob", "hello");
     core.timers.NLPtimer.stop();
     Sql("RENAME TABLE lastphrase_ai TO lastphrase_ai_away");
     int probes = 0;

@@ -1,4 +1,5 @@
 #include "tests/dialogue/mmas_test_support.h"
+#include "tests/fixtures/input_from_print.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class DeliveryTest : public MmasTest {
     TimeSource::SetNowForTests(QDateTime(QDate(2024, 2, 1), QTime(10, 5, 7)));
   }
 
-  void Send(const QString& userKey, const QString& answer, const QString& target, int kind) {
+  void Send(const QString& userKey, const QString& answer, const QString& target, InputFrom kind) {
     Answer(userKey, answer, target, kind);
     ASSERT_TRUE(RunUntil([&] { return AllSent(); }));
   }
@@ -25,13 +26,13 @@ class DeliveryTest : public MmasTest {
 // with "Show Only Local Chat".
 TEST_F(DeliveryTest, LocalAnswersGoToTheChatWindowAndIrcAnswersAreEchoed) {
   struct Case {
-    int kind;
+    InputFrom kind;
     bool onlyLocal;
     QString echoed;  // empty: no chat window line
   } cases[] = {
-      {0, false, "line Owner: hello"}, {0, true, "line Owner: hello"},
-      {3, false, "line Bob: hello"},   {3, true, ""},
-      {1, false, "line Bob: hello"},   {2, true, ""},
+      {InputFrom::Local, false, "line Owner: hello"},   {InputFrom::Local, true, "line Owner: hello"},
+      {InputFrom::Private, false, "line Bob: hello"},   {InputFrom::Private, true, ""},
+      {InputFrom::Channel, false, "line Bob: hello"},   {InputFrom::ChannelNamingBot, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " only local " << c.onlyLocal);
@@ -39,23 +40,24 @@ TEST_F(DeliveryTest, LocalAnswersGoToTheChatWindowAndIrcAnswersAreEchoed) {
     sounds.clear();
     localChatShown = 0;
     core.settings.SetBox("TForm2.CheckBox1", c.onlyLocal);
-    const QString key = c.kind == 0 ? "Owner" : "Bob";
-    Send(key, "HELLO", c.kind == 1 || c.kind == 2 ? "#room" : key, c.kind);
+    const QString key = c.kind == InputFrom::Local ? "Owner" : "Bob";
+    const bool onChannel = c.kind == InputFrom::Channel || c.kind == InputFrom::ChannelNamingBot;
+    Send(key, "HELLO", onChannel ? "#room" : key, c.kind);
     EXPECT_EQ(LinesOnly(), c.echoed.isEmpty() ? QStringList() : QStringList{c.echoed.mid(5)});
-    EXPECT_EQ(localChatShown, c.kind == 0 ? 1 : 0);
+    EXPECT_EQ(localChatShown, c.kind == InputFrom::Local ? 1 : 0);
     EXPECT_EQ(sounds, c.echoed.isEmpty() ? QStringList() : QStringList{"ltt.wav"});
   }
 }
 
 TEST_F(DeliveryTest, NoSoundWithConsoleSoundsOff) {
   core.settings.SetBox("CheckBox17", false);
-  Send("Owner", "HELLO", "Owner", 0);
+  Send("Owner", "HELLO", "Owner", InputFrom::Local);
   EXPECT_EQ(LinesOnly().size(), 1);
   EXPECT_TRUE(sounds.isEmpty());
 }
 
 TEST_F(DeliveryTest, ABareQuestionMarkIsShownAfterTheConversationsName) {
-  Send("Bob", "?", "Bob", 3);
+  Send("Bob", "?", "Bob", InputFrom::Private);
   ASSERT_EQ(chatLines.size(), 1);
   const QString time = chatLines[0].section(" > ", 0, 0);
   EXPECT_TRUE(time.startsWith("10:05")) << chatLines[0].toStdString();
@@ -66,7 +68,7 @@ TEST_F(DeliveryTest, ABareQuestionMarkIsShownAfterTheConversationsName) {
 // sound, a bare mark said to the owner.
 TEST_F(DeliveryTest, EveryLineOfALocalAnswerReachesTheChatWindow) {
   core.settings.SetBox("TForm2.CheckBox1", true);
-  Send("Owner", "HELLO OWNER # ? # HOW ARE YOU", "Owner", 0);
+  Send("Owner", "HELLO OWNER # ? # HOW ARE YOU", "Owner", InputFrom::Local);
   ASSERT_EQ(chatLines.size(), 3);
   EXPECT_EQ(Plain(chatLines[0].section(" > ", 1)), QString("meridanebot > owner : hello owner"));
   EXPECT_EQ(chatLines[1].section(" > ", 1), QString("MeridaneBOT > Owner?"));
@@ -75,7 +77,7 @@ TEST_F(DeliveryTest, EveryLineOfALocalAnswerReachesTheChatWindow) {
 }
 
 TEST_F(DeliveryTest, AnActionIsShownAsTheBotDoingIt) {
-  Send("Owner", "[ACTION] WAVES", "Owner", 0);
+  Send("Owner", "[ACTION] WAVES", "Owner", InputFrom::Local);
   ASSERT_EQ(chatLines.size(), 1);
   EXPECT_EQ(Plain(chatLines[0].section(" > ", 1)), QString("meridanebot > owner : *meridanebot waves"));
 }
@@ -84,16 +86,16 @@ TEST_F(DeliveryTest, AnActionIsShownAsTheBotDoingIt) {
 // kind; a missing file is started with that line.
 TEST_F(DeliveryTest, EachDeliveredLineIsWrittenToTheConversationsChatLog) {
   struct Case {
-    int kind;
+    InputFrom kind;
     QString userKey;
     QString target;
     QString file;
     QString head;
   } cases[] = {
-      {0, "Owner", "Owner", "Owner.log", "01.02.2024 AT 10:05:07 | MeridaneBOT (LOCAL) > Owner > "},
-      {1, "Bob", "#Chat|Room", "#ChatRoom.log", "01.02.2024 AT 10:05:07 | MeridaneBOT > "},
-      {2, "Bob", "#room", "#room.log", "01.02.2024 AT 10:05:07 | MeridaneBOT > Bob > "},
-      {3, "SPCLFTBRCKTaSPCRGTBRCKT*b", "[a]*b", "[a]_b.log", "01.02.2024 AT 10:05:07 | MeridaneBOT > "},
+      {InputFrom::Local, "Owner", "Owner", "Owner.log", "01.02.2024 AT 10:05:07 | MeridaneBOT (LOCAL) > Owner > "},
+      {InputFrom::Channel, "Bob", "#Chat|Room", "#ChatRoom.log", "01.02.2024 AT 10:05:07 | MeridaneBOT > "},
+      {InputFrom::ChannelNamingBot, "Bob", "#room", "#room.log", "01.02.2024 AT 10:05:07 | MeridaneBOT > Bob > "},
+      {InputFrom::Private, "SPCLFTBRCKTaSPCRGTBRCKT*b", "[a]*b", "[a]_b.log", "01.02.2024 AT 10:05:07 | MeridaneBOT > "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
@@ -108,8 +110,8 @@ TEST_F(DeliveryTest, EachDeliveredLineIsWrittenToTheConversationsChatLog) {
 }
 
 TEST_F(DeliveryTest, AnEmptyLineSendsNothing) {
-  Send("Bob", "ONE ## # TWO", "Bob", 3);
-  Send("Ann", "", "Ann", 3);
+  Send("Bob", "ONE ## # TWO", "Bob", InputFrom::Private);
+  Send("Ann", "", "Ann", InputFrom::Private);
   EXPECT_EQ(LinesOnly(), (QStringList{"Bob: one", "Bob: two"}));
   EXPECT_FALSE(QFile::exists(Paths::ChatLogDir() + "/Ann.log"));
   EXPECT_EQ(Column("SELECT `finished` FROM `mmas` WHERE `user` = 'Ann'"), QStringList{"YES"});
@@ -119,7 +121,7 @@ TEST_F(DeliveryTest, AnEmptyLineSendsNothing) {
 // the answer still becomes the user's last answer and output context. Local answers go out.
 TEST_F(DeliveryTest, QuietModeConsumesIrcAnswersButNotLocalOnes) {
   core.settings.SetBox("CheckBox39", true);
-  Send("Bob", "SECRET # PLANS", "Bob", 3);
+  Send("Bob", "SECRET # PLANS", "Bob", InputFrom::Private);
   EXPECT_TRUE(LinesOnly().isEmpty());
   EXPECT_EQ(core.log.Lines()
                 .filter("A.I. > Unable to respond, because quiet processing mode in IRC is enabled.")
@@ -131,13 +133,13 @@ TEST_F(DeliveryTest, QuietModeConsumesIrcAnswersButNotLocalOnes) {
             QStringList{"SECRET # PLANS"});
   EXPECT_EQ(Column("SELECT `finished` FROM `mmas` WHERE `user` = 'Bob'"), QStringList{"YES"});
 
-  Send("Owner", "LOCAL", "Owner", 0);
+  Send("Owner", "LOCAL", "Owner", InputFrom::Local);
   EXPECT_EQ(LinesOnly(), QStringList{"Owner: local"});
 }
 
 TEST_F(DeliveryTest, TheDetailedLogFollowsOneLineOnItsWay) {
   core.settings.SetBox("CheckBox18", true);
-  Send("Bob", "HI", "Bob", 3);
+  Send("Bob", "HI", "Bob", InputFrom::Private);
   const QStringList wanted = {
       "A.I. > MMAS preparing..",
       "A.I. > MMAS prepared.",

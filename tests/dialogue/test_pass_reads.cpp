@@ -230,12 +230,12 @@ TEST_F(PassReadsTest, AWholePassChecksTheCopiesOfTheBrainInOneStatement) {
   Teach("interface_s", "HOW ARE YOU");
   Teach("interface_q", "HOW ARE YOU");
   // The first passes read the copies (as the program does at its start) and so learn the tables.
-  Receive(3, "Bob", "how are you");
-  Receive(3, "Dan", "how are you?");
+  Receive(InputFrom::Private, "Bob", "how are you");
+  Receive(InputFrom::Private, "Dan", "how are you?");
   NLPtimerTimer(core);
   NLPtimerTimer(core);
-  Receive(3, "Ann", "how are you?");
-  Receive(3, "Cid", "how are you");
+  Receive(InputFrom::Private, "Ann", "how are you?");
+  Receive(InputFrom::Private, "Cid", "how are you");
   for (int pass = 0; pass < 2; ++pass) {
     const qint64 before = ChecksumStatements();
     NLPtimerTimer(core);

@@ -25,17 +25,17 @@ class SpecialInputsTest : public DialogueTest {
     core.settings.SetBox("CheckBox23", false);  // no dialogue intro in place of the events
   }
 
-  // The current input as a pass holds it when the stage runs: kind 3 private, 2 naming the bot in
-  // a channel, 1 a channel message; level as the privilege lookup left it.
-  void Input(const QString& phrase, int kind = 3, const QString& nick = "al", int level = 0) {
+  // The current input as a pass holds it when the stage runs; level as the privilege lookup left it.
+  void Input(const QString& phrase, InputFrom kind = InputFrom::Private, const QString& nick = "al",
+             int level = 0) {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
     s.Input.InputKind = kind;
     s.Input.UserNick = nick;
     s.CurrentUserKey = nick;
-    s.Input.ReplyTarget = kind == 1 || kind == 2 ? "#chan" : nick;
-    s.Input.IsPrivateInput = kind == 3 || kind == 0 ? 1 : 0;
-    s.Input.Highlighted = kind == 2 ? 1 : 0;
+    s.Input.ReplyTarget = kind == InputFrom::Channel || kind == InputFrom::ChannelNamingBot ? "#chan" : nick;
+    s.Input.IsPrivateInput = kind == InputFrom::Private || kind == InputFrom::Local ? 1 : 0;
+    s.Input.Highlighted = kind == InputFrom::ChannelNamingBot ? 1 : 0;
     s.InputPhrase = phrase;
     s.InterfaceTable = "interface_s";
     s.PrivilegeLevel = level;
@@ -74,7 +74,7 @@ TEST_F(SpecialInputsTest, TheCreditsPhrasesAreAnsweredWithTheCreditsLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     core.state.MmasQueue.clear();
-    Receive(3, c.nick, c.text);
+    Receive(InputFrom::Private, c.nick, c.text);
     NLPtimerTimer(core);
     EXPECT_EQ(core.state.CreditsAnswered, c.credits ? 1 : 0);
     const QStringList row =
@@ -92,14 +92,14 @@ TEST_F(SpecialInputsTest, AnEmptyInputIsAnsweredOnlyWhenMeantForTheBot) {
   struct Case {
     const char* name;
     QString phrase;
-    int kind;
+    InputFrom kind;
     bool handled;
     bool warned;
   } cases[] = {
-      {"private and empty", "", 3, true, true},
-      {"naming the bot and empty", "", 2, true, true},
-      {"channel message and empty", "", 1, false, true},
-      {"private with words", "HELLO", 3, false, false},
+      {"private and empty", "", InputFrom::Private, true, true},
+      {"naming the bot and empty", "", InputFrom::ChannelNamingBot, true, true},
+      {"channel message and empty", "", InputFrom::Channel, false, true},
+      {"private with words", "HELLO", InputFrom::Private, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST_F(SpecialInputsTest, AnEmptyInputIsAnsweredOnlyWhenMeantForTheBot) {
 TEST_F(SpecialInputsTest, OnlyNamingTheBotIsAnsweredAndStampsTheChannel) {
   core.settings.SetBox("CheckBox5", true);
   core.settings.SetBox("CheckBox52", true);
-  Receive(2, "al", "MeridaneBOT");
+  Receive(InputFrom::ChannelNamingBot, "al", "MeridaneBOT");
   NLPtimerTimer(core);
   EXPECT_EQ(core.state.HighlightHandled, 1);
   EXPECT_EQ(core.state.EventName, "On A.I. Highlighted");
@@ -128,13 +128,13 @@ TEST_F(SpecialInputsTest, OnlyNamingTheBotIsAnsweredAndStampsTheChannel) {
                   core.state.HighlightTimes[0].Second),
             QTime(9, 7, 3));
 
-  Input("HIGHLIGHTED", 3);
+  Input("HIGHLIGHTED", InputFrom::Private);
   HandleHighlightOnly(core);
   EXPECT_EQ(core.state.HighlightHandled, 0);
 
   core.state.HighlightTimes.clear();
   core.settings.SetBox("CheckBox52", false);
-  Input("HIGHLIGHTED", 2);
+  Input("HIGHLIGHTED", InputFrom::ChannelNamingBot);
   HandleHighlightOnly(core);
   EXPECT_EQ(core.state.HighlightHandled, 1);
   EXPECT_TRUE(core.state.HighlightTimes.isEmpty());
@@ -181,7 +181,7 @@ TEST_F(SpecialInputsTest, AnswerOwnerNamesTheTeacherOfTheLastAnswer) {
     if (!c.lastPhrase.isEmpty()) Sql("INSERT INTO lastphrase_ai (user, phrase) VALUES (?, ?)", {key, c.lastPhrase});
     core.settings.SetBox("CheckBox11", c.coverTeachers);
     core.log.TakeLines();
-    Input("[ANSWEROWNER]", 3, c.nick);
+    Input("[ANSWEROWNER]", InputFrom::Private, c.nick);
     core.state.CurrentUserKey = key;
     HandleAnswerOwner(core);
     EXPECT_EQ(core.state.AnswerOwnerHandled, 1);
@@ -223,7 +223,7 @@ TEST_F(SpecialInputsTest, StopMmasDropsTheRestOfTheRunningAnswer) {
   EXPECT_TRUE(core.state.MmasQueue.isEmpty());
 
   Sql("DELETE FROM mmas");
-  Input("[STOPMAS]", 3, "bo");
+  Input("[STOPMAS]", InputFrom::Private, "bo");
   HandleStopMmas(core);
   EXPECT_EQ(core.state.StopMmasHandled, 1);
   EXPECT_EQ(Column("SELECT user FROM mmas"), QStringList{"bo"});
@@ -237,7 +237,8 @@ TEST_F(SpecialInputsTest, StopMmasDropsTheRestOfTheRunningAnswer) {
 }
 
 TEST_F(SpecialInputsTest, StopLonelyTakesTheUserOffTheListAndAnswers) {
-  core.state.LonelyTimers = {TLTimers{3, "bo", "bo", "09:00:00"}, TLTimers{3, "al", "al", "09:00:00"}};
+  core.state.LonelyTimers = {TLTimers{InputFrom::Private, "bo", "bo", "09:00:00"},
+                             TLTimers{InputFrom::Private, "al", "al", "09:00:00"}};
   Input("[STOPLONELY] THANKS");
   HandleStopLonely(core);
   EXPECT_EQ(core.state.StopLonelyHandled, 1);
@@ -247,8 +248,8 @@ TEST_F(SpecialInputsTest, StopLonelyTakesTheUserOffTheListAndAnswers) {
   EXPECT_EQ(Column("SELECT user FROM mmas"), QStringList{"al"});
 
   // The pass asks it only of input meant for the bot.
-  core.state.LonelyTimers.append(TLTimers{1, "#chan", "cy", "09:00:00"});
-  Receive(1, "cy", "[stoplonely]");
+  core.state.LonelyTimers.append(TLTimers{InputFrom::Channel, "#chan", "cy", "09:00:00"});
+  Receive(InputFrom::Channel, "cy", "[stoplonely]");
   NLPtimerTimer(core);
   EXPECT_EQ(core.state.StopLonelyHandled, 0);
   EXPECT_EQ(core.state.LonelyTimers.size(), 2);
@@ -276,8 +277,8 @@ TEST_F(SpecialInputsTest, TheConverterCommandsSwitchTheOptionForModeratorsAndAbo
     SCOPED_TRACE(c.name);
     const bool before = QString(c.phrase).contains("[ENABLE");
     core.settings.SetBox("CheckBox32", before);
-    core.state.LonelyTimers = {TLTimers{3, "al", "al", "09:00:00"}};
-    Input(c.phrase, 3, "al", c.level);
+    core.state.LonelyTimers = {TLTimers{InputFrom::Private, "al", "al", "09:00:00"}};
+    Input(c.phrase, InputFrom::Private, "al", c.level);
     HandleConverterCommand(core);
     EXPECT_EQ(core.state.ConverterHandled, c.acted ? 1 : 0);
     EXPECT_EQ(core.state.Answered, c.acted ? 1 : 0);
@@ -296,22 +297,22 @@ TEST_F(SpecialInputsTest, AdmExpandRewritesAOneWordQuestionForDataTeachersOnly) 
   struct Case {
     const char* name;
     const char* nick;
-    int kind;
+    InputFrom kind;
     const char* text;
     bool dataTeaching;
     const char* event;  // empty: the command is not taken
     const char* question;
   } cases[] = {
-      {"owner, one word", "boss", 3, "hello [admexpand]", true, "On ADM - Expand Question", "%%HELLO%%"},
-      {"owner, naming the bot", "boss", 2, "MeridaneBOT: hello [ADMEXPAND]", true, "On ADM - Expand Question",
+      {"owner, one word", "boss", InputFrom::Private, "hello [admexpand]", true, "On ADM - Expand Question", "%%HELLO%%"},
+      {"owner, naming the bot", "boss", InputFrom::ChannelNamingBot, "MeridaneBOT: hello [ADMEXPAND]", true, "On ADM - Expand Question",
        "%%HELLO%%"},
-      {"super moderator", "sup", 3, "hello [admexpand]", true, "On ADM - Expand Question", "%%HELLO%%"},
-      {"owner, several words", "boss", 3, "how are you [admexpand]", true, "On ADM - Expand Error", "%HELLO%"},
-      {"owner, nothing to expand", "boss", 3, "goodbye [admexpand]", true, "On ADM - Expand Error", "%HELLO%"},
-      {"basic user", "al", 3, "hello [admexpand]", true, "", "%HELLO%"},
-      {"moderator", "mod", 3, "hello [admexpand]", true, "", "%HELLO%"},
-      {"data teaching off", "boss", 3, "hello [admexpand]", false, "", "%HELLO%"},
-      {"owner, channel message", "boss", 1, "hello [admexpand]", true, "", "%HELLO%"},
+      {"super moderator", "sup", InputFrom::Private, "hello [admexpand]", true, "On ADM - Expand Question", "%%HELLO%%"},
+      {"owner, several words", "boss", InputFrom::Private, "how are you [admexpand]", true, "On ADM - Expand Error", "%HELLO%"},
+      {"owner, nothing to expand", "boss", InputFrom::Private, "goodbye [admexpand]", true, "On ADM - Expand Error", "%HELLO%"},
+      {"basic user", "al", InputFrom::Private, "hello [admexpand]", true, "", "%HELLO%"},
+      {"moderator", "mod", InputFrom::Private, "hello [admexpand]", true, "", "%HELLO%"},
+      {"data teaching off", "boss", InputFrom::Private, "hello [admexpand]", false, "", "%HELLO%"},
+      {"owner, channel message", "boss", InputFrom::Channel, "hello [admexpand]", true, "", "%HELLO%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -80,7 +80,7 @@ TEST_F(UnknownAnswerTest, TheEventFollowsTheCountersThePhraseTypeAndItsLength) {
 TEST_F(UnknownAnswerTest, AnUnansweredInputIsAnsweredWithTheEventsMessage) {
   Sql("INSERT INTO lastphrase_ai (user, unanswered, dialogcount, unknowns) VALUES (?, ?, ?, ?)",
       {"Ann", 4, 4, 2});
-  Receive(3, "Ann", "why is the sky blue?");
+  Receive(InputFrom::Private, "Ann", "why is the sky blue?");
   NLPtimerTimer(core);
   EXPECT_EQ(core.state.EventName, "On Unknown Answer - Question Level 3");
   const QStringList messages = Column("SELECT UPPER(event_message) FROM system_messages WHERE "

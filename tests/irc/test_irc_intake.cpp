@@ -1,15 +1,16 @@
 #include "irc/input_intake.h"
 #include "irc/irc_events_fixture.h"
 #include "irc/irc_state.h"
+#include "tests/fixtures/input_from_print.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The queued input as "kind|address|target|nick|text|phrase|highlighted".
+// The queued input as "kind|address|target|nick|text|phrase|highlighted", the kind by its number.
 QString Queued(const TInput& input) {
-  return QStringList{QString::number(input.InputKind), input.UserAddress, input.ReplyTarget, input.UserNick, input.Text,
-                     input.Phrase, QString::number(input.Highlighted)}
+  return QStringList{QString::number(KindNumber(input.InputKind)), input.UserAddress, input.ReplyTarget,
+                     input.UserNick, input.Text, input.Phrase, QString::number(input.Highlighted)}
       .join('|');
 }
 
@@ -125,7 +126,7 @@ TEST_F(IrcEventsTest, ActionsAreTakenInLikeMessages) {
   EXPECT_EQ(core.state.Input.Highlighted, 1);
   EXPECT_TRUE(core.timers.NLPtimer.isActive());
   ASSERT_EQ(core.state.InputQueue.size(), 1);
-  EXPECT_EQ(core.state.InputQueue[0].InputKind, 2);
+  EXPECT_EQ(core.state.InputQueue[0].InputKind, InputFrom::ChannelNamingBot);
   EXPECT_EQ(core.state.InputQueue[0].ReplyTarget, channel);
   EXPECT_EQ(core.state.InputQueue[0].Text, "waves at " + botNick);
 }

@@ -7,6 +7,7 @@
 #include "teaching/privileges.h"
 #include "teaching/teaching_state.h"
 #include "tests/fixtures/core_fixture.h"
+#include "tests/fixtures/input_from_print.h"
 
 #include <QRegularExpression>
 
@@ -119,12 +120,12 @@ TEST_F(JoinedTest, TheTestModeNoticeIsQueuedForTheChannel) {
     core.settings.SetFlag("TestModeNotice", flag);
     ircJoined(core, "#lab");
     EXPECT_TRUE(core.state.EventName.isEmpty());
-    EXPECT_EQ(core.state.Input.InputKind, 0);
+    EXPECT_EQ(core.state.Input.InputKind, InputFrom::Local);
   }
   core.settings.SetBox("CheckBox33", true);
   core.settings.SetFlag("TestModeNotice", true);
   ircJoined(core, "#lab");
-  EXPECT_EQ(core.state.Input.InputKind, 1);
+  EXPECT_EQ(core.state.Input.InputKind, InputFrom::Channel);
   EXPECT_EQ(core.state.EventName, "On Test Mode - Notice");
   EXPECT_EQ(core.state.Input.ReplyTarget, "#lab");
   EXPECT_EQ(core.state.CurrentUserKey, "#lab");

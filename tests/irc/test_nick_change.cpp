@@ -24,13 +24,14 @@ TEST_F(IrcEventsTest, ANickChangeRenamesTheUserInTheQueuesAndTables) {
   const QString oldKey = EncodeUserKey(oldNick), newKey = EncodeUserKey(newNick), otherKey = EncodeUserKey(other);
 
   EngineState& s = core.state;
-  s.InputQueue = {TInput{3, "u@h", oldNick, oldNick, "hi", "hi", "HI", 0, 1},
-                  TInput{1, "u@h", channel, other, "yo", "yo", "YO", 0}};
+  s.InputQueue = {TInput{InputFrom::Private, "u@h", oldNick, oldNick, "hi", "hi", "HI", 0, 1},
+                  TInput{InputFrom::Channel, "u@h", channel, other, "yo", "yo", "YO", 0}};
   s.UserVariablesFor(oldNick);
   s.UserVariablesFor(other);
-  s.LonelyTimers = {TLTimers{3, oldNick, oldKey, "10:00:00"}, TLTimers{1, channel, otherKey, "10:00:00"}};
-  s.MmasQueue = {TMMAS{oldKey, "A#B", oldNick, 3}, TMMAS{oldKey, "C", channel, 1},
-                 TMMAS{otherKey, "D", other, 3}};
+  s.LonelyTimers = {TLTimers{InputFrom::Private, oldNick, oldKey, "10:00:00"},
+                    TLTimers{InputFrom::Channel, channel, otherKey, "10:00:00"}};
+  s.MmasQueue = {TMMAS{oldKey, "A#B", oldNick, InputFrom::Private}, TMMAS{oldKey, "C", channel, InputFrom::Channel},
+                 TMMAS{otherKey, "D", other, InputFrom::Private}};
   s.MmasStartOrder = {otherKey, oldKey};
   core.Part<TeachingState>().KeyEvents = {TKeyEvents{oldKey, "CONTEXT", true, "", ""}, TKeyEvents{otherKey, "CONTEXT", true, "", ""}};
   for (const QString& key : {oldKey, otherKey}) {

@@ -66,8 +66,8 @@ TEST_F(IrcEventsTest, PartsAndKicksEndLonelyTalkingOnThatChannelOnly) {
   ASSERT_TRUE(al->Join(two));
   ASSERT_TRUE(bo->Join(two));
   Settle(*bo);
-  core.state.LonelyTimers = {TLTimers{2, one, al->Nick(), "10:00:00"},
-                             TLTimers{3, bo->Nick(), bo->Nick(), "10:00:00"}};
+  core.state.LonelyTimers = {TLTimers{InputFrom::ChannelNamingBot, one, al->Nick(), "10:00:00"},
+                             TLTimers{InputFrom::Private, bo->Nick(), bo->Nick(), "10:00:00"}};
   auto keys = [this] {
     QStringList listed;
     for (const TLTimers& entry : core.state.LonelyTimers) listed << entry.UserKey;

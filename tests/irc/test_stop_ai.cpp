@@ -19,7 +19,7 @@ class StopAITest : public IrcLinkTest {
   }
 
   void FillStateToEmpty() {
-    core.state.LonelyTimers.append(TLTimers{1, "#home", "someone", "10:00:00"});
+    core.state.LonelyTimers.append(TLTimers{InputFrom::Channel, "#home", "someone", "10:00:00"});
     core.Part<IrcState>().ChannelStatusList.append(TIsOp{"#home", 1, 0});
     Sql("INSERT INTO users_online (user, channel) VALUES (?, ?)", {"someone", "#home"});
   }

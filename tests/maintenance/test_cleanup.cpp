@@ -267,7 +267,8 @@ TEST_F(CleanupTest, WhatTheEngineKeepsInMemoryGoesWithTheClearedRows) {
   core.state.UserVariablesFor("a[b]").LastAnswer = " HI ! ";
   core.state.UserVariablesFor("a[b]").HistPhrase = "HELLO";
   core.state.UserVariablesFor("other").LastAnswer = " YO ! ";
-  core.state.MmasQueue = {TMMAS{EncodeUserKey("a[b]"), "HI", "a[b]", 3}, TMMAS{"other", "YO", "other", 3}};
+  core.state.MmasQueue = {TMMAS{EncodeUserKey("a[b]"), "HI", "a[b]", InputFrom::Private},
+                          TMMAS{"other", "YO", "other", InputFrom::Private}};
   core.state.MmasStartOrder = {EncodeUserKey("a[b]"), "other"};
   core.Part<TeachingState>().KeyEvents = {TKeyEvents{EncodeUserKey("a[b]"), "CONTEXT", true, {}, {}}};
   core.settings.SetBox("CheckBox20", true);

@@ -61,15 +61,16 @@ class ChatCommandTest : public CoreTest {
     CoreTest::TearDown();
   }
 
-  // The input as the pass holds it when the commands run: kind 3 private, 1 in "#chan".
-  void Take(const QString& nick, const QString& address, const QString& text, int kind = 3) {
+  // The input as the pass holds it when the commands run; a channel input is said in "#chan".
+  void Take(const QString& nick, const QString& address, const QString& text,
+            InputFrom kind = InputFrom::Private) {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
     s.Input.InputKind = kind;
     s.Input.UserNick = nick;
     s.CurrentUserKey = EncodeUserKey(nick);
     s.Input.UserAddress = address;
-    s.Input.ReplyTarget = kind == 3 ? nick : QStringLiteral("#chan");
+    s.Input.ReplyTarget = kind == InputFrom::Private ? nick : QStringLiteral("#chan");
     s.OriginalText = text;
     s.OriginalTextWide = text;
     s.InputPhrase = text.toUpper();
@@ -78,7 +79,8 @@ class ChatCommandTest : public CoreTest {
   }
 
   // Runs the input and returns every line it sent, once its replies are all out.
-  QStringList Lines(const QString& nick, const QString& address, const QString& text, int kind = 3) {
+  QStringList Lines(const QString& nick, const QString& address, const QString& text,
+                    InputFrom kind = InputFrom::Private) {
     Take(nick, address, text, kind);
     return SentLines();
   }

@@ -70,7 +70,7 @@ class TeachingTest : public DialogueTest {
     core.state.EventName.clear();
     core.log.TakeLines();
     lines.clear();
-    Receive(nick == kOwner ? 0 : 3, nick, text);
+    Receive(nick == kOwner ? InputFrom::Local : InputFrom::Private, nick, text);
     core.timers.NLPtimer.start();
     EXPECT_TRUE(ProcessEventsUntil([&] { return Idle(); }, 20000)) << text.toStdString();
     return core.state.EventName;

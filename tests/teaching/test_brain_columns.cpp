@@ -27,7 +27,7 @@ QString Words(int length, const QString& word = "abc ") {
 class BrainColumnsTest : public TeachingTest {
  protected:
   // The message of the nick, as Say sends it, from any nick and kind.
-  QString Send(int kind, const QString& nick, const QString& text) {
+  QString Send(InputFrom kind, const QString& nick, const QString& text) {
     core.state.EventName.clear();
     core.log.TakeLines();
     lines.clear();
@@ -103,7 +103,7 @@ TEST_F(BrainColumnsTest, EveryColumnAChatInputReachesKeepsWithinItsSize) {
   struct Case {
     const char* name;
     std::function<void()> setUp;
-    int kind;
+    InputFrom kind;
     QString nick;
     QString text;
     QString event;  // the reply's event; empty: any reply
@@ -112,32 +112,32 @@ TEST_F(BrainColumnsTest, EveryColumnAChatInputReachesKeepsWithinItsSize) {
     QStringList emptyTables;  // a refusal stores nothing here
   };
   const Case cases[] = {
-      {"a local line of 5,000 characters", [] {}, 0, kOwner, Words(5000), "",
+      {"a local line of 5,000 characters", [] {}, InputFrom::Local, kOwner, Words(5000), "",
        {"lastphrase_user.phrase", "unsolved_data.phrase", "users_history.phrase"},
        "A.I. > Input longer than 2048 characters: cut to fit the brain.", {}},
-      {"a private message of 5,000 characters", [] {}, 3, "al", Words(5000, "xyz "), "",
+      {"a private message of 5,000 characters", [] {}, InputFrom::Private, "al", Words(5000, "xyz "), "",
        {"lastphrase_user.phrase", "unsolved_data.phrase", "users_history.phrase"},
        "A.I. > Input longer than 2048 characters: cut to fit the brain.", {}},
-      {"a nick whose key is longer than a key column", [] {}, 3, longKeyNick, "hello", "",
+      {"a nick whose key is longer than a key column", [] {}, InputFrom::Private, longKeyNick, "hello", "",
        {"lastphrase_user.user", "lastphrase_ai.user", "users_privileges.user", "users_history.user"},
        "A.I. > Text too long for lastphrase_user.user: cut to 512 characters.", {}},
-      {"a positive word of 320 characters", [] {}, 0, kOwner, "[POSITIVE] " + Words(320, "good"),
+      {"a positive word of 320 characters", [] {}, InputFrom::Local, kOwner, "[POSITIVE] " + Words(320, "good"),
        "On Manual Learning - Positive - Wrong", {}, "", {"words_positive"}},
-      {"a negative word of 320 characters", [] {}, 0, kOwner, "[NEGATIVE] " + Words(320, "bad"),
+      {"a negative word of 320 characters", [] {}, InputFrom::Local, kOwner, "[NEGATIVE] " + Words(320, "bad"),
        "On Manual Learning - Negative - Wrong", {}, "", {"words_negative"}},
-      {"a case-sensitive word of 300 characters", [] {}, 0, kOwner, "[CSWORD] i" + Words(299, "Pa"),
+      {"a case-sensitive word of 300 characters", [] {}, InputFrom::Local, kOwner, "[CSWORD] i" + Words(299, "Pa"),
        "On Manual Learning - Context - Wrong", {}, "", {"words_cs"}},
-      {"case-sensitive words of 1,100 characters", [] {}, 0, kOwner, "[CSWORD] " + Words(1100, "iPad "),
+      {"case-sensitive words of 1,100 characters", [] {}, InputFrom::Local, kOwner, "[CSWORD] " + Words(1100, "iPad "),
        "On Manual Learning - Context - Wrong", {}, "", {"words_css"}},
-      {"a context keyword of 1,100 characters", [] {}, 0, kOwner, ">>" + Words(1100, "why "),
+      {"a context keyword of 1,100 characters", [] {}, InputFrom::Local, kOwner, ">>" + Words(1100, "why "),
        "On Manual Learning - Context - Wrong", {}, "", {"words_context"}},
-      {"a synonym of 1,100 characters", [] {}, 0, kOwner, "good day = " + Words(1100, "hello "),
+      {"a synonym of 1,100 characters", [] {}, InputFrom::Local, kOwner, "good day = " + Words(1100, "hello "),
        "On Manual Learning - Synonym - Incorrect", {}, "",
        {"words_relationship", "words_correction", "words_cmd_syn"}},
       {"a response to a question of 2,048 characters",
        [&] { Sql("INSERT INTO lastphrase_user (user, phrase, interface_type) VALUES (?, ?, 'interface_s')",
                  {kOwner, Words(2048).toUpper()}); },
-       0, kOwner, "#fine", "On Manual Learning - Response - Question Error", {}, "", {"interface_s"}},
+       InputFrom::Local, kOwner, "#fine", "On Manual Learning - Response - Question Error", {}, "", {"interface_s"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ TEST_F(ChatCommandTest, FortyOneCommandsInTheirOrder) {
 }
 
 TEST_F(ChatCommandTest, LocalInputRunsNoCommand) {
-  Take(kOwner, "127.0.0.1", "!WHO IS OWNER", 0);
+  Take(kOwner, "127.0.0.1", "!WHO IS OWNER", InputFrom::Local);
   EXPECT_EQ(core.state.PrivilegeLevel, 1);
   EXPECT_EQ(core.state.CommandDone, 0);
   EXPECT_TRUE(SentLines().isEmpty());
@@ -232,9 +232,12 @@ TEST_F(ChatCommandTest, WhoIsOwnerAndHello) {
   EXPECT_EQ(Text(Lines("boss", "b@b.test", "!WHO IS OWNER")), Text({Say("boss", "You are my owner.")}));
   EXPECT_EQ(Text(Lines("Bossy", "b@b.test", "!WHO IS OWNER")), Text({Say("Bossy", "My owner is: Boss")}));
   // The greeting goes to where the input came from; everything else to the nick.
-  EXPECT_EQ(Text(Lines("al", "al@a.test", "!hello telv", 1)), Text({Act("#chan", "is a T.E.L.V™. Hello!")}));
-  EXPECT_EQ(Text(Lines("al", "al@a.test", "!hello telv", 3)), Text({Act("al", "is a T.E.L.V™. Hello!")}));
-  EXPECT_EQ(Text(Lines("al", "al@a.test", "!who is owner", 1)), Text({Say("al", "My owner is: Boss")}));
+  EXPECT_EQ(Text(Lines("al", "al@a.test", "!hello telv", InputFrom::Channel)),
+            Text({Act("#chan", "is a T.E.L.V™. Hello!")}));
+  EXPECT_EQ(Text(Lines("al", "al@a.test", "!hello telv", InputFrom::Private)),
+            Text({Act("al", "is a T.E.L.V™. Hello!")}));
+  EXPECT_EQ(Text(Lines("al", "al@a.test", "!who is owner", InputFrom::Channel)),
+            Text({Say("al", "My owner is: Boss")}));
 }
 
 TEST_F(ChatCommandTest, BrainInfoGivesTheCountsOfThePass) {

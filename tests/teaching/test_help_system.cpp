@@ -41,7 +41,7 @@ TEST_F(HelpTest, EveryBlockHasItsLinesAndPausesAndIsSentWholeToTheNick) {
     EXPECT_NE(script.Steps().back().form, ReplyStep::Form::Pause);
 
     // Typed in lower case in a channel: the block goes whole to the nick, in private.
-    const QStringList sent = Lines("al", "al@a.test", QString(shape.key).toLower(), 1);
+    const QStringList sent = Lines("al", "al@a.test", QString(shape.key).toLower(), InputFrom::Channel);
     EXPECT_EQ(core.state.CommandDone, 1);
     EXPECT_EQ(sent.size(), shape.lines) << Text(sent);
     for (const QString& line : sent) EXPECT_TRUE(line.startsWith("PRIVMSG al :")) << line.toStdString();

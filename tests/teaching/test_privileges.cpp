@@ -37,8 +37,8 @@ class PrivilegesTest : public CoreTest {
     core.seams.playSound = [this](const QString& file) { sounds << file.section('/', -1); };
   }
 
-  // One input as the pass holds it after its reset: kind 0 local, 1 or 2 channel, 3 private.
-  int Resolve(int kind, const QString& nick, const QString& address, const QString& text = "hello") {
+  // One input as the pass holds it after its reset.
+  int Resolve(InputFrom kind, const QString& nick, const QString& address, const QString& text = "hello") {
     EngineState& s = core.state;
     static_cast<PassFlags&>(s) = PassFlags{};
     s.Input.InputKind = kind;
@@ -75,7 +75,7 @@ TEST_F(PrivilegesTest, StoredTypesGiveTheirLevelsAndAreLeftAsTheyAre) {
     Sql("INSERT INTO users_privileges (user, host, type, incognito) VALUES ('al', 'al@home.test', ?, 'YES')",
         {c.type});
     // Keys and hosts are found without regard to letter case.
-    EXPECT_EQ(Resolve(3, "AL", "AL@Home.Test"), c.level);
+    EXPECT_EQ(Resolve(InputFrom::Private, "AL", "AL@Home.Test"), c.level);
     EXPECT_EQ(core.state.PrivilegeHost, "al@home.test");
     EXPECT_FALSE(core.state.TestModeModerator);
     EXPECT_EQ(Text(Rows()), ("1|al|al@home.test|" + c.type + "|YES").toStdString());
@@ -83,13 +83,13 @@ TEST_F(PrivilegesTest, StoredTypesGiveTheirLevelsAndAreLeftAsTheyAre) {
 }
 
 TEST_F(PrivilegesTest, ANewUserIsRegisteredAsABasicUserOnEachHost) {
-  EXPECT_EQ(Resolve(3, "al", "al@one.test"), 0);
+  EXPECT_EQ(Resolve(InputFrom::Private, "al", "al@one.test"), 0);
   EXPECT_EQ(core.state.PrivilegeHost, "");  // a row written now is no row found
-  EXPECT_EQ(Resolve(1, "al", "al@one.test"), 0);
+  EXPECT_EQ(Resolve(InputFrom::Channel, "al", "al@one.test"), 0);
   EXPECT_EQ(core.state.PrivilegeHost, "al@one.test");
-  EXPECT_EQ(Resolve(2, "al", "al@two.test"), 0);
+  EXPECT_EQ(Resolve(InputFrom::ChannelNamingBot, "al", "al@two.test"), 0);
   // A server that gives no user part: the host is still no local console.
-  EXPECT_EQ(Resolve(3, "[x]", "127.0.0.1"), 0);
+  EXPECT_EQ(Resolve(InputFrom::Private, "[x]", "127.0.0.1"), 0);
   EXPECT_EQ(Text(Rows()),
             "1|al|al@one.test|BASIC USER|NO\n"
             "2|al|al@two.test|BASIC USER|NO\n"
@@ -100,12 +100,12 @@ TEST_F(PrivilegesTest, ANewUserIsRegisteredAsABasicUserOnEachHost) {
 // The local console becomes the owner on its first input, without a word; an IRC user with the
 // owner's nick on the same machine is no local console (his talk brings the console the code).
 TEST_F(PrivilegesTest, TheLocalConsoleIsTheOwnerAndNoIrcUserSharesItsRow) {
-  EXPECT_EQ(Resolve(0, kOwner, "127.0.0.1"), 1);
-  EXPECT_EQ(Resolve(0, kOwner, "127.0.0.1"), 1);
+  EXPECT_EQ(Resolve(InputFrom::Local, kOwner, "127.0.0.1"), 1);
+  EXPECT_EQ(Resolve(InputFrom::Local, kOwner, "127.0.0.1"), 1);
   EXPECT_EQ(core.state.PrivilegeHost, "127.0.0.1");
   for (const QString& address : {QString("127.0.0.1"), QString("~boss@127.0.0.1")}) {
     SCOPED_TRACE(address.toStdString());
-    EXPECT_EQ(Resolve(3, kOwner, address), 0);
+    EXPECT_EQ(Resolve(InputFrom::Private, kOwner, address), 0);
   }
   EXPECT_EQ(Text(Rows()),
             "1|Boss|127.0.0.1|OWNER|NO\n"
@@ -118,20 +118,20 @@ TEST_F(PrivilegesTest, TheLocalConsoleIsTheOwnerAndNoIrcUserSharesItsRow) {
 // host is the owner's, announced, and the input goes no further. The code is spent, and no other
 // host of the nick becomes the owner's.
 TEST_F(PrivilegesTest, TheOwnerEnrollsAnIrcHostWithTheActivationCode) {
-  EXPECT_EQ(Resolve(3, kOwner, "boss@home.test", "hi there"), 0);
+  EXPECT_EQ(Resolve(InputFrom::Private, kOwner, "boss@home.test", "hi there"), 0);
   EXPECT_EQ(core.state.OwnerActivated, 0);
   const QString code = OwnerActivationCode(core);
 
   struct Attempt {
     const char* name;
-    int kind;
+    InputFrom kind;
     QString nick;
     QString text;
   };
   const Attempt refused[] = {
-      {"in a channel", 2, kOwner, code},
-      {"another nick", 3, "Mallory", code},
-      {"a wrong code", 3, kOwner, "ABCDEFGHJKLM"},
+      {"in a channel", InputFrom::ChannelNamingBot, kOwner, code},
+      {"another nick", InputFrom::Private, "Mallory", code},
+      {"a wrong code", InputFrom::Private, kOwner, "ABCDEFGHJKLM"},
   };
   for (const Attempt& a : refused) {
     SCOPED_TRACE(a.name);
@@ -142,17 +142,17 @@ TEST_F(PrivilegesTest, TheOwnerEnrollsAnIrcHostWithTheActivationCode) {
   EXPECT_EQ(balloons, QStringList({kReminder + code}));
 
   // The nick as the server folds letter case is the owner's nick.
-  EXPECT_EQ(Resolve(3, "BOSS", "boss@home.test", " " + code.toLower() + " "), 1);
+  EXPECT_EQ(Resolve(InputFrom::Private, "BOSS", "boss@home.test", " " + code.toLower() + " "), 1);
   EXPECT_EQ(core.state.OwnerActivated, 1);
   EXPECT_EQ(core.state.Answered, 1);
   EXPECT_EQ(balloons, QStringList({kReminder + code, kActivated}));
   EXPECT_EQ(sounds, QStringList({"alert.wav", "alert.wav"}));
-  EXPECT_EQ(Resolve(3, kOwner, "boss@home.test", "hi again"), 1);
+  EXPECT_EQ(Resolve(InputFrom::Private, kOwner, "boss@home.test", "hi again"), 1);
   EXPECT_EQ(core.state.PrivilegeHost, "boss@home.test");
 
   // A second host: neither the old code nor a new one enrolls it, and no code is shown any more.
-  EXPECT_EQ(Resolve(3, kOwner, "boss@elsewhere.test", code), 0);
-  EXPECT_EQ(Resolve(3, kOwner, "boss@elsewhere.test", OwnerActivationCode(core)), 0);
+  EXPECT_EQ(Resolve(InputFrom::Private, kOwner, "boss@elsewhere.test", code), 0);
+  EXPECT_EQ(Resolve(InputFrom::Private, kOwner, "boss@elsewhere.test", OwnerActivationCode(core)), 0);
   EXPECT_NE(OwnerActivationCode(core), code);
   EXPECT_EQ(Text(Rows()),
             "1|Boss|boss@home.test|OWNER|NO\n"
@@ -169,22 +169,25 @@ TEST_F(PrivilegesTest, TheOwnersTalkShowsTheCodeAtMostOnceAMinute) {
   struct Step {
     const char* name;
     int secondsLater;
-    int kind;
+    InputFrom kind;
     QString nick;
     bool shown;
   };
   const Step steps[] = {
-      {"local input", 0, 0, kOwner, false},   {"another nick", 0, 3, "Mallory", false},
-      {"private", 0, 3, kOwner, true},        {"again at once", 1, 3, kOwner, false},
-      {"in a channel", 58, 1, kOwner, false}, {"a minute after", 1, 1, kOwner, true},
-      {"a case variant", 61, 3, "bOSS", true},
+      {"local input", 0, InputFrom::Local, kOwner, false},
+      {"another nick", 0, InputFrom::Private, "Mallory", false},
+      {"private", 0, InputFrom::Private, kOwner, true},
+      {"again at once", 1, InputFrom::Private, kOwner, false},
+      {"in a channel", 58, InputFrom::Channel, kOwner, false},
+      {"a minute after", 1, InputFrom::Channel, kOwner, true},
+      {"a case variant", 61, InputFrom::Private, "bOSS", true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     now = now.addSecs(step.secondsLater);
     TimeSource::SetNowForTests(now);
     core.log.TakeLines();
-    Resolve(step.kind, step.nick, step.kind == 0 ? "127.0.0.1" : "boss@home.test");
+    Resolve(step.kind, step.nick, step.kind == InputFrom::Local ? "127.0.0.1" : "boss@home.test");
     EXPECT_EQ(core.log.Lines().filter(kReminder),
               step.shown ? QStringList({"A.I. > " + kReminder + OwnerActivationCode(core)}) : QStringList());
   }
@@ -195,7 +198,7 @@ TEST_F(PrivilegesTest, TheOwnersTalkShowsTheCodeAtMostOnceAMinute) {
 
 TEST_F(PrivilegesTest, AnActivationOnANewHostInsertsTheOwnerRowAndNotificationsCanBeOff) {
   core.settings.SetBox("CheckBox13", false);
-  EXPECT_EQ(Resolve(3, kOwner, "boss@new.test", OwnerActivationCode(core)), 1);
+  EXPECT_EQ(Resolve(InputFrom::Private, kOwner, "boss@new.test", OwnerActivationCode(core)), 1);
   EXPECT_EQ(Text(Rows()), "1|Boss|boss@new.test|OWNER|NO");
   EXPECT_EQ(core.state.PrivilegeHost, "");
   EXPECT_TRUE(balloons.isEmpty());
@@ -210,12 +213,12 @@ TEST_F(PrivilegesTest, ACaseVariantOfTheOwnersNickIsTheOwner) {
   EXPECT_FALSE(OwnerAwaitsActivation(core));
   for (const QString& nick : {QString("Boss[1]"), QString("bOSS[1]"), QString("boss{1}")}) {
     SCOPED_TRACE(nick.toStdString());
-    EXPECT_EQ(Resolve(3, nick, "b@h.test"), 1);
+    EXPECT_EQ(Resolve(InputFrom::Private, nick, "b@h.test"), 1);
     EXPECT_EQ(core.state.PrivilegeHost, "b@h.test");
-    EXPECT_EQ(Resolve(3, nick, "b@elsewhere.test"), 0);
+    EXPECT_EQ(Resolve(InputFrom::Private, nick, "b@elsewhere.test"), 0);
   }
   // Another nick is no variant.
-  EXPECT_EQ(Resolve(3, "Boss{1", "b@h.test"), 0);
+  EXPECT_EQ(Resolve(InputFrom::Private, "Boss{1", "b@h.test"), 0);
   EXPECT_EQ(Text(Rows()),
             "1|BOSSSPCLFTBRCKT1SPCRGTBRCKT|b@h.test|OWNER|NO\n"
             "2|BossSPCLFTBRCKT1SPCRGTBRCKT|b@elsewhere.test|BASIC USER|NO\n"
@@ -228,25 +231,25 @@ TEST_F(PrivilegesTest, ACaseVariantOfTheOwnersNickIsTheOwner) {
 TEST_F(PrivilegesTest, TestModeGrantsTemporaryModeratorsAndTakesThemBack) {
   const QString granted = "A.I. > Granted temporary basic moderator status for user al.";
   core.settings.SetBox("CheckBox33", true);
-  EXPECT_EQ(Resolve(3, "al", "al@home.test"), 3);
+  EXPECT_EQ(Resolve(InputFrom::Private, "al", "al@home.test"), 3);
   EXPECT_TRUE(core.state.TestModeModerator);
   EXPECT_TRUE(core.log.Lines().contains(granted));
   EXPECT_EQ(Text(Rows()), "1|al|al@home.test|TEMPORARY|NO");
 
   Sql("UPDATE users_privileges SET incognito = 'YES'");
-  EXPECT_EQ(Resolve(3, "al", "al@home.test"), 3);
+  EXPECT_EQ(Resolve(InputFrom::Private, "al", "al@home.test"), 3);
   core.settings.SetBox("CheckBox33", false);
-  EXPECT_EQ(Resolve(3, "al", "al@home.test"), 0);
+  EXPECT_EQ(Resolve(InputFrom::Private, "al", "al@home.test"), 0);
   EXPECT_FALSE(core.state.TestModeModerator);
   EXPECT_EQ(Text(Rows()), "1|al|al@home.test|BASIC USER|YES");
 
   core.settings.SetBox("CheckBox33", true);
-  EXPECT_EQ(Resolve(3, "al", "al@home.test"), 3);
+  EXPECT_EQ(Resolve(InputFrom::Private, "al", "al@home.test"), 3);
   EXPECT_EQ(Text(Rows()), "1|al|al@home.test|TEMPORARY|YES");
 
   // The owner's nick as a temporary moderator stays as it is, and is a basic user.
   Sql("INSERT INTO users_privileges (user, host, type) VALUES ('Boss', 'b@h.test', 'TEMPORARY')");
-  EXPECT_EQ(Resolve(3, kOwner, "b@h.test"), 0);
+  EXPECT_EQ(Resolve(InputFrom::Private, kOwner, "b@h.test"), 0);
   EXPECT_FALSE(core.state.TestModeModerator);
   EXPECT_EQ(Column("SELECT type FROM users_privileges WHERE host = 'b@h.test'"), QStringList({"TEMPORARY"}));
 }

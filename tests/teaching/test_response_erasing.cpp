@@ -202,7 +202,7 @@ TEST_F(ErasingTest, ATaughtAnswerWithSignsIsErasedAlone) {
 TEST_F(ErasingTest, APublicMessageThatDoesNotNameTheBotErasesNothing) {
   TeachRow("%HELLO%", " HI ");
   LastExchange(kOwner, "HELLO", "HELLO", " HI ");
-  core.state.Input.InputKind = 1;
+  core.state.Input.InputKind = InputFrom::Channel;
   core.state.InputPhrase = "[ERASE]";
   core.state.PrivilegeLevel = 1;
   EraseResponse(core);

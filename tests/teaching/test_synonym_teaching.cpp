@@ -85,7 +85,7 @@ TEST_F(SynonymTeachingTest, ResponseOperatorsOnTheRight) {
     SCOPED_TRACE(c.phrase);
     FreshTables();
     EngineState& s = core.state;
-    s.Input.InputKind = 0;
+    s.Input.InputKind = InputFrom::Local;
     s.PrivilegeLevel = 1;
     s.Learned = s.Answered = 0;
     s.InputPhrase = s.InputPhraseVariant = c.phrase;

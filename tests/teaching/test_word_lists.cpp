@@ -105,7 +105,7 @@ TEST_F(WordListTest, GatesAndLevelsRefuse) {
   }
   // A channel message that does not name the bot teaches nothing.
   FreshLists();
-  Receive(1, "co", "[positive] nice");
+  Receive(InputFrom::Channel, "co", "[positive] nice");
   core.timers.NLPtimer.start();
   EXPECT_TRUE(ProcessEventsUntil([&] { return Idle(); }, 20000));
   EXPECT_EQ(core.state.Learned, 0);
