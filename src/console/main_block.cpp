@@ -23,7 +23,6 @@ bool ConsoleMainBlock() {
 }
 
 void StartServiceWhenDown() {
-  if (DbServer::IsAnswering()) return;
   const DbServer::DbResult started = DbServer::EnsureRunning();
   if (!started.ok) LogSink::Write("The database server could not be started: " + started.errorText);
 }

@@ -1,5 +1,6 @@
 #include "platform/db_server.h"
 
+#include "platform/log_sink.h"
 #include "platform/process_state.h"
 #include "platform/program_folder.h"
 #include "platform/quit_signals.h"
@@ -386,7 +387,11 @@ DbResult Shutdown(int timeoutMs) {
 }
 
 DbResult EnsureRunning(int timeoutMs) {
-  if (IsAnswering()) return DbResult{true, 0, {}};
+  if (IsAnswering()) {
+    // Found running (started by the install script, or by an older version of the program).
+    SyncLogOncePerSecond(timeoutMs);
+    return DbResult{true, 0, {}};
+  }
   const qint64 logStart = ErrorLogEnd();
   qint64 pid = 0;
   DbResult started = StartDetached(&pid);
@@ -394,7 +399,17 @@ DbResult EnsureRunning(int timeoutMs) {
   if (!WaitUntilAnswering(timeoutMs, pid)) {
     return Failure(("The database server did not start.\n" + ErrorLogTail(10, logStart)).trimmed());
   }
+  // A server that keeps syncing every commit still serves the brain, only more slowly.
+  const DbResult going = SyncLogOncePerSecond(timeoutMs);
+  if (!going.ok) LogSink::Write("The database server syncs every write: " + going.errorText);
   return started;
+}
+
+DbResult SyncLogOncePerSecond(int timeoutMs) {
+  // The interval first: the sync thread that the soft mode starts sleeps for it between syncs.
+  return RunAdminSql("SET GLOBAL aria_group_commit_interval = 1000000;\n"
+                     "SET GLOBAL aria_group_commit = 'soft';\n",
+                     timeoutMs);
 }
 
 DbResult RunAdminSql(const QString& sqlText, int timeoutMs) {

@@ -54,8 +54,16 @@ bool OwnServerGone();
 // Stops the server through mariadb-admin and waits until its process has ended.
 DbResult Shutdown(int timeoutMs = kDefaultTimeoutMs);
 
-// Starts the server when its port does not answer, then waits for it.
+// Starts the server when its port does not answer, then waits for it; either way lets it sync its
+// log once a second (SyncLogOncePerSecond).
 DbResult EnsureRunning(int timeoutMs = kDefaultTimeoutMs);
+
+// Lets the running server end a write without waiting for the disk: the Aria log is handed to the
+// system at each commit and synced once a second, so that the writes of a chat answer do not wait
+// for a sync each. The tables stay crash-safe; a power cut can lose at most the last second of
+// writes. The server takes this only at run time (its configuration line alone leaves every commit
+// synced), so it is set after each start.
+DbResult SyncLogOncePerSecond(int timeoutMs = kDefaultTimeoutMs);
 
 // Runs SQL as the administrator (the operating-system user over the Unix socket); the text is fed
 // on standard input.

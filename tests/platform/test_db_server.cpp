@@ -276,6 +276,13 @@ TEST_F(DbServerTest, ShutdownThenEnsureRunningBringsTheServerBack) {
   QSqlQuery query = Exec(db, "SELECT `phrase` FROM survivor WHERE `user` = ?", {"nick"});
   ASSERT_TRUE(query.next());
   EXPECT_EQ(query.value(0).toString(), "kept");
+
+  // The started server syncs its log once a second rather than at every write; its configuration
+  // file alone would not make it.
+  QSqlQuery mode = Exec(db, "SELECT @@GLOBAL.aria_group_commit, @@GLOBAL.aria_group_commit_interval");
+  ASSERT_TRUE(mode.next());
+  EXPECT_EQ(mode.value(0).toString(), "soft");
+  EXPECT_EQ(mode.value(1).toLongLong(), 1000000);
 }
 
 // What the server keeps (the brain's files, its error log, its settings) only its owner can read.

@@ -2,6 +2,7 @@
 // them in one go with one sync of Aria's log, and none is lost or run twice: a failure is reported
 // as the change's own and leaves no table locked.
 #include "fixtures/mariadb_fixture.h"
+#include "platform/db_server.h"
 #include "platform/query_component.h"
 
 #include <QSqlError>
@@ -161,8 +162,13 @@ TEST_F(HeldChangesTest, AChangeInsideATransactionRunsAtOnce) {
   EXPECT_EQ(phrases.count("held after"), 1);
 }
 
-// The point of holding: the changes of a pass cost the server's disk one sync, not one each.
+// The point of holding: the changes of a pass cost the server's disk one sync, not one each. The
+// program's server syncs once a second in the background; one that syncs every commit shows it.
 TEST_F(HeldChangesTest, HeldChangesOfSeveralTablesAreWrittenTogetherWithOneSyncOfTheLog) {
+  ASSERT_TRUE(DbServer::RunAdminSql("SET GLOBAL aria_group_commit = 'none';").ok);
+  struct SyncOncePerSecondAgain {
+    ~SyncOncePerSecondAgain() { DbServer::SyncLogOncePerSecond(); }
+  } again;
   const auto changes = [&](const QString& tag) {
     component.ExecuteHeld("held_rows", kHold, {"cid", tag + " a"});
     component.ExecuteHeld("held_more", "UPDATE held_more SET phrase = ? WHERE `index` = ?", {tag + " b", 1}, "1");
