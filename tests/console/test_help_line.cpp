@@ -167,6 +167,26 @@ TEST_F(HelpLineTest, HintsLeaveTheTimerAndGroupBoxesRestartIt) {
   timer.stop();
 }
 
+// Where the program has no display nobody sees the strip: it keeps its text but does not scroll,
+// so that it is not painted again thirty times a second.
+TEST_F(HelpLineTest, WithoutADisplayTheStripShowsItsTextStill) {
+  struct DisplayAgain {
+    ~DisplayAgain() { RunningText::SetNoDisplay(false); }
+  } again;
+  RunningText::SetNoDisplay(true);
+  RunningText strip;
+  strip.setText("A hint nobody reads");
+  strip.show();
+  EXPECT_FALSE(strip.IsScrolling());
+  strip.RestartScrolling();
+  EXPECT_FALSE(strip.IsScrolling());
+  EXPECT_EQ(strip.text(), "A hint nobody reads");
+
+  RunningText::SetNoDisplay(false);
+  strip.RestartScrolling();
+  EXPECT_TRUE(strip.IsScrolling());
+}
+
 TEST_F(HelpLineTest, TheManagerStartsOnItsOwnText) {
   EXPECT_EQ(Strip(manager.get())->text(),
             QString::fromUtf8("Use manager to export or import separate data out or into T.E.L.V™ database. To get "

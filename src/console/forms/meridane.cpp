@@ -42,6 +42,7 @@
 #include "platform/log_sink.h"
 #include "platform/program_folder.h"
 #include "platform/quit_signals.h"
+#include "platform/ui/running_text.h"
 #include "platform/ui/widget_dialogs.h"
 
 namespace {
@@ -78,6 +79,7 @@ int main(int argc, char* argv[]) {
   if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
       QGuiApplication::platformName() == QLatin1String("minimal")) {
     LogMemoFeed::SetNoDisplay(true);
+    RunningText::SetNoDisplay(true);
     core.log.SetEchoSink([](const QString& line) {
       std::fputs((line + '\n').toUtf8().constData(), stdout);
       std::fflush(stdout);

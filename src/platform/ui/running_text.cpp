@@ -7,7 +7,11 @@ namespace {
 constexpr int kStepMs = 30;
 constexpr int kStepPixels = 2;
 constexpr int kGapPixels = 40;  // between the end of the text and its next start
+bool noDisplay = false;
+
 }  // namespace
+
+void RunningText::SetNoDisplay(bool none) { noDisplay = none; }
 
 RunningText::RunningText(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_StyledBackground);
@@ -32,7 +36,7 @@ void RunningText::setText(const QString& text) {
 void RunningText::RestartScrolling() {
   step_.stop();
   x_ = 0;
-  if (isVisible()) step_.start();
+  if (isVisible()) StartStepping();
   update();
 }
 
@@ -50,7 +54,11 @@ void RunningText::paintEvent(QPaintEvent*) {
 
 void RunningText::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  step_.start();
+  StartStepping();
+}
+
+void RunningText::StartStepping() {
+  if (!noDisplay) step_.start();
 }
 
 void RunningText::hideEvent(QHideEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // A one-line strip whose text scrolls from right to left without end, as the help lines show it.
-// It scrolls only while it is visible.
+// It scrolls only while it is visible, and not at all where the program has no display
+// (SetNoDisplay): there nobody sees it, and each step would paint the strip again.
 
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +18,7 @@ class RunningText : public QWidget {
   // Stops the scrolling and starts it again from the text's start.
   void RestartScrolling();
   bool IsScrolling() const { return step_.isActive(); }
+  static void SetNoDisplay(bool none);
 
   QSize sizeHint() const override;
 
@@ -27,6 +29,7 @@ class RunningText : public QWidget {
 
  private:
   void Step();
+  void StartStepping();
 
   QString text_;
   int x_ = 0;  // where the text's left end is drawn
