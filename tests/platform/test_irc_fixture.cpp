@@ -69,4 +69,47 @@ TEST(IrcFixture, EachInstanceIsAServerOfItsOwn) {
       << Seen(client);
 }
 
+// The test user: from a loopback address of its own it has that host, each wait reads on from where
+// the last one stopped, a look back still sees what the waits passed over, and every line is kept
+// in the order it came.
+TEST(IrcFixture, ATestUserHasItsOwnHostAndKeepsEveryLineInOrder) {
+  TestIrcServer& server = TestIrcServer::Shared();
+  ASSERT_TRUE(server.IsRunning()) << server.Error().toStdString();
+  TestIrcUser al;
+  ASSERT_TRUE(al.Connect(server, "fixal", "127.0.0.7"));
+  ASSERT_TRUE(al.Join("#fixture"));
+  EXPECT_EQ(al.Address(), "~fixal@127.0.0.7");
+  TestIrcUser bo(QStringLiteral("shared"));
+  ASSERT_TRUE(bo.Connect(server, "fixbo"));
+  ASSERT_TRUE(bo.Join("#fixture"));
+  EXPECT_EQ(bo.Address(), "~shared@127.0.0.1");
+  QStringList names = al.Names("#fixture");
+  names.sort();
+  EXPECT_EQ(names, QStringList({"fixal", "fixbo"}));
+
+  bo.Say("#fixture", "one");
+  bo.Say("#fixture", "two");
+  const IrcMessage first = al.WaitFor([](const IrcMessage& m) { return m.command == "PRIVMSG"; });
+  EXPECT_EQ(first.Param(1), "one") << Seen(al);
+  const std::optional<QByteArray> second = al.WaitFor([](const QByteArray& l) { return l.contains(" PRIVMSG "); });
+  ASSERT_TRUE(second) << Seen(al);
+  EXPECT_TRUE(second->endsWith(" :two")) << second->toStdString();
+  ASSERT_TRUE(al.Sync("after"));
+  EXPECT_FALSE(al.WaitFor([](const QByteArray& l) { return l.contains(" PRIVMSG "); }, 0)) << Seen(al);
+  EXPECT_TRUE(al.WaitUntilReceived([](const IrcMessage& m) { return m.Param(1) == "one"; }, 0));
+
+  const QList<TestIrcUser::Line>& lines = al.Lines();
+  ASSERT_EQ(al.Seen().size(), lines.size());
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].text, al.Seen()[i]);
+    EXPECT_GT(lines[i].arrival, lines[i - 1].arrival) << i;
+    EXPECT_GE(lines[i].atMs, lines[i - 1].atMs) << i;
+  }
+
+  // A user who quits frees his nick at once.
+  EXPECT_TRUE(bo.Quit());
+  TestIrcUser again;
+  EXPECT_TRUE(again.Connect(server, "fixbo")) << Seen(again);
+}
+
 }  // namespace
