@@ -12,13 +12,14 @@
 #include "platform/time_source.h"
 #include "tests/fixtures/event_wait.h"
 #include "tests/fixtures/fixture_support.h"
+#include "tests/fixtures/irc_user.h"
 #include "tests/fixtures/mariadb_fixture.h"
 #include "tests/fixtures/ngircd_fixture.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -32,50 +33,34 @@ inline QList<QByteArray> Topics() {
       .split(' ');
 }
 
-// A user on the server: registers, sends lines, notes when each of the bot's messages arrived.
-class User {
+// A user on the server who notes when each of the bot's messages reached him.
+class User : public TestIrcUser {
  public:
-  bool Connect(const TestIrcServer& server, const QByteArray& nick) {
-    nick_ = nick;
-    socket_.connectToHost(server.Host(), server.Port());
-    if (!socket_.waitForConnected(5000)) return false;
-    Send("NICK " + nick);
-    Send("USER " + nick + " 0 * :bench user");
-    return ProcessEventsUntil([&] {
-      Read();
-      return registered_;
-    });
-  }
-
-  void Send(const QByteArray& line) {
-    socket_.write(line + "\r\n");
-    socket_.flush();
-  }
-
-  void Read() {
-    buffer_ += socket_.readAll();
-    for (qsizetype end; (end = buffer_.indexOf("\r\n")) >= 0; buffer_.remove(0, end + 2)) {
-      const QByteArray line = buffer_.left(end);
-      if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
-      if (line.contains(" 001 " + nick_ + " ")) registered_ = true;
-      if (!line.startsWith(":" + kBot + "!")) continue;
-      if (line.contains(" PRIVMSG " + nick_ + " :")) answers_.push_back(clock_->elapsed());
-      if (line.contains("\x01VERSION ")) ++versions_;
-    }
-  }
-
   void SetClock(const QElapsedTimer* clock) { clock_ = clock; }
-  const std::vector<qint64>& Answers() const { return answers_; }
-  int Versions() const { return versions_; }
+  // When each of the bot's messages to this user arrived, in ms on the clock.
+  std::vector<qint64> Answers() const {
+    std::vector<qint64> at;
+    for (const Line& line : Lines())
+      if (FromBotTo(line, Nick())) at.push_back(line.atMs - clock_->msecsSinceReference());
+    return at;
+  }
+  // The bot's messages to the target: this user, or a channel he is on.
+  int MessagesTo(const QString& target) const {
+    return int(std::count_if(Lines().begin(), Lines().end(), [&](const Line& l) { return FromBotTo(l, target); }));
+  }
+  int Versions() const {
+    return int(std::count_if(Lines().begin(), Lines().end(), [](const Line& l) {
+      return l.text.startsWith(":" + kBot + "!") && l.text.contains("\x01VERSION ");
+    }));
+  }
 
  private:
-  QTcpSocket socket_;
-  QByteArray nick_;
-  QByteArray buffer_;
-  bool registered_ = false;
+  static bool FromBotTo(const Line& line, const QString& target) {
+    const IrcMessage& m = line.message;
+    return m.nick == QLatin1String(kBot) && m.command == "PRIVMSG" && m.Param(0) == target;
+  }
+
   const QElapsedTimer* clock_ = nullptr;
-  std::vector<qint64> answers_;
-  int versions_ = 0;
 };
 
 // Hands the bot its IRC client and the handlers that take it online and answer on it, pointed at

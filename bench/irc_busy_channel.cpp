@@ -32,15 +32,9 @@ void QuestionsFasterThanTheTick(const TestIrcServer& irc) {
   for (const QByteArray& topic : Topics()) {
     al.Send("PRIVMSG " + kBot + " :" + topic.toLower());
     ++asked;
-    ProcessEventsUntil([&] {
-      al.Read();
-      return clock.elapsed() >= 200 * asked;
-    });
+    ProcessEventsUntil([&] { return clock.elapsed() >= 200 * asked; });
   }
-  ProcessEventsUntil([&] {
-    al.Read();
-    return al.Answers().size() >= 20;
-  }, 60000);
+  ProcessEventsUntil([&] { return al.Answers().size() >= 20; }, 60000);
   std::printf("20 questions 200 ms apart: %zu answers; first after %lld ms; arrival of each (ms):",
               al.Answers().size(), al.Answers().empty() ? -1LL : static_cast<long long>(al.Answers()[0]));
   for (const qint64 at : al.Answers()) std::printf(" %lld", static_cast<long long>(at));
@@ -63,14 +57,10 @@ void ManyUsersAtOnce(Core& core, IrcClient& client, const TestIrcServer& irc, in
   for (int i = 0; i < ctcpCount; ++i) flooder.Send("PRIVMSG " + kBot + " :\x01VERSION\x01");
   for (auto& user : users) user->Send("PRIVMSG " + kBot + " :hi");
   const bool all = ProcessEventsUntil([&] {
-    for (auto& user : users) user->Read();
     return std::all_of(users.begin(), users.end(), [](const auto& u) { return !u->Answers().empty(); });
   }, 600000);
   // Late VERSION replies still count.
-  ProcessEventsUntil([&] {
-    flooder.Read();
-    return false;
-  }, 3000);
+  ProcessEventsUntil([] { return false; }, 3000);
   std::vector<qint64> firsts;
   for (const auto& user : users)
     if (!user->Answers().empty()) firsts.push_back(user->Answers().front());

@@ -56,19 +56,10 @@ FloodFigures RunFlood(Core& core, IrcClient& client, const TestIrcServer& irc, i
                 QByteArray::number(line));
   asker.Send("PRIVMSG " + kBot + " :hi");
   const qint64 asked = clock.elapsed();
-  ProcessEventsUntil([&] {
-    for (auto& sender : senders) sender->Read();
-    paster.Read();
-    asker.Read();
-    return !asker.Answers().empty();
-  }, 600000);
+  ProcessEventsUntil([&] { return !asker.Answers().empty(); }, 600000);
   if (!asker.Answers().empty()) figures.answerMs = asker.Answers().front() - asked;
   // The replies and answers still on their way count as well.
-  ProcessEventsUntil([&] {
-    for (auto& sender : senders) sender->Read();
-    paster.Read();
-    return false;
-  }, 5000);
+  ProcessEventsUntil([] { return false; }, 5000);
   for (const auto& sender : senders) figures.versions += sender->Versions();
   figures.pasteAnswers = int(paster.Answers().size());
   figures.connected = client.IsConnected() && !core.log.Lines().contains("A.I. > IRC server disconnected.");

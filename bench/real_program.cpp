@@ -26,21 +26,19 @@
 #include "platform/db_server.h"
 #include "platform/program_folder.h"
 #include "tests/fixtures/fixture_support.h"
+#include "tests/fixtures/irc_user.h"
 #include "tests/fixtures/meridane_run.h"
 #include "tests/fixtures/ngircd_fixture.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -167,59 +165,6 @@ bool FromBot(const QByteArray& line, const QByteArray& command, const QByteArray
          words.value(2).endsWith(target);
 }
 
-// A plain IRC client that keeps the lines it is sent and answers the server's pings.
-class Watcher {
- public:
-  bool Connect(quint16 port, const QByteArray& nick) {
-    nick_ = nick;
-    socket_.connectToHost("127.0.0.1", port);
-    if (!socket_.waitForConnected(10000)) return false;
-    Send("NICK " + nick);
-    Send("USER " + nick + " 0 * :bench");
-    return WaitFor([&](const QByteArray& line) { return line.contains(" 001 " + nick + " "); }, 10000)
-        .has_value();
-  }
-  const QByteArray& Nick() const { return nick_; }
-  void Send(const QByteArray& line) {
-    socket_.write(line + "\r\n");
-    socket_.flush();
-  }
-  // The lines that have arrived: true when one of them is wanted.
-  bool Take(const std::function<bool(const QByteArray&)>& wanted) {
-    bool seen = false;
-    while (socket_.canReadLine()) {
-      QByteArray line = socket_.readLine().trimmed();
-      if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
-      if (wanted && wanted(line)) seen = true;
-    }
-    return seen;
-  }
-  // Waits for a line after those already taken, running the program's events meanwhile.
-  std::optional<QByteArray> WaitFor(const std::function<bool(const QByteArray&)>& wanted, int timeoutMs,
-                                    MeridaneProcess* program = nullptr) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-      while (socket_.canReadLine()) {
-        QByteArray line = socket_.readLine().trimmed();
-        if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
-        if (wanted(line)) return line;
-      }
-      if (program) {
-        program->WaitUntil([] { return false; }, 1);
-        if (!program->Running()) return std::nullopt;
-      } else {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      }
-      socket_.waitForReadyRead(1);
-    }
-    return std::nullopt;
-  }
-
- private:
-  QByteArray nick_;
-  QTcpSocket socket_;
-};
-
 // What the program says about each pass: the handler's time on standard error, the console's pass
 // from "NLP started." to "NLP finished." on standard output, each line timed as it arrives.
 class PassClock {
@@ -300,15 +245,18 @@ struct Starts {
 };
 
 // Starts the program and times it until the watcher sees it join #home.
-std::optional<double> StartUntilJoined(const ProgramHome& home, int dbPort, Watcher& watcher,
+std::optional<double> StartUntilJoined(const ProgramHome& home, int dbPort, TestIrcUser& watcher,
                                        std::unique_ptr<MeridaneProcess>& program, const QString& scale,
                                        const QString& binary = {}) {
   QElapsedTimer clock;
   clock.start();
   QMap<QString, QString> environment{{"MERIDANE_PASS_CLOCK", "1"}};
   program = std::make_unique<MeridaneProcess>(home, dbPort, scale, environment, binary);
-  const auto joined = watcher.WaitFor([](const QByteArray& l) { return FromBot(l, "JOIN", "#home"); },
-                                      kInstallWaitMs, program.get());
+  bool joined = false;
+  program->WaitUntil([&] {
+    joined = joined || watcher.TakeNext([](const QByteArray& l) { return FromBot(l, "JOIN", "#home"); });
+    return joined;
+  }, kInstallWaitMs);
   if (!joined) {
     std::fprintf(stderr, "the bot never joined:\n%s\n", qPrintable(program->Errors()));
     return std::nullopt;
@@ -358,13 +306,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ngircd: %s\n", qPrintable(irc.Error()));
     return 1;
   }
-  std::vector<std::unique_ptr<Watcher>> users;
+  std::vector<std::unique_ptr<TestIrcUser>> users;
   for (int i = 0; i < kUsers; ++i) {
-    users.push_back(std::make_unique<Watcher>());
-    if (!users.back()->Connect(irc.Port(), "watcher" + QByteArray::number(i))) return 1;
+    users.push_back(std::make_unique<TestIrcUser>());
+    if (!users.back()->Connect(irc, "watcher" + QByteArray::number(i))) return 1;
     users.back()->Send("JOIN #home");
   }
-  Watcher& watcher = *users.front();
+  TestIrcUser& watcher = *users.front();
   // Online by itself at start, on the local server, no greeting dialog for new users, no typing
   // pause before an answer (it grows with the answer's length).
   const QMap<int, QString> options{{1, "127.0.0.1"}, {2, kBotNick}, {3, "#home"},
@@ -445,31 +393,31 @@ int main(int argc, char** argv) {
           if (!StartUntilJoined(home, dbPort, watcher, program, "1", programs[p])) return 1;
           // The join's own work (the channel's names and modes, the online users) is over before the
           // first question, as it is when a user speaks a moment after the bot has come in.
-          watcher.WaitFor([](const QByteArray&) { return false; }, 1500, program.get());
+          program->WaitUntil([] { return false; }, 1500);
           PassClock clock;
           clock.Poll(*program);
           int asked = 0;
           for (int i = 0; i < share; ++i) {
             for (Case& c : cases) {
               if (i >= c.inputs.size()) continue;
-              Watcher& user = *users[asked % kUsers];
+              TestIrcUser& user = *users[asked % kUsers];
               // Questions with "?" are looked for in interface_q, the others in interface_s.
               const QString text = c.inputs[i].toLower() + (asked % 2 == 0 ? "?" : "");
-              const QByteArray target = c.onChannel ? QByteArray("#home") : user.Nick();
+              const QByteArray target = c.onChannel ? QByteArray("#home") : user.Nick().toUtf8();
               const QByteArray said = c.onChannel ? QByteArray(kBotNick) + ": " + text.toUtf8() : text.toUtf8();
               const qsizetype handlersBefore = clock.Handlers();
               // The bot sends a few lines at once and then one a second: a reply is timed after a
               // pause, as a user meets it who is not one of many asking at once.
               const bool probe = (asked + asked / int(cases.size())) % kReplyEvery == 0;
               if (probe) program->WaitUntil([] { return false; }, kReplyPauseMs);
-              for (auto& other : users) other->Take({});
+              for (auto& other : users) other->SkipArrived();
               QElapsedTimer reply;
               reply.start();
               user.Send("PRIVMSG " + (c.onChannel ? QByteArray("#home") : QByteArray(kBotNick)) + " :" + said);
               std::optional<double> replyMs;
               QElapsedTimer afterPass;
               const bool done = program->WaitUntil([&] {
-                if (!replyMs && user.Take([&](const QByteArray& l) { return FromBot(l, "PRIVMSG", target); }))
+                if (!replyMs && user.TakeNext([&](const QByteArray& l) { return FromBot(l, "PRIVMSG", target); }))
                   replyMs = reply.nsecsElapsed() / 1e6;
                 clock.Poll(*program);
                 if (clock.Handlers() > handlersBefore && !afterPass.isValid()) afterPass.start();

@@ -51,7 +51,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpSocket>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -293,48 +292,6 @@ double ThreadCpuMs() {
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// A user on the IRC server who reads what reaches him and answers the server's pings.
-class User {
- public:
-  bool Connect(const TestIrcServer& server, const QByteArray& nick) {
-    nick_ = nick;
-    socket_.connectToHost(server.Host(), server.Port());
-    if (!socket_.waitForConnected(5000)) return false;
-    Send("NICK " + nick);
-    Send("USER " + nick + " 0 * :bench user");
-    return ProcessEventsUntil([&] { return Read(" 001 " + nick_ + " "); }, 10000);
-  }
-  void Send(const QByteArray& line) {
-    socket_.write(line + "\r\n");
-    socket_.flush();
-  }
-  // Takes every whole line that has arrived; true when one of them holds `wanted`.
-  bool Read(const QByteArray& wanted = {}) {
-    bool seen = false;
-    buffer_ += socket_.readAll();
-    for (qsizetype end; (end = buffer_.indexOf("\r\n")) >= 0; buffer_.remove(0, end + 2)) {
-      const QByteArray line = buffer_.left(end);
-      if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
-      if (!wanted.isEmpty() && line.contains(wanted)) seen = true;
-      if (line.startsWith(":" + kBot + "!")) {
-        if (line.contains(" PRIVMSG " + nick_ + " :")) ++privateLines_;
-        if (line.contains(" PRIVMSG " + kChannel.toUtf8() + " :")) ++channelLines_;
-      }
-    }
-    return seen;
-  }
-  // The bot's lines that reached this user: to him alone, and on the channel.
-  int PrivateLines() const { return privateLines_; }
-  int ChannelLines() const { return channelLines_; }
-
- private:
-  QTcpSocket socket_;
-  QByteArray nick_;
-  QByteArray buffer_;
-  int privateLines_ = 0;
-  int channelLines_ = 0;
-};
-
 struct PassFigures {
   double consoleMs = 0;  // "NLP started." to "NLP finished."
   double handlerMs = 0;  // the whole NLPtimer handler, the close after "NLP finished." included
@@ -400,7 +357,7 @@ class Engine {
       return false;
     }
     for (int i = 0; i < options_.users; ++i) {
-      users_.push_back(std::make_unique<User>());
+      users_.push_back(std::make_unique<IrcBench::User>());
       if (!users_.back()->Connect(irc_, "benchuser" + QByteArray::number(i))) {
         std::fprintf(stderr, "user %d could not register\n", i);
         return false;
@@ -409,7 +366,6 @@ class Engine {
     }
     // Joined as the bot sees it: a row of users_online for each user.
     const bool joined = ProcessEventsUntil([&] {
-      ReadAll();
       QSqlQuery count(counters_->Db());
       count.exec("SELECT COUNT(*) FROM users_online WHERE channel = '" + kChannel + "'");
       return count.next() && count.value(0).toInt() >= options_.users;
@@ -429,8 +385,8 @@ class Engine {
 
   // The bot's lines the users have had so far: each private line once, each channel line once.
   int BotLinesSeen() const {
-    int lines = users_.front()->ChannelLines();
-    for (const auto& user : users_) lines += user->PrivateLines();
+    int lines = users_.front()->MessagesTo(kChannel);
+    for (const auto& user : users_) lines += user->MessagesTo(user->Nick());
     return lines;
   }
   // Waits until the bot has sent nothing for a moment: the answers of the last passes are out.
@@ -439,7 +395,6 @@ class Engine {
     QElapsedTimer quiet;
     quiet.start();
     ProcessEventsUntil([&] {
-      ReadAll();
       if (BotLinesSeen() != seen) {
         seen = BotLinesSeen();
         quiet.restart();
@@ -451,12 +406,9 @@ class Engine {
   // One input from the user, in private or on the channel, through the engine's intake, then one
   // pass under the watch and the answer's delivery.
   std::optional<PassFigures> Pass(int userNumber, bool onChannel, const QString& text) {
-    User& user = *users_[userNumber % users_.size()];
+    IrcBench::User& user = *users_[userNumber % users_.size()];
     user.Send("PRIVMSG " + (onChannel ? kChannel.toUtf8() : kBot) + " :" + text.toUtf8());
-    if (!ProcessEventsUntil([&] {
-          ReadAll();
-          return !core_.state.InputQueue.isEmpty();
-        }, 10000)) {
+    if (!ProcessEventsUntil([&] { return !core_.state.InputQueue.isEmpty(); }, 10000)) {
       std::fprintf(stderr, "the input \"%s\" never reached the queue\n", qPrintable(text));
       return std::nullopt;
     }
@@ -486,7 +438,6 @@ class Engine {
 
     // The answer goes out before the next input, as it does between a user's lines.
     const bool delivered = ProcessEventsUntil([&] {
-      ReadAll();
       return core_.state.InputQueue.isEmpty() && core_.state.MmasQueue.isEmpty() &&
              !core_.timers.MultiLineAnswering.isActive() && !core_.timers.MMASStarter.isActive() &&
              !LineBeingTyped(core_);
@@ -541,16 +492,12 @@ class Engine {
   }
 
  private:
-  void ReadAll() {
-    for (auto& user : users_) user->Read();
-  }
-
   const Options& options_;
   TestIrcServer irc_;
   Core core_;
   IrcClient client_;
   std::unique_ptr<ServerCounters> counters_;
-  std::vector<std::unique_ptr<User>> users_;
+  std::vector<std::unique_ptr<IrcBench::User>> users_;
   QElapsedTimer passClock_;
   qint64 startedNs_ = -1;
   qint64 finishedNs_ = -1;

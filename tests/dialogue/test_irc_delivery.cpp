@@ -1,56 +1,20 @@
 #include "tests/dialogue/mmas_test_support.h"
 
 #include "platform/irc/irc_client.h"
+#include "tests/fixtures/irc_user.h"
 #include "tests/fixtures/ngircd_fixture.h"
-
-#include <QTcpSocket>
 
 namespace {
 
 // A second user on the server, seeing what reaches its nick and its channel.
-class Listener {
+class Listener : public TestIrcUser {
  public:
-  bool Connect(const TestIrcServer& server, const QString& nick) {
-    socket_.connectToHost(server.Host(), server.Port());
-    if (!socket_.waitForConnected(5000)) return false;
-    Send("NICK " + nick);
-    Send("USER listener 0 * :Listener");
-    return !WaitFor([](const QStringList& w) { return w.value(1) == "001"; }).isEmpty();
-  }
-
-  bool Join(const QString& channel) {
-    Send("JOIN " + channel);
-    return !WaitFor([](const QStringList& w) { return w.value(1) == "366"; }).isEmpty();
-  }
-
-  void Send(const QString& line) {
-    socket_.write((line + "\r\n").toUtf8());
-    socket_.flush();
-  }
-
   // The next PRIVMSG as "target :text".
   QString NextMessage() {
-    const QString line = WaitFor([](const QStringList& w) { return w.value(1) == "PRIVMSG"; });
-    return line.isEmpty() ? QString() : line.section(' ', 2);
+    const std::optional<QByteArray> line =
+        WaitFor([](const QByteArray& l) { return l.split(' ').value(1) == "PRIVMSG"; });
+    return line ? QString::fromUtf8(*line).section(' ', 2) : QString();
   }
-
-  QString WaitFor(const std::function<bool(const QStringList&)>& wanted, int timeoutMs = 10000) {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-      while (socket_.canReadLine()) {
-        const QString line = QString::fromUtf8(socket_.readLine()).trimmed();
-        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
-        if (words.value(0) == "PING") Send("PONG " + words.value(1));
-        if (wanted(words)) return line;
-      }
-      if (deadline.hasExpired()) return {};
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      socket_.waitForReadyRead(20);
-    }
-  }
-
- private:
-  QTcpSocket socket_;
 };
 
 // "target :text" with the text as Plain gives it; an action keeps its CTCP frame.

@@ -16,71 +16,16 @@
 #include "platform/irc/irc_message.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
+#include "tests/fixtures/irc_user.h"
 #include "tests/fixtures/ngircd_fixture.h"
-
-#include <QTcpSocket>
 
 #include <memory>
 
-// Another user on the server: a bare socket, read while the test thread processes its events (the
-// bot's signals are delivered meanwhile).
-class IrcPeer {
+// Another user on the server. Every peer registers under the user name "peer", so peers on one
+// loopback address share their user@host.
+class IrcPeer : public TestIrcUser {
  public:
-  // Connects and registers; the user's address is taken from the server's echo of a join. A source
-  // address of the loopback net (127.0.0.N) gives the user a host of its own, so bans by host hit
-  // that user alone.
-  bool Connect(const TestIrcServer& server, const QString& nick, const QString& source = {}) {
-    nick_ = nick;
-    if (!source.isEmpty() && !socket_.bind(QHostAddress(source))) return false;
-    socket_.connectToHost(server.Host(), server.Port());
-    if (!ProcessEventsUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; })) return false;
-    Send("NICK " + nick);
-    Send("USER peer 0 * :Peer " + nick);
-    return WaitForCommand("001").IsValid();
-  }
-
-  void Send(const QString& line) {
-    socket_.write((line + "\r\n").toUtf8());
-    socket_.flush();
-  }
-
-  // Joins and waits for the end of the names; remembers the address the server gives this user.
-  bool Join(const QString& channel) {
-    Send("JOIN " + channel);
-    const IrcMessage echo =
-        WaitFor([&](const IrcMessage& m) { return m.command == "JOIN" && m.nick == nick_; });
-    if (!echo.IsValid()) return false;
-    address_ = echo.user + '@' + echo.host;
-    return WaitForCommand("366").IsValid();
-  }
-
-  // Reads lines until one satisfies the predicate; answers PING on the way. Invalid on time-out.
-  IrcMessage WaitFor(const std::function<bool(const IrcMessage&)>& wanted) {
-    IrcMessage found;
-    ProcessEventsUntil([&] {
-      while (socket_.canReadLine()) {
-        const IrcMessage m = ParseIrcLine(socket_.readLine().trimmed());
-        if (m.command == "PING") Send("PONG :" + m.Param(0));
-        if (wanted(m)) {
-          found = m;
-          return true;
-        }
-      }
-      return false;
-    });
-    return found;
-  }
-  IrcMessage WaitForCommand(const QString& command) {
-    return WaitFor([&](const IrcMessage& m) { return m.command == command; });
-  }
-
-  QString Nick() const { return nick_; }
-  QString Address() const { return address_; }
-
- private:
-  QTcpSocket socket_;
-  QString nick_;
-  QString address_;
+  IrcPeer() : TestIrcUser(QStringLiteral("peer")) {}
 };
 
 class IrcEventsTest : public CoreTest {

@@ -12,96 +12,16 @@
 #include "platform/irc/irc_client.h"
 #include "platform/time_source.h"
 #include "tests/fixtures/core_fixture.h"
+#include "tests/fixtures/irc_user.h"
 #include "tests/fixtures/ngircd_fixture.h"
-
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 
-// A hand-driven IRC client: registers under a nick, sends lines as written, keeps every line.
-class ObserverClient {
- public:
-  bool Connect(const QString& host, quint16 port, const QString& nick) {
-    nick_ = nick.toUtf8();
-    socket_.connectToHost(host, port);
-    if (!socket_.waitForConnected(ScriptedIrcServer::kWaitMs)) return false;
-    Send("NICK " + nick_);
-    Send("USER " + nick_ + " 0 * :observer");
-    return WaitFor([&](const QByteArray& line) { return line.contains(" 001 " + nick_ + " "); })
-        .has_value();
-  }
-
-  void Send(const QByteArray& line) {
-    socket_.write(line + "\r\n");
-    socket_.flush();
-  }
-
-  // Waits for a line after those already taken; lines it passes over are kept in Seen().
-  std::optional<QByteArray> WaitFor(const std::function<bool(const QByteArray&)>& wanted) {
-    std::optional<QByteArray> found;
-    ProcessEventsUntil([&] {
-      ReadWaiting();
-      while (next_ < seen_.size()) {
-        const QByteArray& line = seen_.at(next_++);
-        if (wanted(line)) {
-          found = line;
-          return true;
-        }
-      }
-      return false;
-    });
-    return found;
-  }
-
-  // Waits for the server's answer to a PING of our own: everything the server sent before it is
-  // then in Seen().
-  bool Sync(const QByteArray& token) {
-    Send("PING :" + token);
-    return WaitFor([&](const QByteArray& line) {
-             return line.contains(" PONG ") && line.endsWith(token);
-           }).has_value();
-  }
-
-  // The nicks on a channel, by a NAMES query (prefixes removed).
-  QStringList Names(const QByteArray& channel) {
-    Send("NAMES " + channel);
-    QStringList nicks;
-    while (auto line = WaitFor([&](const QByteArray& l) {
-             return l.contains(" 353 ") || l.contains(" 366 " + nick_ + " " + channel);
-           })) {
-      if (line->contains(" 366 ")) break;
-      const QString list = QString::fromUtf8(line->mid(line->indexOf(" :", 1) + 2));
-      for (QString name : list.split(u' ', Qt::SkipEmptyParts)) {
-        while (!name.isEmpty() && QStringLiteral("@+%~&").contains(name.front())) name.remove(0, 1);
-        nicks << name;
-      }
-    }
-    return nicks;
-  }
-
-  const QList<QByteArray>& Seen() const { return seen_; }
-
- private:
-  void ReadWaiting() {
-    buffer_ += socket_.readAll();
-    qsizetype end;
-    while ((end = buffer_.indexOf("\r\n")) >= 0) {
-      const QByteArray line = buffer_.left(end);
-      buffer_.remove(0, end + 2);
-      if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
-      seen_ << line;
-    }
-  }
-
-  QTcpSocket socket_;
-  QByteArray nick_;
-  QByteArray buffer_;
-  QList<QByteArray> seen_;
-  qsizetype next_ = 0;
-};
+// A user who watches what the bot does on the server, registered under its nick.
+using ObserverClient = TestIrcUser;
 
 class IrcLinkTest : public CoreTest {
  protected:

@@ -5,11 +5,10 @@
 #include "online_program.h"
 
 #include "tests/fixtures/event_wait.h"
+#include "tests/fixtures/irc_user.h"
 #include "tests/fixtures/ngircd_fixture.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpSocket>
 #include <QThread>
 
 #include <algorithm>
@@ -22,84 +21,38 @@ constexpr int kAskers = 50;
 const QByteArray kBot = OnlineProgramTest::kBotNick;
 const QByteArray kFromBot = ":" + kBot + "!";
 
-// A user who numbers the bot's lines as they reach him, in one count that all users share.
-class Listener {
+// A user on the shared server who notes where the bot's lines to him came among all the lines that
+// reached the test's users.
+class Listener : public TestIrcUser {
  public:
-  explicit Listener(int* arrivals) : arrivals_(arrivals) {}
-
+  using TestIrcUser::Connect;
   // From a loopback address of its own (127.0.0.N) when given: a ban by host then hits this user alone.
   bool Connect(const QByteArray& nick, const QString& source = {}) {
-    const TestIrcServer& irc = TestIrcServer::Shared();
-    nick_ = nick;
-    if (!source.isEmpty() && !socket_.bind(QHostAddress(source))) return false;
-    socket_.connectToHost(irc.Host(), irc.Port());
-    if (!socket_.waitForConnected(10000)) return false;
-    Send("NICK " + nick);
-    Send("USER " + nick + " 0 * :listener");
-    return ProcessEventsUntil([&] {
-      Read();
-      return registered_;
-    });
-  }
-
-  void Send(const QByteArray& line) {
-    socket_.write(line + "\r\n");
-    socket_.flush();
-  }
-
-  void Read() {
-    buffer_ += socket_.readAll();
-    for (qsizetype end; (end = buffer_.indexOf("\r\n")) >= 0; buffer_.remove(0, end + 2)) {
-      const QByteArray line = buffer_.left(end);
-      const QList<QByteArray> words = line.split(' ');
-      if (line.startsWith("PING ")) Send("PONG " + line.mid(5));
-      if (words.value(1) == "001") registered_ = true;
-      if (words.value(1) == "366") joined_ = true;
-      if (words.value(1) == "474") refused_ = true;
-      if (!line.startsWith(kFromBot)) continue;
-      if (words.value(1) == "PRIVMSG" && words.value(2) == nick_) ++answers_;
-      if (words.value(1) == "PRIVMSG" && words.value(2) == nick_ && firstAnswer_ == 0) firstAnswer_ = ++*arrivals_;
-      if (words.value(1) == "KICK" && words.value(3) == nick_ && kick_ == 0) kick_ = ++*arrivals_;
-    }
+    return Connect(TestIrcServer::Shared(), QString::fromUtf8(nick), source);
   }
 
   // Sends JOIN and waits for the server's verdict: true when it refused with 474 (banned).
   bool RefusedJoin(const QByteArray& channel) {
-    joined_ = refused_ = false;
+    SkipArrived();
     Send("JOIN " + channel);
-    ProcessEventsUntil([&] {
-      Read();
-      return joined_ || refused_;
-    });
-    return refused_;
+    return WaitFor([](const IrcMessage& m) { return m.Numeric() == 366 || m.Numeric() == 474; }).Numeric() == 474;
   }
 
-  // Quits and waits until the server has closed the link, so the nick is free again.
-  void Quit() {
-    Send("QUIT :bye");
-    ProcessEventsUntil([&] {
-      Read();
-      return socket_.state() == QAbstractSocket::UnconnectedState;
-    });
-  }
-
-  bool Joined() const { return joined_; }
-  int Answers() const { return answers_; }
-  // When the bot's first message to this user, and its kick of him, arrived; 0 until they have.
-  int FirstAnswer() const { return firstAnswer_; }
-  int Kick() const { return kick_; }
+  int Answers() const { return int(Places("PRIVMSG", 0).size()); }
+  // The place of the bot's first message to this user, and of its kick of him; 0 until they came.
+  int FirstAnswer() const { return Places("PRIVMSG", 0).value(0); }
+  int Kick() const { return Places("KICK", 1).value(0); }
 
  private:
-  int* arrivals_;
-  QTcpSocket socket_;
-  QByteArray nick_;
-  QByteArray buffer_;
-  bool registered_ = false;
-  bool joined_ = false;
-  bool refused_ = false;
-  int answers_ = 0;
-  int firstAnswer_ = 0;
-  int kick_ = 0;
+  // The places of the bot's lines of the command that name this user in the parameter given.
+  QList<int> Places(const QString& command, int nickParam) const {
+    QList<int> places;
+    for (const Line& line : Lines()) {
+      const IrcMessage& m = line.message;
+      if (m.nick == kBot && m.command == command && m.Param(nickParam) == Nick()) places << int(line.arrival);
+    }
+    return places;
+  }
 };
 
 class GuardWhileBusyTest : public OnlineProgramTest {
@@ -123,23 +76,14 @@ TEST_F(GuardWhileBusyTest, AFloodersKickPassesTheWaitingAnswersAndEveryAnswerArr
   watcher.Send("MODE #home +o " + kBot);
   ASSERT_TRUE(watcher.WaitFor([](const QByteArray& line) { return line.contains(" MODE #home +o " + kBot); }));
 
-  int arrivals = 0;
-  Listener flooder(&arrivals);
+  Listener flooder;
   ASSERT_TRUE(flooder.Connect("flooder"));
-  flooder.Send("JOIN #home");
-  ASSERT_TRUE(ProcessEventsUntil([&] {
-    flooder.Read();
-    return flooder.Joined();
-  }));
+  ASSERT_TRUE(flooder.Join("#home"));
   std::vector<std::unique_ptr<Listener>> askers;
   for (int i = 0; i < kAskers; ++i) {
-    askers.push_back(std::make_unique<Listener>(&arrivals));
+    askers.push_back(std::make_unique<Listener>());
     ASSERT_TRUE(askers.back()->Connect("asker" + QByteArray::number(i))) << "asker " << i;
   }
-  const auto readAll = [&] {
-    flooder.Read();
-    for (auto& asker : askers) asker->Read();
-  };
   const auto answered = [&] {
     return int(std::count_if(askers.begin(), askers.end(), [](const auto& a) { return a->FirstAnswer() > 0; }));
   };
@@ -147,14 +91,12 @@ TEST_F(GuardWhileBusyTest, AFloodersKickPassesTheWaitingAnswersAndEveryAnswerArr
   for (auto& asker : askers) asker->Send("PRIVMSG " + kBot + " :hi");
   // Every question has its answer handed to the link.
   ASSERT_TRUE(ProcessEventsUntil([&] {
-    readAll();
     return program->Printed().count("Broadcasting MMAS message") >= kAskers;
   }, 120000)) << program->Errors().toStdString();
   const int answeredBeforeTheFlood = answered();
   for (int i = 1; i <= 4; ++i) flooder.Send("PRIVMSG #home :flood " + QByteArray::number(i));
 
   ASSERT_TRUE(ProcessEventsUntil([&] {
-    readAll();
     return flooder.Kick() > 0 && answered() == kAskers;
   }, 120000)) << "kicked: " << (flooder.Kick() > 0) << ", answered: " << answered();
   int lastAnswer = 0;
@@ -198,29 +140,22 @@ TEST_F(GuardWhileBusyTest, AFlooderWhoLeavesBeforeHisTurnIsStillBannedByBothMask
   watcher.Send("MODE #home +o " + kBot);
   ASSERT_TRUE(watcher.WaitFor([](const QByteArray& line) { return line.contains(" MODE #home +o " + kBot); }));
 
-  int arrivals = 0;
   std::vector<std::unique_ptr<Listener>> flooders;
   for (size_t i = 0; i < kDepartures.size(); ++i) {
-    flooders.push_back(std::make_unique<Listener>(&arrivals));
+    flooders.push_back(std::make_unique<Listener>());
     ASSERT_TRUE(flooders.back()->Connect(kDepartures[i].nick, HostOf(i))) << kDepartures[i].name;
     if (kDepartures[i].joinFlood) continue;  // his joins are his flood
-    flooders.back()->Send("JOIN #home");
-    ASSERT_TRUE(ProcessEventsUntil([&] {
-      flooders.back()->Read();
-      return flooders.back()->Joined();
-    })) << kDepartures[i].name;
+    ASSERT_TRUE(flooders.back()->Join("#home")) << kDepartures[i].name;
   }
   std::vector<std::unique_ptr<Listener>> askers;
   for (int i = 0; i < 3; ++i) {
-    askers.push_back(std::make_unique<Listener>(&arrivals));
+    askers.push_back(std::make_unique<Listener>());
     ASSERT_TRUE(askers.back()->Connect("busy" + QByteArray::number(i))) << "asker " << i;
   }
   // The askers ask in private (never guarded), each a few times a second, as long as the test runs.
   QElapsedTimer sinceAsked;
   int questions = 0;
   const auto keepBusy = [&] {
-    for (auto& flooder : flooders) flooder->Read();
-    for (auto& asker : askers) asker->Read();
     if (sinceAsked.isValid() && sinceAsked.elapsed() < 300) return;
     sinceAsked.start();
     ++questions;
@@ -308,7 +243,7 @@ TEST_F(GuardWhileBusyTest, AFlooderWhoLeavesBeforeHisTurnIsStillBannedByBothMask
   for (size_t i = 0; i < kDepartures.size(); ++i) {
     const Departure& d = kDepartures[i];
     if (d.leaving.startsWith("QUIT")) {
-      flooders[i] = std::make_unique<Listener>(&arrivals);
+      flooders[i] = std::make_unique<Listener>();
       ASSERT_TRUE(flooders[i]->Connect(d.nickAfter, HostOf(i))) << d.name;
     }
     if (d.leaving.startsWith("NICK")) flooders[i]->Send("PART #home");
@@ -318,15 +253,15 @@ TEST_F(GuardWhileBusyTest, AFlooderWhoLeavesBeforeHisTurnIsStillBannedByBothMask
   // Each mask keeps him out alone: his nick from another host, another nick from his host.
   for (size_t i = 0; i < kDepartures.size(); ++i) {
     const Departure& d = kDepartures[i];
-    Listener sameNick(&arrivals);
+    Listener sameNick;
     ASSERT_TRUE(sameNick.Connect(d.nick, FreshHost(i))) << d.name;
     EXPECT_TRUE(sameNick.RefusedJoin("#home")) << d.name << ": his nick from another host";
     sameNick.Quit();
-    Listener sameHost(&arrivals);
+    Listener sameHost;
     ASSERT_TRUE(sameHost.Connect("other" + QByteArray::number(int(i)), HostOf(i))) << d.name;
     EXPECT_TRUE(sameHost.RefusedJoin("#home")) << d.name << ": another nick from his host";
   }
-  Listener newcomer(&arrivals);
+  Listener newcomer;
   ASSERT_TRUE(newcomer.Connect("newcomer", FreshHost(kDepartures.size())));
   EXPECT_FALSE(newcomer.RefusedJoin("#home")) << "anyone else still gets in";
   EXPECT_TRUE(program->Terminate());

@@ -1,9 +1,7 @@
+#include "fixtures/irc_user.h"
 #include "fixtures/ngircd_fixture.h"
 
-#include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <QStringList>
-#include <QTcpSocket>
 
 #include <functional>
 
@@ -11,46 +9,17 @@
 
 namespace {
 
-// A bare IRC client: enough to see what the server says.
-class RawClient {
- public:
-  bool Connect(const TestIrcServer& server) {
-    socket_.connectToHost(server.Host(), server.Port());
-    return socket_.waitForConnected(5000);
-  }
-
-  void Send(const QString& line) {
-    socket_.write((line + "\r\n").toUtf8());
-    socket_.flush();
-  }
-
-  // Reads lines until one satisfies the predicate; answers PING on the way. Empty on time-out.
-  QString WaitFor(const std::function<bool(const QStringList& words)>& wanted, int timeoutMs = 5000) {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-      while (socket_.canReadLine()) {
-        const QString line = QString::fromUtf8(socket_.readLine()).trimmed();
-        seen_ << line;
-        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
-        if (!words.isEmpty() && words[0] == "PING") Send("PONG " + words.value(1));
-        if (wanted(words)) return line;
-      }
-      if (deadline.hasExpired() || !socket_.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-        return {};
-      }
-    }
-  }
-
-  QString Seen() const { return seen_.join('\n'); }
-
- private:
-  QTcpSocket socket_;
-  QStringList seen_;
-};
-
-bool IsReply(const QStringList& words, const char* numeric) {
+bool IsReply(const QByteArray& line, const char* numeric) {
+  const QList<QByteArray> words = line.split(' ');
   return words.size() > 1 && words[0].startsWith(':') && words[1] == numeric;
 }
+
+// The next line the client is sent that is wanted; empty on time-out.
+QString Next(TestIrcUser& client, const std::function<bool(const QByteArray&)>& wanted) {
+  return QString::fromUtf8(client.WaitFor(wanted, 5000).value_or(QByteArray()));
+}
+
+std::string Seen(const TestIrcUser& client) { return client.Seen().join('\n').toStdString(); }
 
 TEST(IrcFixture, ClientRegistersJoinsAndSeesTheNames) {
   TestIrcServer& server = TestIrcServer::Shared();
@@ -59,27 +28,28 @@ TEST(IrcFixture, ClientRegistersJoinsAndSeesTheNames) {
   // The longest nick the server allows.
   const QString nick = "Meridane_" + QString(21, 'x');
   ASSERT_EQ(nick.size(), 30);
-  RawClient client;
-  ASSERT_TRUE(client.Connect(server));
+  TestIrcUser client;
+  ASSERT_TRUE(client.Open(server.Host(), server.Port()));
   client.Send("NICK " + nick);
   client.Send("USER meridane 0 * :Meridane test");
-  const QString welcome = client.WaitFor([](const QStringList& w) { return IsReply(w, "001"); });
-  ASSERT_FALSE(welcome.isEmpty()) << client.Seen().toStdString();
+  const QString welcome = Next(client, [](const QByteArray& l) { return IsReply(l, "001"); });
+  ASSERT_FALSE(welcome.isEmpty()) << Seen(client);
   EXPECT_EQ(welcome.section(' ', 2, 2), nick);
   EXPECT_EQ(welcome.section(' ', 0, 0), ":" + server.ServerName());
 
   client.Send("JOIN #meridane");
-  const QString join = client.WaitFor([&](const QStringList& w) {
-    return w.size() > 2 && w[0].startsWith(":" + nick + "!") && w[1] == "JOIN";
+  const QString join = Next(client, [&](const QByteArray& l) {
+    const QList<QByteArray> w = l.split(' ');
+    return w.size() > 2 && w[0].startsWith(":" + nick.toUtf8() + "!") && w[1] == "JOIN";
   });
-  ASSERT_FALSE(join.isEmpty()) << client.Seen().toStdString();
+  ASSERT_FALSE(join.isEmpty()) << Seen(client);
   EXPECT_EQ(join.section(' ', 2, 2).remove(':'), "#meridane");
 
-  const QString endOfNames = client.WaitFor([](const QStringList& w) { return IsReply(w, "366"); });
-  ASSERT_FALSE(endOfNames.isEmpty()) << client.Seen().toStdString();
+  const QString endOfNames = Next(client, [](const QByteArray& l) { return IsReply(l, "366"); });
+  ASSERT_FALSE(endOfNames.isEmpty()) << Seen(client);
   EXPECT_EQ(endOfNames.section(' ', 3, 3), "#meridane");
-  EXPECT_TRUE(client.Seen().contains(QRegularExpression(" 353 " + nick + " [=*@] #meridane :@" + nick)))
-      << client.Seen().toStdString();
+  const QString seen = QString::fromUtf8(client.Seen().join('\n'));
+  EXPECT_TRUE(seen.contains(QRegularExpression(" 353 " + nick + " [=*@] #meridane :@" + nick))) << Seen(client);
 }
 
 TEST(IrcFixture, EachInstanceIsAServerOfItsOwn) {
@@ -91,12 +61,55 @@ TEST(IrcFixture, EachInstanceIsAServerOfItsOwn) {
 
   second.Stop();
   EXPECT_FALSE(second.IsRunning());
-  RawClient client;
-  ASSERT_TRUE(client.Connect(first));
+  TestIrcUser client;
+  ASSERT_TRUE(client.Open(first.Host(), first.Port()));
   client.Send("NICK alone");
   client.Send("USER alone 0 * :alone");
-  EXPECT_FALSE(client.WaitFor([](const QStringList& w) { return IsReply(w, "001"); }).isEmpty())
-      << client.Seen().toStdString();
+  EXPECT_FALSE(Next(client, [](const QByteArray& l) { return IsReply(l, "001"); }).isEmpty())
+      << Seen(client);
+}
+
+// The test user: from a loopback address of its own it has that host, each wait reads on from where
+// the last one stopped, a look back still sees what the waits passed over, and every line is kept
+// in the order it came.
+TEST(IrcFixture, ATestUserHasItsOwnHostAndKeepsEveryLineInOrder) {
+  TestIrcServer& server = TestIrcServer::Shared();
+  ASSERT_TRUE(server.IsRunning()) << server.Error().toStdString();
+  TestIrcUser al;
+  ASSERT_TRUE(al.Connect(server, "fixal", "127.0.0.7"));
+  ASSERT_TRUE(al.Join("#fixture"));
+  EXPECT_EQ(al.Address(), "~fixal@127.0.0.7");
+  TestIrcUser bo(QStringLiteral("shared"));
+  ASSERT_TRUE(bo.Connect(server, "fixbo"));
+  ASSERT_TRUE(bo.Join("#fixture"));
+  EXPECT_EQ(bo.Address(), "~shared@127.0.0.1");
+  QStringList names = al.Names("#fixture");
+  names.sort();
+  EXPECT_EQ(names, QStringList({"fixal", "fixbo"}));
+
+  bo.Say("#fixture", "one");
+  bo.Say("#fixture", "two");
+  const IrcMessage first = al.WaitFor([](const IrcMessage& m) { return m.command == "PRIVMSG"; });
+  EXPECT_EQ(first.Param(1), "one") << Seen(al);
+  const std::optional<QByteArray> second = al.WaitFor([](const QByteArray& l) { return l.contains(" PRIVMSG "); });
+  ASSERT_TRUE(second) << Seen(al);
+  EXPECT_TRUE(second->endsWith(" :two")) << second->toStdString();
+  ASSERT_TRUE(al.Sync("after"));
+  EXPECT_FALSE(al.WaitFor([](const QByteArray& l) { return l.contains(" PRIVMSG "); }, 0)) << Seen(al);
+  EXPECT_TRUE(al.WaitUntilReceived([](const IrcMessage& m) { return m.Param(1) == "one"; }, 0));
+
+  const QList<TestIrcUser::Line>& lines = al.Lines();
+  ASSERT_EQ(al.Seen().size(), lines.size());
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].text, al.Seen()[i]);
+    EXPECT_GT(lines[i].arrival, lines[i - 1].arrival) << i;
+    EXPECT_GE(lines[i].atMs, lines[i - 1].atMs) << i;
+  }
+
+  // A user who quits frees his nick at once.
+  EXPECT_TRUE(bo.Quit());
+  TestIrcUser again;
+  EXPECT_TRUE(again.Connect(server, "fixbo")) << Seen(again);
 }
 
 }  // namespace

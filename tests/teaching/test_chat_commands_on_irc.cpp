@@ -5,14 +5,12 @@
 #include "brain/brain_counts.h"
 #include "dialogue/multiline_answering.h"
 #include "dialogue/nlp_driver.h"
+#include "fixtures/irc_user.h"
 #include "fixtures/test_dialogs.h"
 #include "irc/irc_dialogue_fixture.h"
 #include "teaching/chat_replies.h"
 #include "teaching/privileges.h"
 
-#include <QElapsedTimer>
-
-#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -25,69 +23,19 @@ namespace {
 
 std::string Text(const QStringList& lines) { return lines.join('\n').toStdString(); }
 
-// A user on the server whose every line is stamped with the moment it arrived, whatever the test
-// was waiting for then.
-class StampedUser {
+// A user on the server who reads the bot's lines by their arrival times.
+class StampedUser : public TestIrcUser {
  public:
-  struct Line {
-    IrcMessage message;
-    qint64 atMs;
-  };
-
-  bool Connect(const TestIrcServer& server, const QString& nick) {
-    nick_ = nick;
-    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { Read(); });
-    socket_.connectToHost(server.Host(), server.Port());
-    if (!ProcessEventsUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; })) return false;
-    Send("NICK " + nick);
-    Send("USER " + nick + " 0 * :user");
-    return WaitFor([](const IrcMessage& m) { return m.command == "001"; });
-  }
-
-  void Send(const QString& line) {
-    socket_.write((line + "\r\n").toUtf8());
-    socket_.flush();
-  }
-  void Say(const QString& target, const QString& text) { Send("PRIVMSG " + target + " :" + text); }
-
-  bool WaitFor(const std::function<bool(const IrcMessage&)>& wanted, int timeoutMs = 30000) {
-    return ProcessEventsUntil(
-        [&] { return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return wanted(l.message); }); },
-        timeoutMs);
-  }
-
-  // The messages from a nick, as "COMMAND target :text" with their arrival times.
+  // The messages from a nick, with their arrival times.
   QVector<Line> From(const QString& nick) const {
     QVector<Line> found;
-    for (const Line& line : lines_)
+    for (const Line& line : Lines())
       if (line.message.nick == nick && (line.message.command == "PRIVMSG" || line.message.command == "NOTICE"))
         found << line;
     return found;
   }
+  // A message as "COMMAND target :text".
   static QString Shown(const IrcMessage& m) { return m.command + " " + m.Param(0) + " :" + m.Param(1); }
-
- private:
-  // One clock for every user, so that their times compare.
-  static qint64 Now() {
-    static QElapsedTimer clock = [] {
-      QElapsedTimer started;
-      started.start();
-      return started;
-    }();
-    return clock.elapsed();
-  }
-
-  void Read() {
-    while (socket_.canReadLine()) {
-      const IrcMessage m = ParseIrcLine(socket_.readLine().trimmed());
-      if (m.command == "PING") Send("PONG :" + m.Param(0));
-      lines_.append({m, Now()});
-    }
-  }
-
-  QTcpSocket socket_;
-  QString nick_;
-  QVector<Line> lines_;
 };
 
 class ChatCommandsOnIrcTest : public IrcDialogueTest {
@@ -118,7 +66,7 @@ class ChatCommandsOnIrcTest : public IrcDialogueTest {
   // The user has said something and so has a privilege row.
   void Introduce(StampedUser& user, const QString& nick) {
     user.Say(kBotNick, "hi");
-    EXPECT_TRUE(user.WaitFor([](const IrcMessage& m) { return m.command == "PRIVMSG"; }));
+    EXPECT_TRUE(user.WaitUntilReceived([](const IrcMessage& m) { return m.command == "PRIVMSG"; }));
     EXPECT_TRUE(ProcessEventsUntil([&] {
       return !Column("SELECT user FROM users_privileges WHERE user = ?", {nick}).isEmpty();
     }));
@@ -127,7 +75,7 @@ class ChatCommandsOnIrcTest : public IrcDialogueTest {
   // Waits until the user has the wanted message from the bot; returns it as Shown, or "(none)".
   QString Await(StampedUser& user, const std::function<bool(const QString&)>& wanted) {
     QString found = "(none)";
-    user.WaitFor([&](const IrcMessage& m) {
+    user.WaitUntilReceived([&](const IrcMessage& m) {
       if (m.nick != kBotNick || !wanted(StampedUser::Shown(m))) return false;
       found = StampedUser::Shown(m);
       return true;
@@ -185,7 +133,7 @@ TEST_F(ChatCommandsOnIrcTest, TenHelpsInASecondGiveOnePausedMenuWhileOthersAreAn
   ASSERT_NE(Await(*bob, Is("PRIVMSG bob :Hello, how are you?")), "(none)");
   ASSERT_TRUE(ProcessEventsUntil([&] { return RepliesSent(); }));
   al->Send("PING :done");
-  ASSERT_TRUE(al->WaitFor([](const IrcMessage& m) { return m.command == "PONG"; }));
+  ASSERT_TRUE(al->WaitUntilReceived([](const IrcMessage& m) { return m.command == "PONG"; }));
 
   const QVector<StampedUser::Line> toAl = al->From(kBotNick);
   QStringList menu;
