@@ -315,14 +315,22 @@ QString Load() {
 
 // Prints the console's lines of a start, each with the seconds from the start at which it arrived.
 bool traceStarts = false;
+// The program's own times of its start-up steps, on standard error, come in among them.
 struct StartTrace {
   QElapsedTimer clock;
   qsizetype scanned = 0;
+  qsizetype errorsScanned = 0;
   QStringList lines;
   void Poll(const MeridaneProcess& program) {
-    const QString& printed = program.Printed();
-    for (qsizetype end; (end = printed.indexOf('\n', scanned)) >= 0; scanned = end + 1)
-      lines << QString("%1 s  %2").arg(clock.elapsed() / 1000.0, 7, 'f', 2).arg(printed.mid(scanned, end - scanned));
+    const auto take = [this](const QString& text, qsizetype& from, bool all) {
+      for (qsizetype end; (end = text.indexOf('\n', from)) >= 0; from = end + 1) {
+        const QString line = text.mid(from, end - from);
+        if (all || line.startsWith("Start-up "))
+          lines << QString("%1 s  %2").arg(clock.elapsed() / 1000.0, 7, 'f', 2).arg(line);
+      }
+    };
+    take(program.Printed(), scanned, true);
+    take(program.Errors(), errorsScanned, false);
   }
   void Print(FILE* to) const {
     for (const QString& line : lines) std::fprintf(to, "    %s\n", qPrintable(line));
@@ -485,7 +493,8 @@ int main(int argc, char** argv) {
       std::vector<std::map<QString, Figures>> figures(programs.size());
       std::vector<QString> memory(programs.size());
       std::vector<QStringList> joins(programs.size());
-      std::vector<std::vector<double>> firstHandlers(programs.size());
+      // The first question after each start: its whole handler and its processor time.
+      std::vector<std::vector<std::pair<double, double>>> firstHandlers(programs.size());
       qsizetype next = 0;
       for (int round = 0; round < rounds; ++round) {
         for (int p = 0; p < programs.size(); ++p) {
@@ -545,7 +554,7 @@ int main(int argc, char** argv) {
               }
               Figures& f = figures[p][c.name];
               if (asked == 1) {
-                firstHandlers[p].push_back(clock.LastHandler());
+                firstHandlers[p].push_back({clock.LastHandler(), clock.LastProcessor()});
               } else {
                 f.handler.push_back(clock.LastHandler());
                 f.processor.push_back(clock.LastProcessor());
@@ -576,8 +585,8 @@ int main(int argc, char** argv) {
           all.unanswered += f.unanswered;
         }
         PrintFigures("all", all);
-        std::printf("    first question after each start (handler): ");
-        for (double ms : firstHandlers[p]) std::printf("%.1f ms ", ms);
+        std::printf("    first question after each start (handler, processor): ");
+        for (const auto& [ms, processorMs] : firstHandlers[p]) std::printf("%.1f ms, %.1f ms; ", ms, processorMs);
         std::printf("(%s)\n", qPrintable(Load()));
       }
       std::fflush(stdout);
