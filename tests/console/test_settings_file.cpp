@@ -1,8 +1,6 @@
 // Main/Options.ini and its sibling files: round trip, the interlocks at load, and what reading and
 // writing do with damaged files.
 
-#include <QFileInfo>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -348,8 +346,7 @@ TEST_F(SettingsFile, AdditionalIniAndSkinContent) {
 
 // The files a fresh program folder ships with read without complaint into the built-in defaults.
 TEST_F(SettingsFile, ShippedFilesHoldTheDefaults) {
-  const QString shipped = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                          "/../../resources/program/Main";
+  const QString shipped = QStringLiteral(MERIDANE_SOURCE_DIR "/resources/program/Main");
   for (const char* name : {"Options.ini", "Additional.ini", "SkinContent.dat", "Lih.dat"}) {
     QFile::remove(Paths::MainDir() + "/" + name);
     ASSERT_TRUE(QFile::copy(shipped + "/" + name, Paths::MainDir() + "/" + name)) << name;
