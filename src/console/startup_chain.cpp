@@ -71,7 +71,8 @@ void RunFirstRunCheck(Core& core, StartupContext& context) {
 
 // The tables every pass reads from memory are read now, before the bot can go online (it does in
 // the next step, which also enables the start button), so that the first pass costs what any other
-// does. At a million taught questions this holds the console for about a second.
+// does. At a million taught questions this holds the console for some seconds (three with the
+// benchmarks' small vocabulary, six and a half where each row holds a word of its own).
 void ReadCopiesOfTheBrain(Core& core) {
   const WorkClock clock;
   ReadBrainCopies(core.db);
