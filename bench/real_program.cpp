@@ -18,8 +18,12 @@
 // paces its lines at one a second after a short burst), p50, p99 and the slowest, the first
 // question after each start beside the others, and the program's resident memory.
 //
+// --trace-starts prints the console's lines of every start, each with the second it arrived at. Each
+// figure comes with the machine's load averages at the time, since other work on it slows the waits.
+//
 //   build/bench/bench_real_program [--questions 60] [--rows 100000,1000000] [--rounds 2]
 //                                  [--vocabulary small,realistic] [--programs a,b] [--no-starts]
+//                                  [--trace-starts]
 
 #include "bench/phrases.h"
 #include "brain/interface_store.h"
@@ -39,6 +43,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -244,24 +250,77 @@ struct Starts {
   double second = 0;
 };
 
+// The machine's load averages over 1, 5 and 15 minutes.
+QString Load() {
+  QFile file("/proc/loadavg");
+  if (!file.open(QIODevice::ReadOnly)) return "?";
+  return "load " + QString::fromLatin1(file.readAll()).section(' ', 0, 2);
+}
+
+// Prints the console's lines of a start, each with the seconds from the start at which it arrived.
+bool traceStarts = false;
+// The program's own times of its start-up steps, on standard error, come in among them.
+struct StartTrace {
+  QElapsedTimer clock;
+  qsizetype scanned = 0;
+  qsizetype errorsScanned = 0;
+  QStringList lines;
+  void Poll(const MeridaneProcess& program) {
+    const auto take = [this](const QString& text, qsizetype& from, bool all) {
+      for (qsizetype end; (end = text.indexOf('\n', from)) >= 0; from = end + 1) {
+        const QString line = text.mid(from, end - from);
+        if (all || line.startsWith("Start-up "))
+          lines << QString("%1 s  %2").arg(clock.elapsed() / 1000.0, 7, 'f', 2).arg(line);
+      }
+    };
+    take(program.Printed(), scanned, true);
+    take(program.Errors(), errorsScanned, false);
+  }
+  void Print(FILE* to) const {
+    for (const QString& line : lines) std::fprintf(to, "    %s\n", qPrintable(line));
+  }
+};
+
 // Starts the program and times it until the watcher sees it join #home.
 std::optional<double> StartUntilJoined(const ProgramHome& home, int dbPort, TestIrcUser& watcher,
                                        std::unique_ptr<MeridaneProcess>& program, const QString& scale,
                                        const QString& binary = {}) {
-  QElapsedTimer clock;
-  clock.start();
+  StartTrace trace;
+  trace.clock.start();
   QMap<QString, QString> environment{{"MERIDANE_PASS_CLOCK", "1"}};
   program = std::make_unique<MeridaneProcess>(home, dbPort, scale, environment, binary);
   bool joined = false;
   program->WaitUntil([&] {
+    trace.Poll(*program);
     joined = joined || watcher.TakeNext([](const QByteArray& l) { return FromBot(l, "JOIN", "#home"); });
     return joined;
   }, kInstallWaitMs);
+  trace.Poll(*program);
   if (!joined) {
-    std::fprintf(stderr, "the bot never joined:\n%s\n", qPrintable(program->Errors()));
+    std::fprintf(stderr, "the bot never joined; its console:\n");
+    trace.Print(stderr);
+    std::fprintf(stderr, "its standard error:\n%s\n", qPrintable(program->Errors()));
     return std::nullopt;
   }
-  return clock.elapsed() / 1000.0;
+  const double seconds = trace.clock.elapsed() / 1000.0;
+  if (traceStarts) {
+    std::printf("  start at time scale %s, joined after %.2f s; its console:\n", qPrintable(scale), seconds);
+    trace.Print(stdout);
+    std::fflush(stdout);
+  }
+  return seconds;
+}
+
+// Runs the work on a thread of its own while the users answer the server's pings: filling a brain
+// of a million rows takes minutes on a loaded machine, longer than ngircd waits for a PONG before
+// it drops a user, and a user gone would never see the bot join.
+template <class Work>
+auto WhileUsersStay(Work work) {
+  std::future<decltype(work())> done = std::async(std::launch::async, work);
+  // The users read their lines and answer pings as the events run.
+  while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done.get();
 }
 
 // One case's inputs: the texts, and whether they are said on the channel.
@@ -287,6 +346,7 @@ int main(int argc, char** argv) {
     if (args[i] == "--questions") questions = next.toInt(), ++i;
     else if (args[i] == "--rounds") rounds = std::max(1, next.toInt()), ++i;
     else if (args[i] == "--no-starts") starts = false;
+    else if (args[i] == "--trace-starts") traceStarts = true;
     else if (args[i] == "--vocabulary") vocabularies = next.split(',', Qt::SkipEmptyParts), ++i;
     else if (args[i] == "--programs") programs = next.split(',', Qt::SkipEmptyParts), ++i;
     else if (args[i] == "--rows") {
@@ -345,9 +405,9 @@ int main(int argc, char** argv) {
       }
       const std::optional<Starts> real = twoStarts(home, dbPort, "1");
       if (!real) return 1;
-      std::printf("first start (empty program folder, private server installed): %.2f s\n"
+      std::printf("%s\nfirst start (empty program folder, private server installed): %.2f s\n"
                   "  at time scale 0.01: %.2f s, so the start-up chain's fixed waits come to %.2f s\n",
-                  real->first, shrunk->first, (real->first - shrunk->first) / 0.99);
+                  qPrintable(Load()), real->first, shrunk->first, (real->first - shrunk->first) / 0.99);
       std::printf("second start: %.2f s\n"
                   "  at time scale 0.01: %.2f s, so the start-up chain's fixed waits come to %.2f s\n",
                   real->second, shrunk->second, (real->second - shrunk->second) / 0.99);
@@ -365,15 +425,19 @@ int main(int argc, char** argv) {
       if (!DbServer::IsAnswering()) DbServer::EnsureRunning(60000);
       // Known questions and those the near-misses are made of, for every program and round.
       const int perProgram = questions * 2 * 2;
-      const std::optional<QStringList> kept = Teach(realistic, taught, rows - taught, perProgram * int(programs.size()));
+      const std::optional<QStringList> kept = WhileUsersStay([&] {
+        return Teach(realistic, taught, rows - taught, perProgram * int(programs.size()));
+      });
       if (!kept) return 1;
       taught = rows;
-      std::printf("\n%s vocabulary, %d rows; per case: passes | whole handler p50 p99 max | its processor "
+      std::printf("\n%s vocabulary, %d rows (%s); per case: passes | whole handler p50 p99 max | its processor "
                   "time | console pass (\"NLP started.\" to \"NLP finished.\") | reply, every %dth question, "
-                  "after a pause (ms) | unanswered\n", qPrintable(vocabulary), rows, kReplyEvery);
+                  "after a pause (ms) | unanswered\n", qPrintable(vocabulary), rows, qPrintable(Load()), kReplyEvery);
       std::vector<std::map<QString, Figures>> figures(programs.size());
       std::vector<QString> memory(programs.size());
-      std::vector<std::vector<double>> firstHandlers(programs.size());
+      std::vector<QStringList> joins(programs.size());
+      // The first question after each start: its whole handler and its processor time.
+      std::vector<std::vector<std::pair<double, double>>> firstHandlers(programs.size());
       qsizetype next = 0;
       for (int round = 0; round < rounds; ++round) {
         for (int p = 0; p < programs.size(); ++p) {
@@ -390,7 +454,9 @@ int main(int argc, char** argv) {
             cases[4].inputs << UnknownInput();
             cases[5].inputs << UnknownInput();
           }
-          if (!StartUntilJoined(home, dbPort, watcher, program, "1", programs[p])) return 1;
+          const std::optional<double> joined = StartUntilJoined(home, dbPort, watcher, program, "1", programs[p]);
+          if (!joined) return 1;
+          joins[p] << QString("%1 s (%2)").arg(*joined, 0, 'f', 2).arg(Load());
           // The join's own work (the channel's names and modes, the online users) is over before the
           // first question, as it is when a user speaks a moment after the bot has come in.
           program->WaitUntil([] { return false; }, 1500);
@@ -431,7 +497,7 @@ int main(int argc, char** argv) {
               }
               Figures& f = figures[p][c.name];
               if (asked == 1) {
-                firstHandlers[p].push_back(clock.LastHandler());
+                firstHandlers[p].push_back({clock.LastHandler(), clock.LastProcessor()});
               } else {
                 f.handler.push_back(clock.LastHandler());
                 f.processor.push_back(clock.LastProcessor());
@@ -443,13 +509,15 @@ int main(int argc, char** argv) {
                 f.reply.push_back(*replyMs);
             }
           }
-          memory[p] = "VmRSS " + Status(program->Pid(), "VmRSS:") + ", VmHWM " + Status(program->Pid(), "VmHWM:");
+          memory[p] = "VmRSS " + Status(program->Pid(), "VmRSS:") + ", VmHWM " + Status(program->Pid(), "VmHWM:") +
+                      " (" + Load() + ")";
           program->Terminate();
         }
       }
       for (int p = 0; p < programs.size(); ++p) {
         std::printf("  program %s: %s\n", programs[p].isEmpty() ? "build/bin/Meridane" : qPrintable(programs[p]),
                     qPrintable(memory[p]));
+        std::printf("    start to joined: %s\n", qPrintable(joins[p].join(", ")));
         Figures all;
         for (const auto& [name, f] : figures[p]) {
           PrintFigures(qPrintable(name), f);
@@ -460,9 +528,9 @@ int main(int argc, char** argv) {
           all.unanswered += f.unanswered;
         }
         PrintFigures("all", all);
-        std::printf("    first question after each start (handler): ");
-        for (double ms : firstHandlers[p]) std::printf("%.1f ms ", ms);
-        std::printf("\n");
+        std::printf("    first question after each start (handler, processor): ");
+        for (const auto& [ms, processorMs] : firstHandlers[p]) std::printf("%.1f ms, %.1f ms; ", ms, processorMs);
+        std::printf("(%s)\n", qPrintable(Load()));
       }
       std::fflush(stdout);
     }

@@ -1,6 +1,7 @@
 #include "brain/question_index.h"
 
 #include "brain/table_checksum.h"
+#include "platform/freed_memory.h"
 #include "platform/query_component.h"
 
 #include <QSet>
@@ -198,6 +199,9 @@ const QuestionIndex* QuestionIndex::Current(MySQL& db, const QString& table) {
     if (*after == before) {
       copy.checksum_ = before;
       copy.loaded_ = true;
+      // The table's result and the copy's buffers outgrown while it was read are free now: a
+      // million rows leave some 40 MB of them, which would stay resident for good.
+      Platform::ReturnFreedMemory();
       return &copy;
     }
     before = *after;

@@ -20,6 +20,7 @@
 #include "platform/program_folder.h"
 #include "platform/shared_helpers.h"
 #include "platform/time_source.h"
+#include "platform/work_clock.h"
 
 #include <stdexcept>
 
@@ -70,10 +71,13 @@ void RunFirstRunCheck(Core& core, StartupContext& context) {
 
 // The tables every pass reads from memory are read now, before the bot can go online (it does in
 // the next step, which also enables the start button), so that the first pass costs what any other
-// does. At a million taught questions this holds the console for about a second.
+// does. At a million taught questions this holds the console for some seconds (three with the
+// benchmarks' small vocabulary, six and a half where each row holds a word of its own).
 void ReadCopiesOfTheBrain(Core& core) {
+  const WorkClock clock;
   ReadBrainCopies(core.db);
   ReadBadContentCopy(core);
+  clock.Print("Start-up copies of the brain read");
 }
 
 void ClearUpdateFlag(Core& core) {
@@ -140,7 +144,9 @@ void MainConsoleCreate(Core& core, BatchTexts& texts, const std::function<void()
 void SoftTerminatorTimer(Core& core, StartupContext& context) {
   core.timers.SoftTerminator.stop();
   core.DbReady = false;
+  const WorkClock clock;
   if (!DbLink::CheckLinkAtStartup(core.db, context.link)) return;
+  clock.Print("Start-up brain link checked");
   core.DbReady = true;
 
   ReportInstalledUpdate(core);
