@@ -386,10 +386,14 @@ DbResult Shutdown(int timeoutMs) {
   return result;
 }
 
+// A server that takes its port but answers nothing is left to the link probe, which reports it;
+// setting its log sync does not hold the start up for long.
+constexpr int kLogSyncSettingMs = 5000;
+
 DbResult EnsureRunning(int timeoutMs) {
   if (IsAnswering()) {
     // Found running (started by the install script, or by an older version of the program).
-    SyncLogOncePerSecond(timeoutMs);
+    SyncLogOncePerSecond(qMin(timeoutMs, kLogSyncSettingMs));
     return DbResult{true, 0, {}};
   }
   const qint64 logStart = ErrorLogEnd();
@@ -400,7 +404,7 @@ DbResult EnsureRunning(int timeoutMs) {
     return Failure(("The database server did not start.\n" + ErrorLogTail(10, logStart)).trimmed());
   }
   // A server that keeps syncing every commit still serves the brain, only more slowly.
-  const DbResult going = SyncLogOncePerSecond(timeoutMs);
+  const DbResult going = SyncLogOncePerSecond(qMin(timeoutMs, kLogSyncSettingMs));
   if (!going.ok) LogSink::Write("The database server syncs every write: " + going.errorText);
   return started;
 }
