@@ -133,8 +133,7 @@ struct SkinnedWindowsTest : SkinsTest {
                                      [this] { return std::make_unique<TForm2>(core); }, texts));
     console = static_cast<TForm1*>(forms->Form1.get());
     additional = static_cast<TForm2*>(forms->Form2.get());
-    console->SetSkinnedWindows({additional, forms->Form4.get(), forms->Form5.get(), forms->Form6.get()});
-    QObject::connect(console, &TForm1::SkinChanged, additional, &TForm2::ShowNormalView);
+    JoinSkinnedWindows(*forms);
     FillConsoleSeams(core, *console, *additional);
   }
   void TearDown() override {

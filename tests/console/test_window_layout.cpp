@@ -247,7 +247,7 @@ struct WindowLayoutTest : SettingsFolderTest {
                                      [this] { return std::make_unique<TForm2>(core); }, texts));
     console = static_cast<TForm1*>(forms->Form1.get());
     additional = static_cast<TForm2*>(forms->Form2.get());
-    console->SetSkinnedWindows({additional, forms->Form4.get(), forms->Form5.get(), forms->Form6.get()});
+    JoinSkinnedWindows(*forms);
     FillConsoleSeams(core, *console, *additional);
     core.timers.SoftTerminator.stop();
     forms->Form5->Timer1().stop();

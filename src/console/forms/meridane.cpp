@@ -115,9 +115,7 @@ int main(int argc, char* argv[]) {
     additional.raise();
     additional.activateWindow();
   });
-  console.SetSkinnedWindows({&additional, static_cast<QWidget*>(forms.Form4.get()),
-                             static_cast<QWidget*>(forms.Form5.get()), static_cast<QWidget*>(forms.Form6.get())});
-  QObject::connect(&console, &TForm1::SkinChanged, &additional, &TForm2::ShowNormalView);
+  JoinSkinnedWindows(forms);
 
   MaintenanceContext maintenance{runner, *forms.JobWindows, {}};
   TForm4& backupBox = *forms.Form4;

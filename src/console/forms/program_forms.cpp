@@ -1,8 +1,10 @@
 #include "console/forms/program_forms.h"
 
+#include "console/forms/additional_console.h"
 #include "console/forms/form_job_windows.h"
 #include "console/forms/help_line_binding.h"
 #include "console/forms/lang_sel.h"
+#include "console/forms/main_console.h"
 #include "console/forms/pleasewait.h"
 #include "maintenance/batch_runner.h"
 #include "maintenance/forms/backupbox.h"
@@ -38,4 +40,12 @@ ProgramForms CreateProgramForms(const FormFactory& mainConsole, const FormFactor
   forms.JobWindows = std::make_unique<FormJobWindows>(*forms.Form1, *forms.Form2, *forms.Form3);
   forms.Form3->SetConsoleHider([jobWindows = forms.JobWindows.get()] { jobWindows->HideConsole(); });
   return forms;
+}
+
+void JoinSkinnedWindows(ProgramForms& forms) {
+  auto& console = static_cast<TForm1&>(*forms.Form1);
+  auto& additional = static_cast<TForm2&>(*forms.Form2);
+  console.SetSkinnedWindows({&additional, static_cast<QWidget*>(forms.Form4.get()),
+                             static_cast<QWidget*>(forms.Form5.get()), static_cast<QWidget*>(forms.Form6.get())});
+  QObject::connect(&console, &TForm1::SkinChanged, &additional, &TForm2::ShowNormalView);
 }

@@ -37,3 +37,8 @@ struct ProgramForms {
 // its status line from texts.
 ProgramForms CreateProgramForms(const FormFactory& mainConsole, const FormFactory& additionalConsole,
                                 const BatchTexts& texts);
+
+// Hands the main console the windows that wear its skin with it (the additional console, the
+// backup box, the export/import manager and the language selection), and has a skin change bring
+// the additional console back to its normal view.
+void JoinSkinnedWindows(ProgramForms& forms);
